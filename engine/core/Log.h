@@ -1,0 +1,56 @@
+#pragma once
+// The developer log: three levels, plain-text lines. Colour mark-up such as "<color=yellow>"
+// is part of the text and passes through untouched; nothing in the game parses log lines.
+#include <fmt/format.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace Log {
+void Write(LogLevel level, std::string_view text);
+inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
+inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+template <class... Args>
+void Info(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...)); }
+template <class... Args>
+void Warning(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...)); }
+template <class... Args>
+void Error(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...)); }
+
+// Also write every line to this file (the --log-file option). Empty path closes it.
+bool SetFile(const std::string& path);
+// Silence the console sink (tests keep their output readable; captures still see every line).
+void SetConsoleEnabled(bool enabled);
+}  // namespace Log
+
+// Collects every line written while it lives; tests read it. Captures nest.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return _lines; }
+    bool Contains(std::string_view text) const;
+    bool Contains(LogLevel level, std::string_view text) const;
+    int Count(LogLevel level) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    friend void Log::Write(LogLevel, std::string_view);
+    std::vector<LogLine> _lines;
+};
+
+}  // namespace Engine

@@ -1,0 +1,15 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/World.h"
+
+namespace Engine {
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> roots;
+    if (World* w = World::CurrentOrNull())
+        for (GameObject* go : w->Objects())
+            if (go && go->scene() == this && !go->transform()->parent() && !go->isPrototype()) roots.push_back(go);
+    return roots;
+}
+
+}  // namespace Engine

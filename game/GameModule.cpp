@@ -1,0 +1,4 @@
+// The game library; subsystem folders fill it in.
+namespace Game {
+void LinkGameModule() {}
+}  // namespace Game

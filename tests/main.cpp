@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Tests read log lines through captures; the console stays quiet unless asked for.
+    if (!std::getenv("SANDBOX_TEST_LOG")) Engine::Log::SetConsoleEnabled(false);
+    return RUN_ALL_TESTS();
+}
