@@ -1,0 +1,60 @@
+#pragma once
+// Key-value preferences in one SQLite file. Each write is its own transaction in a WAL journal
+// with full sync, so a crash at any moment leaves the old value or the new one, never part of
+// one. A file that cannot be opened or fails its integrity check is moved aside (".corrupt-"
+// plus a time stamp) with an error in the log and a fresh store starts with defaults; when
+// even that is impossible the store lives in memory for this run.
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+class PrefsStore {
+public:
+    explicit PrefsStore(std::string path);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    const std::string& path() const { return _path; }
+    // False when the store fell back to memory (nothing will persist).
+    bool persistent() const { return _persistent; }
+
+    // Reads return `fallback` for a missing key, and also (with a warning) for a key that
+    // holds another kind of value.
+    int GetInt(std::string_view key, int fallback = 0);
+    float GetFloat(std::string_view key, float fallback = 0.0f);
+    std::string GetString(std::string_view key, std::string_view fallback = {});
+    bool HasKey(std::string_view key);
+
+    // False (with an error in the log) when the write did not reach the store.
+    bool SetInt(std::string_view key, int value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+
+private:
+    enum class Kind : int { Int = 0, Float = 1, String = 2 };
+    struct Stored;
+
+    bool Open();
+    bool OpenAt(const std::string& file);
+    void SetAside();
+    void Close();
+    std::optional<Stored> Read(std::string_view key, Kind expected);
+    bool Write(std::string_view key, Kind kind, sqlite3_stmt* bound);
+    sqlite3_stmt* Prepare(const char* sql);
+
+    std::string _path;
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    bool _persistent = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,16 @@
+#include "engine/services/ServicesPump.h"
+
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Time.h"
+#include "engine/services/AdService.h"
+
+namespace Engine {
+
+SANDBOX_SUBSYSTEM(ServicesPump, 900);
+
+void ServicesPump::AddLoopSteps(PlayerLoopSystem& loop) {
+    PlayerLoopStep step{"AdNetwork", [] { AdService::Tick(Time::unscaledDeltaTime()); }};
+    if (!loop.InsertStepBefore(LoopPhase::Update, step, LoopStep::Starts)) loop.InsertStep(LoopPhase::Update, step);
+}
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/services/Analytics.h"
+#include "engine/services/AnalyticsCapture.h"
+#include "engine/services/Storage.h"
+#include "services/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+AnalyticsDependencyStatus AwaitCheck(const std::shared_ptr<AnalyticsDependencyCheck>& check) {
+    for (int i = 0; i < 2000 && !check->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(check->isDone());
+    return check->result();
+}
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Analytics::ResetForTests();
+        Analytics::SetOutputPath(dir / "out/analytics.jsonl");
+    }
+    void TearDown() override {
+        Analytics::ResetForTests();
+        Analytics::SetOutputPath("");
+    }
+    TestSupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(AnalyticsTest, NothingIsRecordedUntilCollectionIsEnabled) {
+    AnalyticsCapture capture;
+    Analytics::LogEvent("Death");
+    EXPECT_TRUE(capture.Events().empty());
+    EXPECT_FALSE(Storage::FileExists(dir / "out/analytics.jsonl"));
+}
+
+TEST_F(AnalyticsTest, EventsGoToTheJsonLinesFileWithTypedParameters) {
+    AnalyticsCapture capture;
+    Analytics::SetAnalyticsCollectionEnabled(true);
+    const AnalyticsParam reward[] = {{"reward", std::string("Pistol")}, {"item", std::string("LootBox")}};
+    Analytics::LogEvent("Reward", reward);
+    const AnalyticsParam impression[] = {{"ad_platform", std::string("local")}, {"value", 0.0036}};
+    Analytics::LogEvent(Analytics::EventAdImpression, impression);
+    ASSERT_EQ(capture.Events().size(), 2u);
+
+    std::ifstream in(dir / "out/analytics.jsonl");
+    std::string line;
+    std::vector<nlohmann::json> lines;
+    while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "Reward");
+    EXPECT_EQ(lines[0]["params"], (nlohmann::json{{"reward", "Pistol"}, {"item", "LootBox"}}));
+    EXPECT_EQ(lines[1]["event"], "ad_impression");
+    EXPECT_DOUBLE_EQ(lines[1]["params"]["value"].get<double>(), 0.0036);
+    EXPECT_EQ(lines[0]["session"], 1);
+}
+
+TEST_F(AnalyticsTest, TheStartUpCheckAnswersFromItsOwnThread) {
+    EXPECT_EQ(AwaitCheck(Analytics::CheckAndFixDependenciesAsync()), AnalyticsDependencyStatus::Available);
+    // A folder that cannot exist (its parent is a file) cannot take the events.
+    std::ofstream(dir / "blocker") << "x";
+    Analytics::SetOutputPath(dir / "blocker/analytics.jsonl");
+    EXPECT_EQ(AwaitCheck(Analytics::CheckAndFixDependenciesAsync()), AnalyticsDependencyStatus::UnavailablePermission);
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/services/Localization.h"
+#include "engine/services/Storage.h"
+#include "services/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+class LocalizationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Localization::ResetForTests();
+        std::ofstream(dir / "ui.json") << R"({
+            "greeting": {"en": "Hello", "ru": "Привет", "zh-Hans": "你好"},
+            "count": {"en": "{0} x{1}", "ru": "{0} x{1}"},
+            "english_only": {"en": "Only English"}
+        })";
+        std::ofstream(dir / "broken.json") << "{ not json";
+    }
+    void TearDown() override { Localization::ResetForTests(); }
+    TestSupport::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(LocalizationTest, TextsFollowTheLanguage) {
+    LogCapture log;
+    EXPECT_FALSE(Localization::ReadFolder(dir.path())) << "the broken table is reported";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.json"));
+    Localization::SetCurrentLanguage("en");
+    EXPECT_EQ(Localization::Localize("greeting"), "Hello");
+    Localization::SetCurrentLanguage("ru_RU.UTF-8");
+    EXPECT_EQ(Localization::CurrentLanguage(), "ru");
+    EXPECT_EQ(Localization::Localize("greeting"), "Привет");
+    Localization::SetCurrentLanguage("zh_CN");
+    EXPECT_EQ(Localization::Localize("greeting"), "你好");
+    const std::string values[] = {"a", "3"};
+    EXPECT_EQ(Localization::Localize("count", values), "a x3");
+}
+
+TEST_F(LocalizationTest, MissingTextsShowAFallbackAndWarnOnce) {
+    Localization::ReadFolder(dir.path());
+    Localization::SetCurrentLanguage("ru");
+    LogCapture log;
+    EXPECT_EQ(Localization::Localize("english_only"), "Only English");
+    EXPECT_EQ(Localization::Localize("no_such_key"), "no_such_key");
+    EXPECT_EQ(Localization::Localize("no_such_key"), "no_such_key");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+}
+
+TEST_F(LocalizationTest, LanguageChangesAreAnnounced) {
+    Localization::SetCurrentLanguage("en");
+    int changes = 0;
+    Localization::OnLanguageChanged().Add([&] { ++changes; });
+    Localization::SetCurrentLanguage("ru");
+    Localization::SetCurrentLanguage("ru-RU");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(LocalizationFormat, Placeholders) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const std::string values[] = {"a", "3"};
+    for (const Case& c : {Case{"{0} x{1}", "a x3"}, Case{"{1}{0}{1}", "3a3"}, Case{"{2} stays", "{2} stays"},
+                          Case{"{x} {", "{x} {"}, Case{"no placeholders", "no placeholders"}})
+        EXPECT_EQ(Localization::Format(c.text, values), c.expected) << c.text;
+    EXPECT_EQ(Localization::NormalizeLanguage("C"), "en");
+    EXPECT_EQ(Localization::NormalizeLanguage("zh_CN.UTF-8"), "zh-Hans");
+    EXPECT_EQ(Localization::NormalizeLanguage("ru_RU.UTF-8"), "ru");
+}
+
+// Every text the game's content shows exists in English, Simplified Chinese and Russian.
+TEST(LocalizationContent, EveryKeyHasTheThreeLanguages) {
+    Localization::ResetForTests();
+    LogCapture log;
+    EXPECT_TRUE(Localization::Read());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(Storage::ContentPath() + "/locale")) {
+        const auto doc = nlohmann::json::parse(*Storage::ReadAllText(entry.path().string()));
+        for (const auto& [key, texts] : doc.items())
+            for (const char* language : {"en", "zh-Hans", "ru"})
+                EXPECT_TRUE(texts.contains(language)) << entry.path().filename() << ": " << key << " lacks " << language;
+    }
+    Localization::ResetForTests();
+}

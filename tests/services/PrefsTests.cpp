@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/services/Prefs.h"
+#include "engine/services/PrefsStore.h"
+#include "services/TempDir.h"
+
+using namespace Engine;
+
+namespace {
+
+bool HasFileStartingWith(const std::string& folder, const std::string& prefix) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// A value whose every character names its generation, so a torn write is visible.
+std::string Generation(int i) { return std::string(20000, static_cast<char>('a' + i % 26)); }
+
+}  // namespace
+
+TEST(Prefs, ValuesSurviveReopening) {
+    TestSupport::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    {
+        PrefsStore store(path);
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetInt("purchasesVersion"), 0);
+        EXPECT_TRUE(store.SetInt("purchasesVersion", 7));
+        EXPECT_TRUE(store.SetFloat("volume", 0.25f));
+        EXPECT_TRUE(store.SetString("SkinsMetaData", "{\"SelectedSkin\":2}"));
+        // Keys are data, never SQL.
+        EXPECT_TRUE(store.SetString("x'); DROP TABLE prefs; --", "still a key"));
+    }
+    PrefsStore store(path);
+    EXPECT_EQ(store.GetInt("purchasesVersion"), 7);
+    EXPECT_FLOAT_EQ(store.GetFloat("volume"), 0.25f);
+    EXPECT_EQ(store.GetString("SkinsMetaData"), "{\"SelectedSkin\":2}");
+    EXPECT_EQ(store.GetString("x'); DROP TABLE prefs; --"), "still a key");
+    EXPECT_TRUE(store.DeleteKey("volume"));
+    EXPECT_FALSE(store.HasKey("volume"));
+}
+
+TEST(Prefs, AValueOfAnotherKindGivesTheDefault) {
+    TestSupport::TempDir dir;
+    PrefsStore store(dir / "prefs.db");
+    store.SetString("purchasesVersion", "seven");
+    LogCapture log;
+    EXPECT_EQ(store.GetInt("purchasesVersion", 3), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "holds a string, not an int"));
+}
+
+TEST(Prefs, ACorruptStoreIsSetAsideAndTheGameStartsWithDefaults) {
+    TestSupport::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    {
+        PrefsStore store(path);
+        store.SetInt("purchasesVersion", 9);
+    }
+    for (const char* side : {"-wal", "-shm"}) std::filesystem::remove(path + side);
+    {
+        // Scribble over the middle of the file: the header survives, the pages do not.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(100);
+        const std::string junk(8000, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_TRUE(log.Count(LogLevel::Error) > 0);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.GetInt("purchasesVersion"), 0);
+    EXPECT_TRUE(HasFileStartingWith(dir.path(), "prefs.db.corrupt-"));
+    EXPECT_TRUE(store.SetInt("purchasesVersion", 1));
+}
+
+TEST(Prefs, AFileThatIsNotAStoreIsSetAside) {
+    TestSupport::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    std::ofstream(path) << "this is not a database, just some text that is long enough to look like a header";
+    LogCapture log;
+    PrefsStore store(path);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a usable store"));
+    EXPECT_TRUE(HasFileStartingWith(dir.path(), "prefs.db.corrupt-"));
+    EXPECT_TRUE(store.SetString("k", "v"));
+    EXPECT_EQ(store.GetString("k"), "v");
+}
+
+TEST(Prefs, AnUncreatableStoreFallsBackToMemory) {
+    TestSupport::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    LogCapture log;
+    PrefsStore store(dir / "file/prefs.db");
+    EXPECT_FALSE(store.persistent());
+    EXPECT_TRUE(store.SetInt("a", 1));
+    EXPECT_EQ(store.GetInt("a"), 1);
+}
+
+TEST(Prefs, AProcessKilledMidWriteLeavesAWholeValue) {
+    TestSupport::TempDir dir;
+    const std::string path = dir / "prefs.db";
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefsStore store(path);
+            for (int i = 0;; ++i) store.SetString("big", Generation(i));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + round * 25));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        PrefsStore store(path);
+        ASSERT_TRUE(store.persistent());
+        const std::string value = store.GetString("big");
+        if (value.empty()) continue;  // killed before the first commit
+        ASSERT_EQ(value.size(), 20000u);
+        EXPECT_EQ(value.find_first_not_of(value[0]), std::string::npos) << "torn value in round " << round;
+    }
+}
+
+TEST(Prefs, TheFacadeOpensTheChosenStore) {
+    TestSupport::TempDir dir;
+    Prefs::Open(dir / "prefs.db");
+    Prefs::SetInt("purchasesVersion", 4);
+    Prefs::Close();
+    Prefs::Open(dir / "prefs.db");
+    EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 4);
+    Prefs::Close();
+}
