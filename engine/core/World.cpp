@@ -73,7 +73,7 @@ World::~World() {
     // then the subsystems in reverse order of creation.
     for (size_t i = _objects.size(); i-- > 0;) {
         GameObject* go = _objects[i];
-        if (go && !go->_destroyed && !go->transform()->parent()) DestroyNow(go);
+        if (go && !go->_destroyed && !go->_prototype && !go->transform()->parent()) DestroyNow(go);
     }
     _assets->Clear();
     for (GameObject* go : _objects)

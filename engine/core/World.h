@@ -224,7 +224,7 @@ template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = fals
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (GameObject* go : _objects) {
-        if (!go || go->_destroyed || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->activeInHierarchy())) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -234,7 +234,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* go : _objects) {
-        if (!go || go->_destroyed || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->activeInHierarchy())) continue;
         go->GetComponents(out);
     }
     return out;

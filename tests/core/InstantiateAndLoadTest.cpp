@@ -1,0 +1,187 @@
+#include <filesystem>
+#include <fstream>
+
+#include "support/TestWorld.h"
+
+using namespace Engine;
+using Json = nlohmann::json;
+
+namespace {
+
+class Holder : public Behaviour {
+    SANDBOX_REFLECT(Holder);
+
+public:
+    float speed = 1;
+    int count = 0;
+    std::string label;
+    Color tint;
+    std::vector<int> numbers;
+    Ref<GameObject> target;
+    Ref<Holder> peer;
+    AnimationCurve curve;
+    SceneEventList onFire;
+    int fired = 0;
+    void Fire(int n) { fired += n; }
+};
+
+SANDBOX_REGISTER(Holder) {
+    t.Field("speed", &Holder::speed)
+        .Field("count", &Holder::count)
+        .Field("label", &Holder::label)
+        .Field("tint", &Holder::tint)
+        .Field("numbers", &Holder::numbers)
+        .Field("target", &Holder::target)
+        .Field("peer", &Holder::peer)
+        .Field("curve", &Holder::curve)
+        .Field("onFire", &Holder::onFire)
+        .Method("Fire", &Holder::Fire);
+}
+
+// Points the content folder at a temporary folder of files written by the test.
+class Loading : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        _saved = ContentRoot();
+        _dir = std::filesystem::temp_directory_path() /
+               ("sandbox-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(_dir / "templates");
+        SetContentRoot(_dir.string());
+        TestWorld::SetUp();
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        SetContentRoot(_saved);
+        std::filesystem::remove_all(_dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(_dir / rel) << text;
+    }
+    std::string LoadError(const std::string& rel) {
+        LoadResult r = LoadScene(rel);
+        EXPECT_FALSE(r.ok);
+        return r.error;
+    }
+
+    std::filesystem::path _dir;
+    std::string _saved;
+};
+
+const char* kTurret = R"({
+  "name": "Turret", "position": [1, 2, 3],
+  "components": [{"type": "Holder", "speed": 4.5, "count": 3, "label": "main", "tint": "#FF000080",
+                  "numbers": [1, 2, 3], "target": {"ref": "Barrel/Muzzle"}, "peer": {"ref": "Barrel"},
+                  "curve": [[0, 0], [1, 10]],
+                  "onFire": [{"target": {"ref": "Barrel"}, "component": "Holder", "method": "Fire", "args": [7]}]}],
+  "children": [{"name": "Barrel", "components": [{"type": "Holder"}],
+                "children": [{"name": "Muzzle", "position": [0, 0, 1]}]}]
+})";
+
+}  // namespace
+
+TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
+    Write("templates/turret.json", kTurret);
+    GameObject* proto = world->Assets().LoadTemplate("templates/turret.json");
+    ASSERT_NE(proto, nullptr) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    EXPECT_TRUE(FindObjectsOfType<Holder>(true).empty()) << "prototypes are never found";
+    EXPECT_EQ(world->Assets().LoadTemplate("templates/turret.json"), proto) << "loaded once per path";
+
+    GameObject* outside = GameObject::Create("Outside");
+    auto* protoHolder = proto->GetComponent<Holder>();
+    GameObject* a = Instantiate(*proto, glm::vec3(10, 0, 0), glm::quat(1, 0, 0, 0));
+    auto* h = a->GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FLOAT_EQ(h->speed, 4.5f);
+    EXPECT_EQ(h->count, 3);
+    EXPECT_EQ(h->label, "main");
+    EXPECT_NEAR(h->tint.a, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(h->numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(h->curve.Evaluate(0.5f), 5.0f);
+    // Inner references point into the copy, not into the prototype.
+    EXPECT_EQ(h->target.Get(), a->transform()->Find("Barrel/Muzzle")->gameObject());
+    EXPECT_EQ(h->peer.Get(), a->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+    EXPECT_NE(h->peer.Get(), protoHolder->peer.Get());
+    EXPECT_EQ(a->transform()->position(), glm::vec3(10, 0, 0));
+    h->onFire.Invoke();
+    EXPECT_EQ(h->peer->fired, 7);
+
+    // A copy of a live object keeps references that point outside the copied hierarchy.
+    h->target = outside;
+    h->speed = 9;
+    GameObject* b = Instantiate(*a);
+    auto* hb = b->GetComponent<Holder>();
+    EXPECT_EQ(hb->target.Get(), outside);
+    EXPECT_FLOAT_EQ(hb->speed, 9.0f);
+    EXPECT_EQ(hb->peer.Get(), b->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+    // Instantiate of a component hands back the same component on the copy.
+    Holder* barrelCopy = Instantiate(*h->peer.Get());
+    EXPECT_EQ(barrelCopy->gameObject()->name(), "Barrel");
+}
+
+TEST_F(Loading, LevelWithTemplateInstanceAndOverrides) {
+    Write("templates/turret.json", kTurret);
+    Write("level.json", R"({"objects": [
+        {"name": "Target"},
+        {"template": "templates/turret.json", "name": "T1", "position": [5, 0, 0],
+         "overrides": {"": {"Holder": {"speed": 2, "target": {"ref": "Target"}}}}}]})");
+    LoadResult r = LoadScene("level.json");
+    ASSERT_TRUE(r.ok) << r.error;
+    GameObject* t1 = world->Find("T1");
+    ASSERT_NE(t1, nullptr);
+    auto* h = t1->GetComponent<Holder>();
+    EXPECT_FLOAT_EQ(h->speed, 2.0f);
+    EXPECT_EQ(h->target.Get(), world->Find("Target"));
+    EXPECT_EQ(h->peer.Get(), t1->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+}
+
+TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
+    Write("templates/bad.json", R"({"name": "Bad", "components": [{"type": "Holder", "count": "ten"}]})");
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"malformed.json", R"({"objects": [ {"name": "A", } ]})", "malformed.json: malformed JSON"},
+        {"unknown_type.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "level unknown_type.json: object A: unknown component type \"Nope\""},
+        {"unknown_field.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "sped": 1}]}]})",
+         "level unknown_field.json: object A: component Holder: field sped: unknown field"},
+        {"wrong_type.json",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "count": "ten"}]}]}]})",
+         "level wrong_type.json: object A/B: component Holder: field count: expects an integer, got \"ten\""},
+        {"dangling.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": {"ref": "Ghost"}}]}]})",
+         "level dangling.json: object A: component Holder: field target: reference \"Ghost\" resolves to nothing"},
+        {"missing_template.json", R"({"objects": [{"template": "templates/none.json"}]})", "cannot open templates/none.json"},
+        {"bad_template.json", R"({"objects": [{"template": "templates/bad.json"}]})",
+         "template templates/bad.json: object Bad: component Holder: field count: expects an integer, got \"ten\""},
+        {"bad_vector.json", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object A: position expects 3 numbers"},
+        {"bad_layer.json", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})", "layer \"NoSuchLayer\" does not exist"},
+    };
+    GameObject::Create("Existing");
+    for (const Case& c : cases) {
+        Write(c.file, c.text);
+        const std::string error = LoadError(c.file);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
+        EXPECT_EQ(world->Find("A"), nullptr) << c.file << " half-loaded";
+        EXPECT_NE(world->Find("Existing"), nullptr) << c.file << " replaced the scene despite failing";
+    }
+    EXPECT_NE(LoadError("../outside.json").find("not a path inside the content folder"), std::string::npos);
+}
+
+TEST_F(Loading, MethodsByNameAndSendMessage) {
+    GameObject* go = GameObject::Create("M");
+    auto* h = go->AddComponent<Holder>();
+    const Value args[] = {Value(3)};
+    EXPECT_TRUE(go->SendMessage("Fire", args));
+    EXPECT_EQ(h->fired, 3);
+    EXPECT_FALSE(go->SendMessage("NoSuchMethod"));
+    const Value wrong[] = {Value(std::string("x"))};
+    EXPECT_FALSE(h->CallMethod("Fire", wrong));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Holder.Fire on M: argument types do not fit"));
+    h->Invoke("Fire", 0.1f);
+    const Value one[] = {Value(1)};
+    (void)one;
+    RunFor(0.2f);
+    EXPECT_TRUE(log.Contains("expects 1 argument(s), got 0"));
+}

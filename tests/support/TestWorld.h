@@ -1,0 +1,26 @@
+#pragma once
+// A headless world for one test: fixed frame time, seeded random, log capture.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Core.h"
+
+namespace Testing {
+
+class TestWorld : public ::testing::Test {
+protected:
+    static constexpr float Dt = 1.0f / 60.0f;
+
+    void SetUp() override { world = std::make_unique<Engine::World>(Options()); }
+    void TearDown() override { world.reset(); }
+    virtual Engine::WorldOptions Options() const { return {}; }
+
+    void Step(int frames = 1, float dt = Dt) { world->StepFrames(frames, dt); }
+    void RunFor(float seconds, float dt = Dt) { world->RunFor(seconds, dt); }
+
+    Engine::LogCapture log;
+    std::unique_ptr<Engine::World> world;
+};
+
+}  // namespace Testing
