@@ -357,7 +357,8 @@ private:
     }
 
     template <class... A, class F, size_t... I>
-    static bool Apply(T* o, F& call, std::span<const Value> args, std::string& err, std::index_sequence<I...>) {
+    static bool Apply(T* o, F& call, [[maybe_unused]] std::span<const Value> args, std::string& err,
+                      std::index_sequence<I...>) {
         std::tuple<std::decay_t<A>...> converted;
         bool ok = true;
         ((ok = ok && ValueAs(args[I], std::get<I>(converted))), ...);

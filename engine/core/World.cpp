@@ -125,6 +125,19 @@ void World::AddStep(std::string_view phase, PlayerLoopStep step, std::string_vie
     target.InsertStep(phase, std::move(step), after);
 }
 
+void World::AddStepBefore(std::string_view phase, PlayerLoopStep step, std::string_view before) {
+    auto insert = [&](PlayerLoopSystem& loop, PlayerLoopStep s) {
+        PlayerLoopPhase* p = loop.FindPhase(phase);
+        if (!p) return;
+        auto it = p->steps.begin();
+        if (!before.empty())
+            it = std::find_if(p->steps.begin(), p->steps.end(), [&](const PlayerLoopStep& x) { return x.name == before; });
+        p->steps.insert(it, std::move(s));
+    };
+    insert(_defaultLoop, step);
+    insert(_pendingLoop ? *_pendingLoop : _loop, std::move(step));
+}
+
 void World::Step(float dt) {
     if (_pendingLoop) {
         _loop = std::move(*_pendingLoop);
@@ -147,6 +160,16 @@ void World::Step(float dt) {
 }
 
 void World::RunPhase(PlayerLoopPhase& phase) {
+    if (_stepObserver) {
+        for (PlayerLoopStep& s : phase.steps) {
+            if (!s.run) continue;
+            const auto t0 = std::chrono::steady_clock::now();
+            s.run();
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0);
+            _stepObserver(_stepObserverContext, phase, s, ns.count());
+        }
+        return;
+    }
     for (PlayerLoopStep& s : phase.steps)
         if (s.run) s.run();
 }

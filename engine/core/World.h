@@ -65,6 +65,16 @@ public:
     void InstallLoop(PlayerLoopSystem loop);
     // Adds a step to the default and the current loop (for modules created after the World).
     void AddStep(std::string_view phase, PlayerLoopStep step, std::string_view after = {});
+    // Same, placed before step `before` (at the start of the phase when `before` is empty).
+    void AddStepBefore(std::string_view phase, PlayerLoopStep step, std::string_view before = {});
+
+    // Profiling: called after every step with its duration; null switches it off.
+    using StepObserver = void (*)(void* context, const PlayerLoopPhase& phase, const PlayerLoopStep& step,
+                                  int64_t nanoseconds);
+    void SetStepObserver(StepObserver observer, void* context) {
+        _stepObserver = observer;
+        _stepObserverContext = context;
+    }
 
     // Objects.
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
@@ -191,6 +201,8 @@ private:
     std::vector<Handle> _destroyBatch;
     std::vector<TimedDestroy> _timedDestroys;
     bool _inFrame = false;
+    StepObserver _stepObserver = nullptr;
+    void* _stepObserverContext = nullptr;
     struct PendingSwitch {
         Scene* scene;
         std::vector<Ref<GameObject>> roots;

@@ -1,0 +1,43 @@
+#pragma once
+// A plain-text input timeline, one command per line ('#' starts a comment):
+//   T down PATH | T up PATH | T tap PATH | T set PATH X [Y] | T delta PATH X Y
+//   T touch ID down|move|up X Y | T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
+//   T quit
+// T is game time in seconds. Paths use the binding syntax ("<Keyboard>/space").
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Sandbox {
+
+struct ScriptCommand {
+    enum class Kind { Down, Up, Tap, Set, Delta, Touch, Screenshot, Call, Quit };
+    double time = 0;
+    Kind kind = Kind::Quit;
+    std::string path;    // control path, file, or object name
+    float x = 0, y = 0;
+    int values = 0;      // how many of x, y were given (set)
+    int touchId = 0;
+    std::string touchPhase;  // down, move, up
+    std::string component, method;
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+struct InputScript {
+    std::vector<ScriptCommand> commands;  // sorted by time, stable for equal times
+};
+
+// Returns "" for a valid control path, or what is wrong with it.
+using PathValidator = std::function<std::string(const std::string& path)>;
+
+// Parses a whole script; every bad line is reported ("FILE:LINE: message") in `outErrors`.
+bool ParseInputScript(const std::string& text, const std::string& label, const PathValidator& validate,
+                      InputScript& out, std::vector<std::string>& outErrors);
+bool LoadInputScript(const std::string& file, const PathValidator& validate, InputScript& out,
+                     std::vector<std::string>& outErrors);
+
+// One line in the script format, for recording.
+std::string FormatScriptCommand(const ScriptCommand& c);
+
+}  // namespace Sandbox
