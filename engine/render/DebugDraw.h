@@ -1,0 +1,41 @@
+#pragma once
+// Lines, boxes and spheres for physics and navigation views. Shapes last for `duration`
+// seconds of unscaled time (0: this frame only). Headless runs keep and expire them the
+// same way, so tests can count what a view drew.
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Color.h"
+
+namespace Engine {
+
+struct DebugLine {
+    glm::vec3 a{0.0f};
+    glm::vec3 b{0.0f};
+    Color color;
+    float expires = 0.0f;
+    bool depthTest = true;
+};
+
+class DebugDraw {
+public:
+    static void Line(const glm::vec3& a, const glm::vec3& b, const Color& color = Color::White(), float duration = 0.0f,
+                     bool depthTest = true);
+    static void Ray(const glm::vec3& origin, const glm::vec3& direction, const Color& color = Color::White(),
+                    float duration = 0.0f);
+    static void Box(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation = glm::quat(1, 0, 0, 0),
+                    const Color& color = Color::Green(), float duration = 0.0f);
+    static void Sphere(const glm::vec3& center, float radius, const Color& color = Color::Green(), float duration = 0.0f);
+
+    static const std::vector<DebugLine>& Lines();
+    static int LineCount() { return static_cast<int>(Lines().size()); }
+    // Drops shapes that have expired by `now` (called once per frame after drawing).
+    static void Expire(float now);
+    static void Clear();
+    // Past this many lines new ones are dropped (a runaway debug view must not eat memory).
+    static constexpr int MaxLines = 65536;
+};
+
+}  // namespace Engine

@@ -1,0 +1,33 @@
+#include "engine/render/Light.h"
+
+#include "engine/render/RenderSystem.h"
+
+namespace Engine {
+
+SANDBOX_ENUM(LightType, {"Directional", 0}, {"Point", 1});
+SANDBOX_ENUM(LightShadows, {"None", 0}, {"Hard", 1}, {"Soft", 2});
+
+SANDBOX_REGISTER(Light) {
+    t.Field("type", &Light::type)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range)
+        .Field("shadows", &Light::shadows)
+        .Field("shadowStrength", &Light::shadowStrength)
+        .Field("shadowBias", &Light::shadowBias);
+}
+
+Light::~Light() {
+    if (_systemIndex >= 0)
+        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterLight(this);
+}
+
+void Light::OnEnable() {
+    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterLight(this);
+}
+
+void Light::OnDisable() {
+    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterLight(this);
+}
+
+}  // namespace Engine

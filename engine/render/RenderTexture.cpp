@@ -1,0 +1,27 @@
+#include "engine/render/RenderTexture.h"
+
+#include <algorithm>
+
+#include "engine/render/RenderSystem.h"
+
+namespace Engine {
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, bool hdr)
+    : GpuResource(GpuResourceKind::RenderTarget),
+      _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _depthBits(depthBits),
+      _hdr(hdr) {}
+
+bool RenderTexture::ReadPixels(Texture& outTexture) const {
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs || !rs->device()) return false;
+    return rs->device()->ReadPixels(*this, outTexture);
+}
+
+void RenderTexture::Release() {
+    RenderSystem* rs = RenderSystem::Current();
+    if (rs && rs->device()) rs->device()->ReleaseTarget(*this);
+}
+
+}  // namespace Engine

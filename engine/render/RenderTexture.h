@@ -1,0 +1,35 @@
+#pragma once
+// An off-screen colour target with an optional depth buffer. It lives on the GPU only;
+// ReadPixels copies it into a CPU texture (icons, screenshots). Headless there is no GPU, so
+// a read-back reports failure and leaves the texture as it was.
+#include <memory>
+
+#include "engine/render/GpuResource.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+class RenderTexture : public GpuResource {
+public:
+    RenderTexture(int width, int height, int depthBits = 24, bool hdr = false);
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    int depthBits() const { return _depthBits; }
+    bool hdr() const { return _hdr; }
+    std::string name;
+
+    // Copies the whole target, read from its origin, into `outTexture` (resized to fit) and
+    // applies it. False when no graphics device is active.
+    bool ReadPixels(Texture& outTexture) const;
+    // Frees the GPU copy at once (it is made again on the next use).
+    void Release();
+
+private:
+    int _width;
+    int _height;
+    int _depthBits;
+    bool _hdr;
+};
+
+}  // namespace Engine

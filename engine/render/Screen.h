@@ -1,0 +1,24 @@
+#pragma once
+// Size of the drawable area in pixels. The window keeps it current; headless runs keep the
+// size they were given (1280 x 720 unless a test sets another), so UI scaling and camera
+// projections behave the same with and without a window.
+#include <glm/glm.hpp>
+
+namespace Engine {
+
+class Screen {
+public:
+    static int width();
+    static int height();
+    static glm::vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
+    static float dpi();
+    static bool fullScreen();
+    static void SetSize(int width, int height);
+    static void SetDpi(float dpi);
+    static void SetFullScreenFlag(bool value);
+    // Seconds before the display may sleep; 0 or less keeps it awake.
+    static float sleepTimeout();
+    static void SetSleepTimeout(float seconds);
+};
+
+}  // namespace Engine

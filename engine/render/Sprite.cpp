@@ -1,0 +1,24 @@
+#include "engine/render/Sprite.h"
+
+namespace Engine {
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, glm::vec4 rect, glm::vec2 pivot,
+                                       float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    if (texture && rect.z <= 0 && rect.w <= 0)
+        rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit;
+    if (s->texture) s->name = s->texture->name;
+    return s;
+}
+
+glm::vec4 Sprite::uv() const {
+    if (!texture) return {0, 0, 1, 1};
+    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+}
+
+}  // namespace Engine

@@ -1,0 +1,61 @@
+#pragma once
+// A world with a hidden window and the GL device, for tests that check pixels. Skips the
+// test (with the reason) when no display can be opened; the project's test command runs
+// the suite under a virtual display.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/render/Render.h"
+
+namespace Testing {
+
+class RenderFixture : public ::testing::Test {
+protected:
+    static constexpr int Width = 320;
+    static constexpr int Height = 240;
+
+    void SetUp() override {
+        world = std::make_unique<Engine::World>(Engine::WorldOptions{});
+        render = world->Get<Engine::RenderSystem>();
+        ASSERT_NE(render, nullptr);
+        Engine::WindowOptions opts;
+        opts.width = Width;
+        opts.height = Height;
+        opts.hidden = true;
+        opts.vsync = false;
+        opts.highDpi = false;
+        std::string error;
+        if (!render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
+    }
+    void TearDown() override { world.reset(); }
+
+    // Steps one frame and reads the presented picture back.
+    Engine::Texture Capture(float dt = 1.0f / 60.0f) {
+        world->Step(dt);
+        Engine::Texture shot(1, 1);
+        EXPECT_TRUE(render->CaptureFrame(shot));
+        return shot;
+    }
+    static void Save(const Engine::Texture& t, const std::string& name) {
+        std::string error;
+        t.SavePng("out/render/" + name + ".png", error);
+    }
+    // 8-bit encoded channels of a pixel (x, y from the bottom-left).
+    struct Rgba {
+        int r, g, b, a;
+    };
+    static Rgba At(const Engine::Texture& t, int x, int y) {
+        uint32_t v = t.GetPixelRGBA(x, y);
+        return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                static_cast<int>(v & 0xFF)};
+    }
+
+    std::unique_ptr<Engine::World> world;
+    Engine::RenderSystem* render = nullptr;
+    Engine::LogCapture log;
+};
+
+}  // namespace Testing

@@ -1,0 +1,109 @@
+// Pixels of small scenes: sky, lit ground, a box; the dissolve cut-off; an icon render on a
+// transparent clear.
+#include "render/RenderFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+class SceneRender : public Testing::RenderFixture {
+protected:
+    Camera* MakeCamera(const glm::vec3& pos, const glm::vec3& lookAt) {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        go->transform()->SetPosition(pos);
+        go->transform()->LookAt(lookAt);
+        Camera* cam = go->AddComponent<Camera>();
+        cam->fieldOfView = 50.0f;
+        return cam;
+    }
+    Light* MakeSun() {
+        GameObject* go = GameObject::Create("Sun");
+        go->transform()->SetRotation(Math::Euler(40.0f, 120.0f, 0.0f));
+        Light* l = go->AddComponent<Light>();
+        l->intensity = 1.4f;
+        return l;
+    }
+    MeshRenderer* MakeMesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, const glm::vec3& pos,
+                           const glm::vec3& scale = glm::vec3(1.0f)) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale(scale);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = Mesh::Primitive(type);
+        mr->SetSharedMaterial(std::move(mat));
+        return mr;
+    }
+    static std::shared_ptr<Material> Colored(const char* shader, const Color& c) {
+        auto m = Material::Create(shader);
+        m->SetColor(c);
+        return m;
+    }
+};
+
+TEST_F(SceneRender, SkyGroundAndBoxShowTheirColoursInKnownRegions) {
+    MakeCamera({0, 2.0f, -6.0f}, {0, 0.5f, 0});
+    MakeSun();
+    MakeMesh("Ground", PrimitiveType::Plane, Colored("Standard", Color(0.25f, 0.55f, 0.2f)), {0, 0, 0}, {4, 1, 4});
+    MakeMesh("Box", PrimitiveType::Box, Colored("Standard", Color(0.8f, 0.08f, 0.05f)), {0, 0.5f, 0});
+    Texture shot = Capture();
+    Save(shot, "scene");
+    // Sky at the top: blue dominates.
+    Rgba sky = At(shot, Width / 2, Height - 4);
+    EXPECT_GT(sky.b, sky.r + 30);
+    EXPECT_GT(sky.b, 120);
+    // Ground near the bottom: green dominates and it is lit, not black.
+    Rgba ground = At(shot, Width / 2, 12);
+    EXPECT_GT(ground.g, ground.r + 20);
+    EXPECT_GT(ground.g, ground.b + 20);
+    EXPECT_GT(ground.g, 60);
+    // The box in the middle: red.
+    Rgba box = At(shot, Width / 2, Height / 2 - 10);
+    EXPECT_GT(box.r, box.g + 60);
+    EXPECT_GT(box.r, box.b + 60);
+    EXPECT_GT(render->stats().drawCalls, 0);
+}
+
+TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
+    Camera* cam = MakeCamera({0, 0.5f, -4.0f}, {0, 0.5f, 0});
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    MakeSun();
+    auto mat = Colored("Dissolve", Color(0.9f, 0.9f, 0.9f));
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, mat, {0, 0.5f, 0});
+    box->material()->SetFloat("_Dissolve", 0.0f);
+    Rgba shown = At(Capture(), Width / 2, Height / 2);
+    EXPECT_GT(shown.r, 80);
+    box->material()->SetFloat("_Dissolve", 1.0f);
+    Texture shot = Capture();
+    Save(shot, "dissolved");
+    Rgba hidden = At(shot, Width / 2, Height / 2);
+    EXPECT_LT(hidden.r + hidden.g + hidden.b, 12);
+    // The renderer's own copy changed, not the shared material.
+    EXPECT_FLOAT_EQ(mat->GetFloat("_Dissolve"), 0.0f);
+}
+
+TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
+    MakeSun();
+    MakeMesh("Prop", PrimitiveType::Sphere, Colored("Standard", Color(0.9f, 0.6f, 0.1f)), {0, 0, 0});
+    GameObject* camGo = GameObject::Create("Icon Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 0.75f;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color(0, 0, 0, 0);
+    cam->targetTexture = std::make_shared<RenderTexture>(256, 256, 24);
+    camGo->transform()->SetPosition({0, 0, -3});
+    cam->SetEnabled(false);  // icons render on demand only
+    ASSERT_TRUE(cam->Render());
+    Texture icon(1, 1);
+    ASSERT_TRUE(cam->targetTexture->ReadPixels(icon));
+    ASSERT_EQ(icon.width(), 256);
+    ASSERT_EQ(icon.height(), 256);
+    Save(icon, "icon");
+    EXPECT_EQ(At(icon, 128, 128).a, 255);
+    EXPECT_GT(At(icon, 128, 128).r, 60);
+    for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}}) EXPECT_EQ(At(icon, x, y).a, 0) << x << "," << y;
+}
+
+}  // namespace
