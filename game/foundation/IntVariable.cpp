@@ -1,0 +1,7 @@
+#include "game/foundation/IntVariable.h"
+
+#include "engine/core/Reflection.h"
+
+SANDBOX_REGISTER(IntVariable) {
+    t.Field("_value", &IntVariable::_value).Method("SetValue", &IntVariable::SetValue);
+}

@@ -1,0 +1,248 @@
+#include "game/rewards/DataUpdater.h"
+
+#include <array>
+#include <cctype>
+#include <limits>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "engine/core/AssetRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/services/AtomicFile.h"
+#include "engine/services/Prefs.h"
+#include "engine/services/Services.h"
+#include "engine/services/Storage.h"
+#include "engine/services/WebRequest.h"
+#include "game/rewards/CsvSheet.h"
+
+SANDBOX_REGISTER(SheetReference) { t.Field("Name", &SheetReference::Name).Field("Id", &SheetReference::Id); }
+
+SANDBOX_REGISTER(DataUpdater) {
+    t.Field("TableId", &DataUpdater::TableId)
+        .Field("PurchasesSheet", &DataUpdater::PurchasesSheet)
+        .Field("StatsSheet", &DataUpdater::StatsSheet)
+        .Field("ParametersSheet", &DataUpdater::ParametersSheet)
+        .Method("Sync", &DataUpdater::Sync);
+}
+
+namespace {
+
+namespace Log = Engine::Log;
+
+constexpr const char* VersionKey = "purchasesVersion";
+
+struct SharedData {
+    PurchaseTable remoteData;
+    int purchasesVersion = 0;
+    bool synced = false;
+    Engine::Event<> onSynced;
+};
+
+SharedData& Shared() {
+    static SharedData data;
+    return data;
+}
+
+std::string UrlEncode(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
+        else out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+
+Engine::WebRequestOptions TabOptions() {
+    Engine::WebRequestOptions o;
+    o.maxBodyBytes = DataUpdater::MaxTabBytes;
+    return o;
+}
+
+}  // namespace
+
+const std::vector<float>* DataUpdater::GetData(std::string_view id) {
+    const SharedData& s = Shared();
+    if (!s.synced) return nullptr;
+    const auto it = s.remoteData.find(std::string(id));
+    return it == s.remoteData.end() ? nullptr : &it->second;
+}
+
+float DataUpdater::GetValue(std::string_view id) {
+    const std::vector<float>* data = GetData(id);
+    return data && !data->empty() ? data->front() : std::numeric_limits<float>::lowest();
+}
+
+bool DataUpdater::Synced() { return Shared().synced; }
+Engine::Event<>& DataUpdater::OnSynced() { return Shared().onSynced; }
+
+void DataUpdater::ResetForTests() {
+    SharedData& s = Shared();
+    s.remoteData.clear();
+    s.purchasesVersion = 0;
+    s.synced = false;
+    s.onSynced.Clear();
+}
+
+std::string DataUpdater::BuildAddress(std::string_view host, std::string_view tableId, int64_t tabId) {
+    while (!host.empty() && host.back() == '/') host.remove_suffix(1);
+    return fmt::format("{}/spreadsheets/d/{}/export?format=csv&gid={}", host, UrlEncode(tableId), tabId);
+}
+
+std::string DataUpdater::CacheFolder() { return Engine::Storage::DataPath() + "/Purchases/"; }
+
+void DataUpdater::ApplyBuildSettings() {
+    nlohmann::json project;
+    std::string error;
+    if (!Engine::ReadContentJson("project.json", project, error) || !project.contains("sheet")) return;
+    const nlohmann::json& sheet = project["sheet"];
+    auto readSheet = [&](const char* key, SheetReference& out) {
+        if (!sheet.contains(key)) return;
+        const nlohmann::json& j = sheet[key];
+        if (j.is_object() && j.value("Name", nlohmann::json()).is_string() && j.value("Id", nlohmann::json()).is_number_integer()) {
+            out.Name = j["Name"].get<std::string>();
+            out.Id = j["Id"].get<int64_t>();
+        } else {
+            Log::Error("project.json: sheet.{} expects {{\"Name\": text, \"Id\": integer}}", key);
+        }
+    };
+    if (TableId.empty() && sheet.value("TableId", nlohmann::json()).is_string()) TableId = sheet["TableId"].get<std::string>();
+    readSheet("PurchasesSheet", PurchasesSheet);
+    readSheet("StatsSheet", StatsSheet);
+    readSheet("ParametersSheet", ParametersSheet);
+}
+
+bool DataUpdater::SheetsValid() const {
+    bool ok = true;
+    for (const SheetReference* sheet : {&PurchasesSheet, &StatsSheet, &ParametersSheet}) {
+        // The name becomes part of a file path: only a plain file name may do that.
+        if (!Engine::Storage::IsPlainFileName(sheet->Name)) {
+            Log::Error("DataUpdater: the tab name \"{}\" is not a plain file name; that tab is skipped", sheet->Name);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void DataUpdater::OnCreate() {
+    ApplyBuildSettings();
+    Shared().purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
+    Engine::DontDestroyOnLoad(gameObject());
+    Sync();
+}
+
+void DataUpdater::Sync() {
+    if (_sync) StopRoutine(_sync);
+    _sync = StartRoutine(SyncRoutine());
+}
+
+Engine::Routine DataUpdater::SyncRoutine() {
+    std::string host = Engine::Services::Settings().sheetHost;
+    if (host.empty() || TableId.empty() || !SheetsValid()) {
+        if (host.empty()) Log::Info("DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
+        else if (TableId.empty()) Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
+        ReadData();
+        co_return;
+    }
+
+    const std::string address = BuildAddress(host, TableId, 0);
+    Log::Info("Downloading: " + address + "...");
+    Engine::WebRequestOptions versionOptions;
+    versionOptions.maxBodyBytes = 64 * 1024;
+    auto request = Engine::WebRequest::Get(address, versionOptions);
+    request->Send();
+    co_await request->Completion();
+    if (!request->Succeeded()) {
+        Log::Warning("Downloading error: " + request->error());
+        ReadData();
+        co_return;
+    }
+
+    const std::string text = request->body();
+    const auto version = CsvSheet::ParseWholeNumber(text);
+    Log::Info("StringVersion " + text);
+    if (!version) {
+        Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read", text);
+        co_return;
+    }
+    SharedData& s = Shared();
+    if (*version == s.purchasesVersion) {
+        ReadData();
+        co_return;
+    }
+
+    const std::array<const SheetReference*, 3> tabs{&PurchasesSheet, &StatsSheet, &ParametersSheet};
+    for (const SheetReference* sheet : tabs) {
+        bool ok = false;
+        co_await DownloadTab(*sheet, ok);
+        // A failed tab ends the run: the version stays, so the next start downloads again.
+        if (!ok) co_return;
+    }
+    s.purchasesVersion = *version;
+    Engine::Prefs::SetInt(VersionKey, *version);
+    ReadData();
+    Log::Info("<color=yellow>Purchases sync completed!</color>");
+}
+
+Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outOk) {
+    outOk = false;
+    Log::Info("<color=yellow>" + sheet.Name + " purchases sync started...</color>");
+    const std::string address = BuildAddress(Engine::Services::Settings().sheetHost, TableId, sheet.Id);
+    Log::Info("Downloading: " + address + "...");
+    auto request = Engine::WebRequest::Get(address, TabOptions());
+    request->Send();
+    co_await request->Completion();
+    if (!request->Succeeded()) {
+        Log::Error("Downloading error: " + request->error());
+        co_return;
+    }
+    const std::string path = CacheFolder() + sheet.Name + ".csv";
+    if (request->body().empty()) {
+        Log::Warning("DataUpdater: tab {} came back empty; the cached copy stays", sheet.Name);
+    } else {
+        std::string error;
+        if (!Engine::Storage::CreateDirectories(CacheFolder(), &error) ||
+            !Engine::AtomicFile::Write(path, request->body(), &error)) {
+            Log::Error("DataUpdater: cannot cache tab {}: {}", sheet.Name, error);
+            co_return;
+        }
+        Log::Info(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.Id, path));
+    }
+    outOk = true;
+}
+
+std::string DataUpdater::ReadTabText(const SheetReference& sheet) const {
+    if (!Engine::Storage::IsPlainFileName(sheet.Name)) return {};
+    const std::string path = CacheFolder() + sheet.Name + ".csv";
+    if (Engine::Storage::FileExists(path)) {
+        if (auto text = Engine::Storage::ReadAllText(path)) return *text;
+        Log::Error("DataUpdater: cannot read {}; using the built-in copy", path);
+    }
+    return Engine::Storage::ReadResource("Purchases/" + sheet.Name).value_or(std::string());
+}
+
+void DataUpdater::ReadData() {
+    SharedData& s = Shared();
+    if (!s.remoteData.empty()) return;
+    struct Tab {
+        const SheetReference* sheet;
+        bool rows;
+    };
+    for (const Tab& tab : {Tab{&PurchasesSheet, true}, Tab{&StatsSheet, false}, Tab{&ParametersSheet, true}}) {
+        const std::string text = ReadTabText(*tab.sheet);
+        if (tab.sheet == &PurchasesSheet) Log::Info("MainSheet text \n" + text);
+        if (text.empty()) continue;
+        std::string error;
+        const bool ok = tab.rows ? CsvSheet::ReadRowSheet(text, s.remoteData, error)
+                                 : CsvSheet::ReadColumnSheet(text, s.remoteData, error);
+        if (!ok) {
+            Log::Error("DataUpdater: tab {}: {}", tab.sheet->Name, error);
+            return;
+        }
+    }
+    s.synced = true;
+    s.onSynced.Invoke();
+}

@@ -1,0 +1,8 @@
+#include "game/rewards/LocalizationRead.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/services/Localization.h"
+
+SANDBOX_REGISTER(LocalizationRead) {}
+
+void LocalizationRead::OnStart() { Engine::Localization::Read(); }

@@ -1,0 +1,15 @@
+#pragma once
+// One tab of the spreadsheet: its name (the cache file's and the built-in copy's) and its
+// numeric id within the document.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/ReflectMacros.h"
+
+struct SheetReference {
+    SANDBOX_REFLECT(SheetReference);
+
+public:
+    std::string Name;
+    int64_t Id = 0;
+};

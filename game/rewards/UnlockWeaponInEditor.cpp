@@ -1,0 +1,5 @@
+#include "game/rewards/UnlockWeaponInEditor.h"
+
+#include "engine/core/Reflection.h"
+
+SANDBOX_REGISTER(UnlockWeaponInEditor) {}

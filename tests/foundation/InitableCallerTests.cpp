@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "game/foundation/ChangePlayerLoop.h"
+#include "game/foundation/IInitable.h"
+#include "game/foundation/InitableCaller.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string> gInitOrder;
+
+class InitProbe : public Behaviour, public IInitable {
+    SANDBOX_REFLECT(InitProbe);
+
+public:
+    void Init() override { gInitOrder.push_back(name()); }
+};
+
+SANDBOX_REGISTER(InitProbe) {}
+
+class FoundationTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        Testing::TestWorld::SetUp();
+        gInitOrder.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(FoundationTest, InitableCallerInitialisesInListOrder) {
+    // The caller comes first in the level, so every entry it names still gets its Init first.
+    const Json level = Json::parse(R"({"objects": [
+        {"name": "Caller", "components": [{"type": "InitableCaller",
+            "_initables": [{"ref": "B"}, {"ref": "Plain"}, {"ref": "A"}]}]},
+        {"name": "A", "components": [{"type": "InitProbe"}]},
+        {"name": "B", "components": [{"type": "InitProbe"}]},
+        {"name": "Plain"}
+    ]})");
+    ASSERT_TRUE(SceneLoader::LoadLevelJson(level, "test level"));
+    EXPECT_EQ(gInitOrder, (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "entry 1 of _initables has no IInitable"));
+
+    GameObject::Create("Empty")->AddComponent<InitableCaller>();
+    EXPECT_EQ(gInitOrder.size(), 2u);
+}
+
+TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {
+    // The particle module's steps, as the renderer adds them.
+    PlayerLoopSystem loop = world->CurrentLoop();
+    int runs = 0;
+    loop.InsertStep(LoopPhase::Animation, {ChangePlayerLoop::ParticleBeginStep, [&] { ++runs; }});
+    world->InstallLoop(loop);
+
+    auto* change = GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
+    change->defaultLoop = false;
+    Step(2);
+    const PlayerLoopSystem& now = world->CurrentLoop();
+    EXPECT_EQ(now.FindStepPhase(ChangePlayerLoop::ParticleBeginStep), now.FindStepPhase(LoopStep::Destroys));
+    EXPECT_EQ(now.FindPhase(LoopPhase::Render)->steps.back().name, ChangePlayerLoop::ParticleBeginStep);
+    EXPECT_GE(runs, 1) << "the moved step still runs";
+}
+
+TEST_F(FoundationTest, ChangePlayerLoopCanRestoreTheDefaultLoop) {
+    PlayerLoopSystem loop = world->CurrentLoop();
+    loop.InsertStep(LoopPhase::Update, {"Stray", [] {}});
+    world->InstallLoop(loop);
+    Step();
+    ASSERT_TRUE(world->CurrentLoop().HasStep("Stray"));
+    GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
+    Step(2);
+    EXPECT_FALSE(world->CurrentLoop().HasStep("Stray"));
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/services/AnalyticsCapture.h"
+#include "engine/services/ScriptedAdNetwork.h"
+#include "rewards/RewardsTestSupport.h"
+
+using namespace Engine;
+
+namespace {
+
+class AdsInitTest : public Testing::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        AdService::SetNetworkFactory([this] {
+            auto n = std::make_unique<ScriptedAdNetwork>();
+            network = n.get();
+            return n;
+        });
+        ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        Step();
+        ASSERT_EQ(AdsInit::Manager(), network);
+        network->SetReady(AdType::Rewarded, true);
+        network->SetReady(AdType::Interstitial, true);
+    }
+
+    // Subscribes a handler that counts its payments.
+    void Ask(int& paid) { AdsInit::OnRewardedGet().Add([&paid] { ++paid; }); }
+
+    void PayOnce() {
+        int paid = 0;
+        Ask(paid);
+        ads->ShowRewarded();
+        network->CompleteRewarded();
+        ASSERT_EQ(paid, 1);
+    }
+
+    ScriptedAdNetwork* network = nullptr;
+    AdsInit* ads = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AdsInitTest, TwoWaitingHandlersArePaidOnceEach) {
+    int a = 0, b = 0;
+    Ask(a);
+    Ask(b);
+    ads->ShowRewarded();
+    EXPECT_EQ(network->shown, std::vector<AdType>{AdType::Rewarded});
+    network->CompleteRewarded();
+    network->CompleteRewarded();  // a stray second completion pays nobody
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    EXPECT_TRUE(log.Contains("RewardHandler"));
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+}
+
+TEST_F(AdsInitTest, ARequestDuringTheDelayIsDroppedForGood) {
+    PayOnce();
+    int dropped = 0;
+    Ask(dropped);
+    ads->ShowRewarded();
+    EXPECT_EQ(network->shown.size(), 1u) << "nothing shown during the delay";
+    RunFor(61.0f);
+    ASSERT_TRUE(AdsInit::IsRewardedAvailable());
+    int later = 0;
+    Ask(later);
+    ads->ShowRewarded();
+    network->CompleteRewarded();
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(AdsInitTest, EveryOtherOutcomeDropsTheHandlersWithoutADelay) {
+    struct Case {
+        const char* name;
+        void (*outcome)(ScriptedAdNetwork&);
+    };
+    const Case cases[] = {{"failed to load", [](ScriptedAdNetwork& n) { n.FailToLoad(3); }},
+                          {"failed to show", [](ScriptedAdNetwork& n) { n.FailToShow("no fill"); }},
+                          {"closed", [](ScriptedAdNetwork& n) { n.CloseRewarded(); }},
+                          {"refused, no ad ready", [](ScriptedAdNetwork&) {}}};
+    int paid[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3) network->SetReady(AdType::Rewarded, false);
+        Ask(paid[i]);
+        ads->ShowRewarded();
+        cases[i].outcome(*network);
+        EXPECT_TRUE(AdsInit::OnRewardedGet().Empty()) << cases[i].name;
+        EXPECT_TRUE(AdsInit::IsRewardedAvailable()) << cases[i].name << ": the delay started";
+    }
+    network->CompleteRewarded();  // a late completion finds nobody waiting
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(paid[i], 0) << cases[i].name;
+}
+
+TEST_F(AdsInitTest, TheDelayCountsDownInGameTime) {
+    std::vector<double> told;
+    ads->OnTimerUpdated().Add([&](TimeSpan t) { told.push_back(t.count()); });
+    PayOnce();
+    EXPECT_DOUBLE_EQ(AdsInit::StaticTimer().count(), 60.0);
+    RunFor(10.5f);
+    // A pause break: time scale 0 holds the countdown.
+    Time::SetTimeScale(0.0f);
+    Step(600);
+    Time::SetTimeScale(1.0f);
+    EXPECT_EQ(told.size(), 10u);
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+    RunFor(52.0f);
+    std::vector<double> expected;
+    for (int s = 59; s >= 0; --s) expected.push_back(s);
+    expected.push_back(0);
+    EXPECT_EQ(told, expected);
+    EXPECT_TRUE(AdsInit::IsRewardedAvailable());
+}
+
+TEST_F(AdsInitTest, WithAdsOffRewardsPayAtOnceAndInterstitialsStaySilent) {
+    AdsInit::DemoDisableAds();
+    int starts = 0;
+    AdsInit::OnInterStart().Add([&] { ++starts; });
+    int first = 0, second = 0;
+    Ask(first);
+    ads->ShowRewarded();
+    EXPECT_EQ(first, 1);
+    RunFor(10.5f);
+    const double left = AdsInit::StaticTimer().count();
+    Ask(second);
+    ads->ShowRewarded();  // during the delay, still paid
+    EXPECT_EQ(second, 1);
+    RunFor(1.0f);
+    EXPECT_LT(AdsInit::StaticTimer().count(), left) << "the running delay was not restarted";
+    ads->ShowInterstitial();
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(network->shown.empty());
+}
+
+TEST_F(AdsInitTest, InterstitialsAreAnnouncedWhetherOrNotOneIsReady) {
+    int starts = 0;
+    AdsInit::OnInterStart().Add([&] { ++starts; });
+    ads->ShowInterstitial();
+    network->SetReady(AdType::Interstitial, false);
+    ads->ShowInterstitial();
+    EXPECT_EQ(network->shown, std::vector<AdType>{AdType::Interstitial});
+    EXPECT_EQ(starts, 2);
+}
+
+TEST_F(AdsInitTest, PaidImpressionsAreReportedLessTenPercent) {
+    StartAnalytics();
+    AnalyticsCapture capture;
+    network->Impress({AdType::Rewarded, "HouseAds", PriceAccuracy::Bid, 4.0});
+    network->Impress({AdType::Banner, "HouseAdsFloor", PriceAccuracy::Floor, 1.0});
+    network->Impress({AdType::Interstitial, "Promo", PriceAccuracy::Undisclosed, 9.0});
+    ASSERT_EQ(capture.Count("ad_impression"), 2);
+    const AnalyticsEvent& e = capture.Events()[0];
+    EXPECT_EQ(std::get<std::string>(e.Find("ad_platform")->value), "scripted");
+    EXPECT_EQ(std::get<std::string>(e.Find("ad_format")->value), "rewarded");
+    EXPECT_EQ(std::get<std::string>(e.Find("ad_source")->value), "HouseAds");
+    EXPECT_EQ(std::get<std::string>(e.Find("currency")->value), "USD");
+    EXPECT_DOUBLE_EQ(std::get<double>(e.Find("value")->value), 0.0036);
+    EXPECT_EQ(e.params.size(), 5u) << "the price accuracy is not sent";
+    EXPECT_EQ(std::get<std::string>(capture.Events()[1].Find("ad_format")->value), "banner");
+}
+
+TEST_F(AdsInitTest, ASecondAdsInitRemovesItself) {
+    GameObject* second = GameObject::Create("Ads2");
+    second->AddComponent<AdsInit>();
+    Step();
+    EXPECT_EQ(AdsInit::Instance(), ads);
+    EXPECT_EQ(world->Find("Ads2"), nullptr);
+    EXPECT_EQ(network->initializeCalls, 1);
+}

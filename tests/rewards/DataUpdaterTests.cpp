@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/services/AtomicFile.h"
+#include "rewards/RewardsTestSupport.h"
+#include "services/LoopbackServer.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float Lowest = std::numeric_limits<float>::lowest();
+
+// The spreadsheet service on loopback: tab 0 answers the version, the others their CSV.
+class SheetServer {
+public:
+    SheetServer() {
+        server.server.Get(R"(/spreadsheets/d/(.+)/export)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(_mutex);
+            const int64_t gid = std::stoll(req.get_param_value("gid"));
+            ++requests[gid];
+            tableIds.push_back(req.matches[1]);
+            const auto it = tabs.find(gid);
+            if (it == tabs.end() || failing.count(gid)) {
+                res.status = 500;
+                return;
+            }
+            res.set_content(it->second, "text/csv");
+        });
+        server.Start();
+    }
+    void Set(int64_t gid, std::string body) {
+        std::lock_guard lock(_mutex);
+        tabs[gid] = std::move(body);
+    }
+    int Requests(int64_t gid) {
+        std::lock_guard lock(_mutex);
+        return requests[gid];
+    }
+
+    TestSupport::LoopbackServer server;
+    std::map<int64_t, std::string> tabs;
+    std::map<int64_t, int> requests;
+    std::set<int64_t> failing;
+    std::vector<std::string> tableIds;
+
+private:
+    std::mutex _mutex;
+};
+
+class DataUpdaterTest : public Testing::RewardsTest {
+protected:
+    void SetUp() override {
+        RewardsTest::SetUp();
+        sheets.Set(0, "7\n");
+        sheets.Set(11, "Id,Price,Uses\npistol,0,30\nrifle,1,40\n");
+        sheets.Set(22, "rifle_damage,rifle_rate\n3_2,0.5\n");
+        sheets.Set(33, "Key,Value\nbot_limit,12\npistol,99\n");
+    }
+
+    void Online() {
+        ServiceSettings settings;
+        settings.sheetHost = sheets.server.Base();
+        Services::SetSettings(settings);
+    }
+
+    // A DataUpdater set up as a scene would, then created.
+    DataUpdater* Create(const std::string& tableId = "doc-1") {
+        GameObject* go = GameObject::Create("DataUpdater");
+        go->SetActive(false);
+        auto* updater = go->AddComponent<DataUpdater>();
+        updater->TableId = tableId;
+        updater->PurchasesSheet = {"purchases", 11};
+        updater->StatsSheet = {"stats", 22};
+        updater->ParametersSheet = {"parameters", 33};
+        go->SetActive(true);
+        return updater;
+    }
+
+    void WriteCache(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(Storage::CreateDirectories(DataUpdater::CacheFolder()));
+        ASSERT_TRUE(AtomicFile::Write(DataUpdater::CacheFolder() + name + ".csv", text));
+    }
+    std::string Cached(const std::string& name) {
+        return Storage::ReadAllText(DataUpdater::CacheFolder() + name + ".csv").value_or("<none>");
+    }
+    bool SyncEnded() { return log.Contains("Purchases sync completed!") || log.Contains("Downloading error") || DataUpdater::Synced(); }
+
+    SheetServer sheets;
+};
+
+}  // namespace
+
+TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
+    Create();
+    EXPECT_TRUE(DataUpdater::Synced());
+    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
+    EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
+    EXPECT_EQ(sheets.Requests(0), 0);
+}
+
+TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {
+    Online();
+    Prefs::SetInt("purchasesVersion", 7);
+    WriteCache("purchases", "Id,Price\npistol,5\n");
+    int told = 0;
+    DataUpdater::OnSynced().Add([&] { ++told; });
+    Create();
+    EXPECT_EQ(DataUpdater::GetValue("pistol"), Lowest) << "not read before the version answered";
+    EXPECT_EQ(DataUpdater::GetData("pistol"), nullptr);
+    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_EQ(sheets.Requests(0), 1);
+    EXPECT_EQ(sheets.Requests(11) + sheets.Requests(22) + sheets.Requests(33), 0);
+    EXPECT_EQ(DataUpdater::GetValue("pistol"), 5.0f) << "the cache is read";
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(log.Contains("StringVersion 7"));
+}
+
+TEST_F(DataUpdaterTest, AnyOtherVersionDownloadsAndStoresTheTabs) {
+    Online();
+    Prefs::SetInt("purchasesVersion", 8);
+    Create();
+    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_TRUE(log.Contains("Purchases sync completed!"));
+    EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 7);
+    EXPECT_EQ(Cached("stats"), sheets.tabs[22]) << "cached exactly as downloaded";
+    EXPECT_EQ(*DataUpdater::GetData("rifle"), (std::vector<float>{1.0f, 40.0f}));
+    EXPECT_EQ(DataUpdater::GetValue("rifle_damage"), 23.0f);
+    EXPECT_EQ(DataUpdater::GetValue("pistol"), 0.0f) << "the purchases tab defined it first";
+    EXPECT_TRUE(log.Contains("Sheet 22 downloaded to <color=grey>" + DataUpdater::CacheFolder() + "stats.csv</color>"));
+}
+
+TEST_F(DataUpdaterTest, AFailedTabEndsTheRun) {
+    Online();
+    sheets.failing.insert(22);
+    Create();
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("Downloading error: HTTP 500"); }));
+    Step(5);
+    EXPECT_EQ(Cached("purchases"), sheets.tabs[11]);
+    EXPECT_EQ(Cached("stats"), "<none>");
+    EXPECT_EQ(sheets.Requests(33), 0) << "no later tab is fetched";
+    EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
+    EXPECT_FALSE(DataUpdater::Synced());
+}
+
+TEST_F(DataUpdaterTest, AFailedCacheWriteKeepsThePreviousTab) {
+    Online();
+    WriteCache("purchases", "Id,Price\nold,1\n");
+    AtomicFile::FailAtForTests(AtomicFile::Stage::Write);
+    Create();
+    const bool ended = StepUntil([&] { return log.Contains("cannot cache tab purchases"); });
+    AtomicFile::FailAtForTests(AtomicFile::Stage::None);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Cached("purchases"), "Id,Price\nold,1\n");
+    EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
+    EXPECT_EQ(sheets.Requests(22), 0);
+}
+
+TEST_F(DataUpdaterTest, AVersionThatIsNotANumberEndsTheRun) {
+    Online();
+    sheets.Set(0, "seven");
+    Create();
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("not a whole number"); }));
+    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_EQ(sheets.Requests(11), 0);
+}
+
+TEST_F(DataUpdaterTest, ANonNumberCellStopsTheRead) {
+    WriteCache("purchases", "Id,Price\nfirst,1\nbad,one\n");
+    Create();
+    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"one\" is not a number"));
+    EXPECT_EQ(DataUpdater::GetValue("first"), Lowest);
+}
+
+TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
+    EXPECT_EQ(DataUpdater::BuildAddress("https://sheets.example.com/", "ab/../c d&e", 42),
+              "https://sheets.example.com/spreadsheets/d/ab%2F..%2Fc%20d%26e/export?format=csv&gid=42");
+    Online();
+    Create("id with/slash");
+    ASSERT_TRUE(StepUntil([&] { return sheets.Requests(0) > 0 && DataUpdater::Synced(); }));
+    EXPECT_EQ(sheets.tableIds.at(0), "id with/slash") << "one path segment, decoded by the server";
+}
+
+TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
+    Online();
+    GameObject* go = GameObject::Create("DataUpdater");
+    go->SetActive(false);
+    auto* updater = go->AddComponent<DataUpdater>();
+    updater->TableId = "doc";
+    updater->PurchasesSheet = {"../../escape", 11};
+    go->SetActive(true);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a plain file name"));
+    Step(20);
+    EXPECT_EQ(sheets.Requests(0), 0);
+    EXPECT_FALSE(Storage::FileExists(data / "escape.csv"));
+}
