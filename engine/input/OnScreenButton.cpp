@@ -1,0 +1,11 @@
+#include "engine/input/OnScreenButton.h"
+
+#include "engine/core/Reflection.h"
+
+namespace Engine {
+
+SANDBOX_REGISTER(OnScreenButton) {
+    t.Base<OnScreenControl>().Method("OnPointerDown", &OnScreenButton::OnPointerDown).Method("OnPointerUp", &OnScreenButton::OnPointerUp);
+}
+
+}  // namespace Engine

@@ -1,0 +1,82 @@
+// The input system as the World's subsystem: its step runs in the Input phase, before any
+// component's update, and process-wide action sets survive a change of World.
+#include "GameControlsShape.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class JumpReader : public Behaviour {
+public:
+    InputAction* jump = nullptr;
+    std::vector<bool> seen;
+    void OnUpdate() override { seen.push_back(jump->IsPressed()); }
+};
+
+class InputSystemWorldTest : public Testing::TestWorld {
+protected:
+    static std::shared_ptr<const InputActionDescription> Description() {
+        return InputActionDescription::Parse(Testing::GameControlsShape, "shape");
+    }
+};
+
+TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
+    InputSystem* input = world->Get<InputSystem>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(InputSystem::Current(), input);
+    const auto steps = world->CurrentLoop().StepNames(LoopPhase::Input);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "InputUpdate"), steps.end());
+
+    InputActionAsset controls(Description());  // attaches to the current World's system
+    EXPECT_EQ(controls.system(), input);
+    controls.Enable();
+    auto* reader = GameObject::Create("Reader")->AddComponent<JumpReader>();
+    reader->jump = controls.FindAction("Jump");
+    Step();
+    input->keyboard().Press(Key::Space);
+    Step();
+    input->keyboard().Release(Key::Space);
+    Step();
+    EXPECT_EQ(reader->seen, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
+    InputActionAsset controls(Description());
+    controls.Enable();
+    int clicks = 0, canceled = 0;
+    controls.FindAction("Click")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++clicks; });
+    controls.FindAction("Click")->OnCanceled.Add([&](const InputAction::CallbackContext&) { ++canceled; });
+    InputSystem& input = *world->Get<InputSystem>();
+    input.mouse().Press(MouseButton::Left);
+    Step(6);  // 0.1 s at 60 frames a second
+    input.mouse().Release(MouseButton::Left);
+    Step();
+    EXPECT_EQ(clicks, 1);
+    input.mouse().Press(MouseButton::Left);
+    Step(20);
+    EXPECT_EQ(canceled, 1);
+}
+
+TEST_F(InputSystemWorldTest, AProcessWideSetResumesInTheNextWorld) {
+    auto controls = std::make_unique<InputActionAsset>(Description());
+    controls->Enable();
+    world.reset();  // its input system goes, the set stays enabled without one
+    EXPECT_EQ(controls->system(), nullptr);
+    EXPECT_TRUE(controls->FindAction("Jump")->enabled());
+
+    world = std::make_unique<World>(Options());
+    InputSystem* input = world->Get<InputSystem>();
+    EXPECT_EQ(controls->system(), input);
+    int jumps = 0;
+    controls->FindAction("Jump")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++jumps; });
+    input->keyboard().Press(Key::Space);
+    Step();
+    EXPECT_EQ(jumps, 1);
+    controls.reset();
+    EXPECT_EQ(input->EnabledActionCount(), 0);
+}
+
+}  // namespace
