@@ -1,0 +1,48 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+
+namespace Engine {
+
+namespace {
+std::vector<EventSystem*>& Systems() {
+    static std::vector<EventSystem*> list;
+    return list;
+}
+}  // namespace
+
+SANDBOX_REGISTER(EventSystem) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+SANDBOX_REGISTER(GraphicRaycaster) {}
+
+EventSystem::~EventSystem() { std::erase(Systems(), this); }
+
+EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().back(); }
+
+void EventSystem::OnEnable() {
+    std::erase(Systems(), this);
+    Systems().push_back(this);
+}
+
+void EventSystem::OnDisable() { std::erase(Systems(), this); }
+
+void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) const {
+    out.clear();
+    if (UISystem* ui = UISystem::Current()) ui->RaycastAll(e, out);
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    UISystem* ui = UISystem::Current();
+    return ui && ui->IsPointerOverUI(pointerId);
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) const {
+    const Canvas* canvas = GetComponent<Canvas>();
+    UISystem* ui = UISystem::Current();
+    if (!canvas || !ui || !canvas->isActiveAndEnabled()) return;
+    ui->RaycastCanvas(*canvas, e.position, out);
+}
+
+}  // namespace Engine

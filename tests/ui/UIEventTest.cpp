@@ -1,0 +1,151 @@
+// Hit testing order, pointer events, clicks and the drag threshold.
+#include "ui/UITestSupport.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Probe : public Behaviour,
+              public IPointerDownHandler,
+              public IPointerUpHandler,
+              public IPointerClickHandler,
+              public IInitializePotentialDragHandler,
+              public IBeginDragHandler,
+              public IDragHandler,
+              public IEndDragHandler {
+public:
+    bool thresholdOff = false;
+    void OnPointerDown(PointerEventData&) override { Log("down"); }
+    void OnPointerUp(PointerEventData&) override { Log("up"); }
+    void OnPointerClick(PointerEventData&) override { Log("click"); }
+    void OnInitializePotentialDrag(PointerEventData& e) override {
+        if (thresholdOff) e.useDragThreshold = false;
+    }
+    void OnBeginDrag(PointerEventData&) override { Log("begin"); }
+    void OnDrag(PointerEventData&) override { Log("drag"); }
+    void OnEndDrag(PointerEventData&) override { Log("end"); }
+
+private:
+    void Log(const char* e) { g_events.push_back(name() + "." + e); }
+};
+
+class UIEvents : public Testing::UIWorld {
+protected:
+    void SetUp() override {
+        UIWorld::SetUp();
+        g_events.clear();
+    }
+    std::vector<GameObject*> HitsAt(glm::vec2 p) {
+        PointerEventData data(EventSystem::current());
+        data.position = p;
+        std::vector<RaycastResult> hits;
+        ui->RaycastAll(data, hits);
+        std::vector<GameObject*> out;
+        for (auto& h : hits) out.push_back(h.gameObject);
+        return out;
+    }
+};
+
+TEST_F(UIEvents, HitTestListsElementsTopFirstAndSkipsNonTargets) {
+    Image* back = Element("Back", {0, 0}, {400, 400});
+    Image* front = Element("Front", {100, 0}, {200, 200});
+    Image* child = Element("Child", {0, 0}, {50, 50}, front->transform());
+    Image* decor = Element("Decor", {0, 0}, {400, 400});
+    decor->raycastTarget = false;
+    const glm::vec2 c = Centre();
+    EXPECT_EQ(HitsAt(c + glm::vec2(100, 0)),
+              (std::vector<GameObject*>{child->gameObject(), front->gameObject(), back->gameObject()}));
+    EXPECT_EQ(HitsAt(c + glm::vec2(-150, 0)), (std::vector<GameObject*>{back->gameObject()}));
+    EXPECT_TRUE(HitsAt(c + glm::vec2(300, 0)).empty());
+    // A group that does not block hits takes its whole subtree out.
+    front->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    EXPECT_EQ(HitsAt(c + glm::vec2(100, 0)), (std::vector<GameObject*>{back->gameObject()}));
+    // An inactive element takes no hits either.
+    back->gameObject()->SetActive(false);
+    EXPECT_TRUE(HitsAt(c).empty());
+}
+
+TEST_F(UIEvents, HigherSortingOrderCanvasIsHitFirst) {
+    Image* low = Element("Low", {0, 0}, {100, 100});
+    GameObject* go = GameObject::Create("Top Canvas");
+    go->AddComponent<Canvas>()->sortingOrder = 5;
+    go->AddComponent<GraphicRaycaster>();
+    Image* high = Element("High", {0, 0}, {100, 100}, go->transform());
+    EXPECT_EQ(HitsAt(Centre()), (std::vector<GameObject*>{high->gameObject(), low->gameObject()}));
+}
+
+TEST_F(UIEvents, PressAndReleaseInPlaceClicks) {
+    Probe* p = Element<Image>("Pad", {0, 0}, {200, 200})->gameObject()->AddComponent<Probe>();
+    (void)p;
+    Pointer(Centre(), true);
+    Pointer(Centre(), false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Pad.down", "Pad.up", "Pad.click"}));
+    // Released outside: no click.
+    g_events.clear();
+    Pointer(Centre(), true);
+    Pointer(Centre() + glm::vec2(500, 0), false);
+    EXPECT_EQ(g_events.front(), "Pad.down");
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Pad.click"), 0);
+}
+
+TEST_F(UIEvents, DragStartsOnlyPastTheThresholdUnlessSwitchedOff) {
+    Probe* p = Element<Image>("Pad", {0, 0}, {400, 400})->gameObject()->AddComponent<Probe>();
+    const glm::vec2 c = Centre();
+    Pointer(c, true);
+    Pointer(c + glm::vec2(5, 0), true);  // below the 10 px threshold
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Pad.begin"), 0);
+    Pointer(c + glm::vec2(15, 0), true);
+    Pointer(c + glm::vec2(20, 0), true);
+    Pointer(c + glm::vec2(20, 0), false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Pad.down", "Pad.begin", "Pad.drag", "Pad.drag", "Pad.up", "Pad.click", "Pad.end"}));
+
+    g_events.clear();
+    p->thresholdOff = true;
+    Pointer(c, true);
+    Pointer(c + glm::vec2(2, 0), true);
+    Pointer(c + glm::vec2(2, 0), true);  // resting: no drag event
+    Pointer(c + glm::vec2(2, 0), false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"Pad.down", "Pad.begin", "Pad.drag", "Pad.up", "Pad.click", "Pad.end"}));
+}
+
+TEST_F(UIEvents, DragOnParentTakesThePressAwayFromTheButton) {
+    Probe* pad = Element<Image>("Pad", {0, 0}, {400, 400})->gameObject()->AddComponent<Probe>();
+    (void)pad;
+    Button* button = Element<Image>("Button", {0, 0}, {100, 100}, pad->transform())->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->OnClick.Add([&] { ++clicks; });
+    Pointer(Centre(), true);
+    Pointer(Centre() + glm::vec2(30, 0), true);
+    Pointer(Centre() + glm::vec2(30, 0), false);
+    EXPECT_EQ(clicks, 0);
+    Pointer(Centre(), true);
+    Pointer(Centre(), false);
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    Pointer(Centre(), true);
+    Pointer(Centre(), false);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIEvents, TouchesAreSeparatePointers) {
+    Button* left = Element<Image>("Left", {-400, 0}, {200, 200})->gameObject()->AddComponent<Button>();
+    Button* right = Element<Image>("Right", {400, 0}, {200, 200})->gameObject()->AddComponent<Button>();
+    int l = 0, r = 0;
+    left->OnClick.Add([&] { ++l; });
+    right->OnClick.Add([&] { ++r; });
+    ui->SetPointer(1, Centre() + glm::vec2(-400, 0), true);
+    ui->SetPointer(2, Centre() + glm::vec2(400, 0), true);
+    Step();
+    ui->SetPointer(2, Centre() + glm::vec2(400, 0), false);
+    Step();
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(l, 0);
+    ui->SetPointer(1, Centre() + glm::vec2(-400, 0), false);
+    ui->RemovePointer(1);
+    Step();
+    EXPECT_EQ(l, 1);
+}
+
+}  // namespace
