@@ -1,45 +1,242 @@
 #include "app/App.h"
 
-#include <CLI/CLI.hpp>
-#include <cstdio>
+#include <SDL.h>
 
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <unistd.h>
+
+#include "app/Autopilot.h"
+#include "app/FrameProfiler.h"
+#include "app/RunSummary.h"
+#include "app/ScriptPlayer.h"
 #include "engine/core/Core.h"
+#include "engine/input/ControlPath.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInputBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/services/AnalyticsCapture.h"
+#include "engine/services/Services.h"
 
 namespace Sandbox {
 
+namespace {
+
+bool ParseShot(const std::string& text, TimedShot& out) {
+    const size_t at = text.rfind('@');
+    out.file = text.substr(0, at);
+    if (at == std::string::npos) return !out.file.empty();
+    try {
+        size_t used = 0;
+        out.time = std::stod(text.substr(at + 1), &used);
+        return used == text.size() - at - 1 && out.time >= 0 && !out.file.empty();
+    } catch (...) {
+        return false;
+    }
+}
+
+int Fail(const std::string& message) {
+    Engine::Log::Error("{}", message);
+    std::fprintf(stderr, "sandbox: %s\n", message.c_str());
+    return 1;
+}
+
+// Writes the live input of a windowed session as a replayable script.
+class SessionRecorder {
+public:
+    SessionRecorder(Engine::World& world, Engine::InputSystem& input, const std::string& file)
+        : _world(world), _out(file, std::ios::trunc) {
+        if (!_out) return;
+        _out << "# recorded session; replay with --script\n";
+        input.OnEventApplied.Add([this](const Engine::InputEvent& e) {
+            if (e.source != Engine::InputSource::Backend) return;
+            const std::string line = Engine::InputSystem::FormatCommand(e);
+            if (!line.empty()) _out << fmt::format("{:.4f} ", _world.clock().time) << line << "\n";
+        });
+    }
+    bool ok() const { return static_cast<bool>(_out); }
+
+private:
+    Engine::World& _world;
+    std::ofstream _out;
+};
+
+void PrintProgress(double t, double total) {
+    const int width = 30;
+    const int filled = total > 0 ? static_cast<int>(width * std::min(1.0, t / total)) : 0;
+    std::fprintf(stderr, "\r[%.*s%*s] %6.1f / %.1f s", filled, "==============================", width - filled, "", t,
+                 total);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     CLI::App cli{"Ragdoll Sandbox: a physics sandbox with an active-ragdoll player"};
+    std::vector<std::string> shots;
     cli.add_option("--level", out.level, "Level file inside content/ to open")->capture_default_str();
     cli.add_flag("--headless", out.headless, "Run without window, GL or audio device");
     cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds for headless runs")
+    cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds of headless runs")
         ->check(CLI::Range(0.0001, 1.0))
         ->capture_default_str();
     cli.add_option("--seed", out.seed, "Seed of the game's random numbers")->capture_default_str();
+    cli.add_option("--data-dir", out.dataDir, "Folder for preferences, caches, analytics and crash reports");
     cli.add_option("--log-file", out.logFile, "Also write the developer log to this file");
+    cli.add_option("--analytics-out", out.analyticsOut, "Write analytics events to this JSON Lines file");
+    cli.add_option("--lang", out.lang, "Language code of the game's texts (en, ru, zh, ...)");
+    cli.add_option("--ads", out.ads, "Ad network: local (house ads in the game) or off")
+        ->check(CLI::IsMember({"local", "off"}))
+        ->capture_default_str();
+    cli.add_option("--sheet-host", out.sheetHost, "Scheme and host of the purchase-table spreadsheet service");
+    cli.add_option("--width", out.width, "Window width in points")->check(CLI::Range(160, 16384))->capture_default_str();
+    cli.add_option("--height", out.height, "Window height in points")->check(CLI::Range(120, 16384))->capture_default_str();
+    cli.add_flag("--fullscreen", out.fullscreen, "Open the window full screen");
+    cli.add_option("--script", out.script, "Play this input timeline (see the README)")->check(CLI::ExistingFile);
+    cli.add_option("--record", out.record, "Record the live input of this session as a script");
+    cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
+    cli.add_flag("--autopilot", out.autopilot, "Let the game play itself through the input devices");
+    cli.add_flag("--profile", out.profile, "Print the per-phase frame cost every 5 seconds");
+    cli.add_option("--screenshot", shots, "Save a screenshot: FILE (at the end) or FILE@SECONDS; repeatable");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    for (const std::string& s : shots) {
+        TimedShot shot;
+        if (!ParseShot(s, shot)) {
+            std::fprintf(stderr, "--screenshot: expects FILE or FILE@SECONDS, got \"%s\"\n", s.c_str());
+            return 2;
+        }
+        out.screenshots.push_back(shot);
+    }
+    if (!out.seconds && out.headless && out.script.empty()) out.seconds = 10.0;
     return std::nullopt;
 }
 
 int RunWithOptions(const AppOptions& options) {
     if (!options.logFile.empty() && !Engine::Log::SetFile(options.logFile)) return 2;
+
+    Engine::ServiceSettings services = Engine::Services::FromEnvironment();
+    if (!options.dataDir.empty()) services.dataDir = options.dataDir;
+    if (!options.sheetHost.empty()) services.sheetHost = options.sheetHost;
+    if (!options.analyticsOut.empty()) services.analyticsOut = options.analyticsOut;
+    if (!options.lang.empty()) services.language = options.lang;
+    services.ads = options.ads == "off" ? Engine::AdsMode::Off : Engine::AdsMode::Local;
+    Engine::Services::Configure(services);
+
     Engine::WorldOptions wo;
     wo.seed = options.seed;
-    wo.headless = true;
+    wo.headless = options.headless;
     Engine::World world(wo);
-    const Engine::LoadResult loaded = Engine::LoadScene(options.level);
-    if (!loaded) {
-        Engine::Log::Error("{}", loaded.error);
-        std::fprintf(stderr, "sandbox: cannot start: %s\n", loaded.error.c_str());
-        return 1;
+    Engine::AnalyticsCapture analytics;
+
+    auto* input = world.Get<Engine::InputSystem>();
+    auto* render = world.Get<Engine::RenderSystem>();
+    std::unique_ptr<Engine::SdlInputBackend> sdlInput;
+    if (!options.headless) {
+        Engine::WindowOptions w;
+        w.width = options.width;
+        w.height = options.height;
+        w.fullscreen = options.fullscreen;
+        std::string error;
+        if (!render || !render->OpenWindow(w, error))
+            return Fail("cannot open a window (" + error + "); use --headless, or run under xvfb-run");
+        if (input) {
+            sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
+            render->window()->OnEvent.Add([&](const SDL_Event& e) { sdlInput->HandleEvent(e); });
+        }
     }
-    const double seconds = options.seconds.value_or(10.0);
-    world.RunFor(static_cast<float>(seconds), options.fixedDt);
-    Engine::Log::Info("ran {} frames, {:.2f} s of game time", world.clock().frameCount, world.clock().time);
+
+    std::unique_ptr<ScriptPlayer> script;
+    auto screenshot = [&](const std::string& file) {
+        std::string error;
+        if (!render || !render->hasGraphics()) Engine::Log::Warning("screenshot {}: no renderer in a headless run", file);
+        else if (!render->SaveScreenshot(file, error)) Engine::Log::Error("screenshot {}: {}", file, error);
+    };
+    if (!options.script.empty()) {
+        InputScript parsed;
+        std::vector<std::string> errors;
+        auto validate = [](const std::string& path) {
+            std::string why;
+            Engine::ControlPath p;
+            return Engine::ControlPath::TryParse(path, p, &why) ? std::string() : why;
+        };
+        if (!LoadInputScript(options.script, validate, parsed, errors)) {
+            for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+            return Fail("the script has " + std::to_string(errors.size()) + " bad line(s); nothing was run");
+        }
+        script = std::make_unique<ScriptPlayer>(world, std::move(parsed), screenshot);
+    }
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!options.record.empty() && input) {
+        recorder = std::make_unique<SessionRecorder>(world, *input, options.record);
+        if (!recorder->ok()) return Fail("cannot write the recording " + options.record);
+    }
+
+    const Engine::LoadResult loaded = Engine::LoadScene(options.level);
+    if (!loaded) return Fail("cannot start: " + loaded.error);
+
+    std::unique_ptr<Autopilot> autopilot;
+    if (options.autopilot) autopilot = std::make_unique<Autopilot>(world);
+
+    const bool measure = !options.summary.empty() || options.profile;
+    std::unique_ptr<FrameProfiler> profiler;
+    if (measure) profiler = std::make_unique<FrameProfiler>(world);
+
+    std::vector<TimedShot> pendingShots = options.screenshots;
+    const bool showProgress = options.headless && options.seconds && isatty(STDERR_FILENO);
+    const auto start = std::chrono::steady_clock::now();
+    auto last = start;
+    double nextProfile = 5.0;
+    for (;;) {
+        if (render && render->window() && !render->window()->PollEvents()) break;
+        const auto now = std::chrono::steady_clock::now();
+        float dt = options.headless ? options.fixedDt : std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!options.headless) dt = std::min(dt, 0.1f);
+        const double t = world.clock().time;
+        for (auto it = pendingShots.begin(); it != pendingShots.end();) {
+            if (it->time >= 0 && it->time <= t + dt) {
+                screenshot(it->file);
+                it = pendingShots.erase(it);
+            } else ++it;
+        }
+        if (profiler) profiler->BeginFrame();
+        world.Step(dt);
+        if (profiler) profiler->EndFrame();
+        const double gameTime = world.clock().time;
+        if (options.profile && gameTime >= nextProfile) {
+            std::fprintf(stderr, "\n-- frame cost at %.0f s\n%s", gameTime, profiler->Table().c_str());
+            nextProfile += 5.0;
+        }
+        if (showProgress) PrintProgress(gameTime, *options.seconds);
+        if (script && script->quitRequested()) break;
+        if (options.seconds && gameTime + 1e-9 >= *options.seconds) break;
+        if (options.headless && !options.seconds && script && script->finished()) break;
+    }
+    // End-of-run screenshots need one more presented frame.
+    if (!pendingShots.empty()) {
+        for (auto& s : pendingShots) screenshot(s.file);
+        world.Step(options.headless ? options.fixedDt : 1.0f / 60.0f);
+    }
+    if (showProgress) std::fprintf(stderr, "\n");
+    const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!options.summary.empty()) {
+        std::map<std::string, int> counts;
+        for (const auto& e : analytics.Events()) ++counts[e.name];
+        const nlohmann::json summary = BuildRunSummary(world, *profiler, realSeconds, counts);
+        std::string error;
+        if (!WriteJsonFile(options.summary, summary, error)) return Fail(error);
+    }
+    Engine::Log::Info("ran {} frames, {:.2f} s of game time in {:.2f} s", world.clock().frameCount, world.clock().time,
+                      realSeconds);
     return 0;
 }
 

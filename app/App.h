@@ -1,10 +1,18 @@
 #pragma once
-// The sandbox executable: command line, world set-up, the frame loop driver.
+// The sandbox executable: command line, world set-up and the frame driver for windowed and
+// headless runs, with the automation around it (scripts, recording, summaries, profiling,
+// screenshots, autopilot).
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Sandbox {
+
+struct TimedShot {
+    std::string file;
+    double time = -1;  // game seconds; -1 = at the end of the run
+};
 
 struct AppOptions {
     std::string level = "levels/sandbox.json";
@@ -12,11 +20,25 @@ struct AppOptions {
     std::optional<double> seconds;
     float fixedDt = 1.0f / 60.0f;  // frame time of headless runs
     uint64_t seed = 1;
+    std::string dataDir;
     std::string logFile;
+    std::string analyticsOut;
+    std::string lang;
+    std::string ads = "local";
+    std::string sheetHost;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string script;
+    std::string record;
+    std::string summary;
+    bool autopilot = false;
+    bool profile = false;
+    std::vector<TimedShot> screenshots;
 };
 
-// Parses the command line; returns the process exit code when the program should stop
-// (help, bad options), or nothing to go on.
+// Parses the command line; returns the exit code when the program should stop now (help, bad
+// options), or nothing to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out);
 int RunApp(int argc, char** argv);
 int RunWithOptions(const AppOptions& options);

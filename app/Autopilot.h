@@ -1,0 +1,34 @@
+#pragma once
+// Plays the game through the same input devices a person uses: walks towards points around
+// the level, turns the camera, jumps now and then. It reads only what a player could see:
+// the positions of objects on screen (here: the player body and the spot it walks to).
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace Engine {
+class World;
+}
+
+namespace Sandbox {
+
+class Autopilot {
+public:
+    explicit Autopilot(Engine::World& world, uint64_t seed = 7);
+
+private:
+    void Drive();
+    float Next01();
+    glm::vec3 PlayerPosition() const;
+
+    Engine::World& _world;
+    uint64_t _state;
+    glm::vec3 _goal{0};
+    double _nextGoal = 0;
+    double _nextJump = 3;
+    double _nextLook = 1;
+    float _lookSpeed = 0;
+    bool _stickHeld = false;
+};
+
+}  // namespace Sandbox

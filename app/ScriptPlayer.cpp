@@ -1,0 +1,91 @@
+#include "app/ScriptPlayer.h"
+
+#include <charconv>
+
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+
+namespace Sandbox {
+
+Engine::Value ParseScriptValue(const std::string& text) {
+    if (text == "true") return true;
+    if (text == "false") return false;
+    int i = 0;
+    auto ri = std::from_chars(text.data(), text.data() + text.size(), i);
+    if (ri.ec == std::errc() && ri.ptr == text.data() + text.size()) return i;
+    float f = 0;
+    auto rf = std::from_chars(text.data(), text.data() + text.size(), f);
+    if (rf.ec == std::errc() && rf.ptr == text.data() + text.size()) return f;
+    return text;
+}
+
+ScriptPlayer::ScriptPlayer(Engine::World& world, InputScript script, ScreenshotFn screenshot)
+    : _world(world), _script(std::move(script)), _screenshot(std::move(screenshot)) {
+    // Before the input system's own update, so a command at time T acts in the frame that reaches T.
+    world.AddStepBefore(Engine::LoopPhase::Input, {"ScriptedInput", [this] { Apply(); }});
+}
+
+void ScriptPlayer::Apply() {
+    Engine::InputSystem* input = _world.Get<Engine::InputSystem>();
+    for (const std::string& up : _pendingUps)
+        if (input) input->ApplyCommand("up " + up);
+    _pendingUps.clear();
+    const double now = _world.clock().time;
+    using K = ScriptCommand::Kind;
+    while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-9) {
+        const ScriptCommand& c = _script.commands[_next++];
+        std::string error;
+        switch (c.kind) {
+            case K::Down:
+            case K::Up:
+            case K::Set:
+            case K::Delta:
+            case K::Touch: {
+                std::string line = FormatScriptCommand(c);
+                line = line.substr(line.find(' ') + 1);  // drop the time
+                if (input && !input->ApplyCommand(line, Engine::InputSource::Script, &error))
+                    Engine::Log::Error("script line {}: {}", c.line, error);
+                break;
+            }
+            case K::Tap:
+                if (input && input->ApplyCommand("down " + c.path, Engine::InputSource::Script, &error))
+                    _pendingUps.push_back(c.path);
+                else if (!error.empty()) Engine::Log::Error("script line {}: {}", c.line, error);
+                break;
+            case K::Screenshot:
+                if (_screenshot) _screenshot(c.path);
+                break;
+            case K::Call: Call(c); break;
+            case K::Quit: _quit = true; break;
+        }
+    }
+}
+
+void ScriptPlayer::Call(const ScriptCommand& c) {
+    Engine::GameObject* go = _world.Find(c.path);
+    if (!go) {
+        for (Engine::GameObject* o : _world.Objects())
+            if (o && o->name() == c.path && o->activeInHierarchy()) {
+                go = o;
+                break;
+            }
+    }
+    if (!go) {
+        Engine::Log::Error("script line {}: no active object named {}", c.line, c.path);
+        return;
+    }
+    Engine::Component* comp = go->GetComponent(c.component);
+    if (!comp) {
+        Engine::Log::Error("script line {}: {} has no component {}", c.line, c.path, c.component);
+        return;
+    }
+    std::vector<Engine::Value> args;
+    for (const std::string& a : c.args) args.push_back(ParseScriptValue(a));
+    if (!comp->GetType() || !comp->GetType()->FindMethod(c.method)) {
+        Engine::Log::Error("script line {}: {} has no method {} callable by name", c.line, c.component, c.method);
+        return;
+    }
+    comp->CallMethod(c.method, args);
+}
+
+}  // namespace Sandbox

@@ -1,0 +1,39 @@
+#pragma once
+// Plays an input script into the running game: at the start of every frame's input phase the
+// commands that are due are fed to the input system exactly like live devices.
+#include <functional>
+#include <string>
+
+#include "app/InputScript.h"
+#include "engine/core/Value.h"
+
+namespace Engine {
+class World;
+}
+
+namespace Sandbox {
+
+class ScriptPlayer {
+public:
+    using ScreenshotFn = std::function<void(const std::string& file)>;
+
+    ScriptPlayer(Engine::World& world, InputScript script, ScreenshotFn screenshot);
+    bool quitRequested() const { return _quit; }
+    bool finished() const { return _next >= _script.commands.size() && _pendingUps.empty(); }
+
+private:
+    void Apply();
+    void Call(const ScriptCommand& c);
+
+    Engine::World& _world;
+    InputScript _script;
+    ScreenshotFn _screenshot;
+    size_t _next = 0;
+    std::vector<std::string> _pendingUps;  // taps release on the next frame
+    bool _quit = false;
+};
+
+// Turns a script argument into a method argument: true/false, integers, numbers, else text.
+Engine::Value ParseScriptValue(const std::string& text);
+
+}  // namespace Sandbox
