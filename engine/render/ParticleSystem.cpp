@@ -186,6 +186,11 @@ void ParticleSystem::BeginUpdate(float dt) {
     if (_playing) {
         _time += dt;
         if (_emitting) {
+            if (_burstCycles.size() != bursts.size()) _burstCycles.resize(bursts.size(), 0);
+            if (_particles.size() != static_cast<size_t>(std::max(1, maxParticles))) {
+                _particles.resize(static_cast<size_t>(std::max(1, maxParticles)));
+                _count = std::min(_count, static_cast<int>(_particles.size()));
+            }
             _emitAccumulator += rateOverTime * dt;
             int n = static_cast<int>(_emitAccumulator);
             _emitAccumulator -= static_cast<float>(n);

@@ -5,6 +5,9 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/input/Touchscreen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventHandlers.h"
@@ -244,7 +247,23 @@ void UISystem::Process(Pointer& p) {
     p.fresh = false;
 }
 
+void UISystem::FeedFromDevices() {
+    InputSystem* input = _world.Get<InputSystem>();
+    if (!input) return;
+    const Mouse& mouse = input->mouse();
+    const bool pressed = mouse.IsPressed(MouseButton::Left);
+    if (!_mouseSeen && (pressed || mouse.position() != glm::vec2(0.0f))) _mouseSeen = true;
+    if (_mouseSeen) SetPointer(MousePointerId, mouse.position(), pressed);
+    for (const Touch& t : input->touchscreen().Touches()) {
+        if (t.phase == TouchPhase::None) continue;
+        const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+        SetPointer(t.touchId, t.position, down);
+        if (!down) RemovePointer(t.touchId);
+    }
+}
+
 void UISystem::ProcessPointers() {
+    if (feedFromInputDevices) FeedFromDevices();
     UpdateLayout();
     for (size_t i = 0; i < _pointers.size(); ++i) Process(_pointers[i]);
     std::erase_if(_pointers, [](const Pointer& p) { return p.removed && !p.wasPressed; });

@@ -35,6 +35,11 @@ public:
     void ProcessPointers();
     const PointerEventData* pointerData(int pointerId) const;
 
+    // Reads the mouse (pointer -1) and every touch (by touch id) from the input devices each
+    // frame. The mouse joins once it has moved or been pressed, so code that feeds pointers
+    // itself is not overridden by an idle mouse.
+    bool feedFromInputDevices = true;
+
     // Pixels before a drag begins when no EventSystem object sets it.
     int defaultDragThreshold = 10;
     int dragThreshold() const;
@@ -63,6 +68,8 @@ private:
         PointerEventData data;
     };
     void Process(Pointer& p);
+    void FeedFromDevices();
+    bool _mouseSeen = false;
     void UpdateHover(Pointer& p, GameObject* hit);
 
     World& _world;

@@ -1,0 +1,169 @@
+// Scene-side render components without a GPU: particles simulate, lines keep their points,
+// material copies stay per renderer, outlines keep unique targets, frames batch repeated pairs.
+#include "engine/render/FrameBuilder.h"
+#include "engine/render/Render.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class SceneComponents : public Testing::TestWorld {};
+
+TEST_F(SceneComponents, ParticleBurstLivesItsLifetimeThenReportsStopOnce) {
+    GameObject* go = GameObject::Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0.0f;
+    ps->bursts = {ParticleBurst{}};
+    ps->bursts[0].count = 25;
+    ps->startLifetime = {0.5f, 0.5f};
+    ps->duration = 0.2f;
+    int stops = 0;
+    ps->OnStopped.Add([&](ParticleSystem*) { ++stops; });
+    ps->Play();
+    Step();
+    EXPECT_EQ(ps->particleCount(), 25);
+    EXPECT_TRUE(ps->IsAlive());
+    RunFor(0.45f);
+    EXPECT_EQ(ps->particleCount(), 25);
+    EXPECT_FALSE(ps->isPlaying());  // the 0.2 s duration is over
+    RunFor(0.1f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    Step(10);
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(SceneComponents, RateEmissionLoopsAndStopClears) {
+    GameObject* go = GameObject::Create("Smoke");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->looping = true;
+    ps->rateOverTime = 30.0f;
+    ps->startLifetime = {10.0f, 10.0f};
+    ps->maxParticles = 1000;
+    RunFor(2.0f);  // played on enable
+    EXPECT_NEAR(ps->particleCount(), 60, 2);
+    // Particles move along the cone in world space.
+    const Particle& p = ps->particles()[0];
+    EXPECT_GT(p.position.z, 0.5f);
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    Step();
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
+    const PlayerLoopSystem& loop = world->CurrentLoop();
+    auto anim = loop.StepNames(LoopPhase::Animation);
+    auto late = loop.StepNames(LoopPhase::LateUpdate);
+    ASSERT_FALSE(anim.empty());
+    EXPECT_EQ(anim.back(), "ParticleBeginUpdate");
+    EXPECT_EQ(late.back(), "ParticleEndUpdate");
+    // Moving the begin step to the end of the late update keeps particles running.
+    PlayerLoopSystem changed = loop;
+    PlayerLoopStep step = changed.RemoveStep("ParticleBeginUpdate");
+    ASSERT_TRUE(static_cast<bool>(step.run));
+    changed.InsertStep(LoopPhase::LateUpdate, std::move(step));
+    world->InstallLoop(changed);
+    auto* ps = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 60.0f;
+    ps->looping = true;
+    RunFor(0.5f);
+    EXPECT_GT(ps->particleCount(), 20);
+}
+
+TEST_F(SceneComponents, LineKeepsPointsAndReportsWorldPositions) {
+    GameObject* go = GameObject::Create("Beam");
+    go->transform()->SetPosition({0, 1, 0});
+    auto* line = go->AddComponent<LineRenderer>();
+    const glm::vec3 pts[] = {{0, 0, 0}, {0, 0, 5}, {1, 0, 9}};
+    line->SetPositions(pts);
+    EXPECT_EQ(line->positionCount(), 3);
+    EXPECT_EQ(line->WorldPosition(1), glm::vec3(0, 0, 5));
+    line->useWorldSpace = false;
+    EXPECT_EQ(line->WorldPosition(1), glm::vec3(0, 1, 5));
+    line->SetPositionCount(0);
+    EXPECT_EQ(line->positionCount(), 0);
+    line->SetPosition(3, {1, 1, 1});  // out of range: ignored
+    EXPECT_EQ(line->GetPosition(3), glm::vec3(0.0f));
+}
+
+TEST_F(SceneComponents, MaterialCopiesAndTextureScalesStayPerRenderer) {
+    auto shared = Material::Create("Beam");
+    auto* a = GameObject::Create("A")->AddComponent<MeshRenderer>();
+    auto* b = GameObject::Create("B")->AddComponent<MeshRenderer>();
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    a->material()->SetTextureScale("_MainTex", {12, 1});
+    a->material()->SetTextureScale("_Noise", {3, 2});
+    EXPECT_EQ(a->material()->GetTextureScale("_MainTex"), glm::vec2(12, 1));
+    EXPECT_EQ(a->material()->GetTextureScale("_Noise"), glm::vec2(3, 2));
+    EXPECT_EQ(b->sharedMaterial()->GetTextureScale("_MainTex"), glm::vec2(1, 1));
+    EXPECT_EQ(a->material(), a->material());  // copied once
+    // Defaults come from the shader's declared properties.
+    auto lit = Material::Create("Standard");
+    EXPECT_FLOAT_EQ(lit->GetFloat("_Smoothness"), 0.35f);
+    EXPECT_TRUE(Material::Create("Dissolve")->HasProperty("_Dissolve"));
+    EXPECT_TRUE(Material::Create("Form")->HasProperty("_Form"));
+}
+
+TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
+    auto m = Assets::Load<Material>("materials/dissolve.json");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->shaderName(), "Dissolve");
+    EXPECT_FLOAT_EQ(m->GetFloat("_Dissolve"), 0.0f);
+    EXPECT_EQ(Assets::Load<Material>("materials/dissolve.json"), m);  // shared per path
+    Material probe;
+    std::string error;
+    EXPECT_FALSE(probe.ApplyJson(Json::parse(R"({"_Color": [1, "red", 0]})"), error));
+    EXPECT_NE(error.find("_Color"), std::string::npos) << error;
+    EXPECT_FALSE(probe.ApplyJson(Json::parse(R"({"_MainTex": "textures/none.png"})"), error));
+    EXPECT_NE(error.find("none.png"), std::string::npos) << error;
+    EXPECT_TRUE(probe.ApplyJson(Json::parse(R"({"_MainTex": {"texture": "checker", "scale": [4, 2]}, "_Smoothness": 0.3})"), error));
+    EXPECT_EQ(probe.GetTextureScale("_MainTex"), glm::vec2(4, 2));
+    EXPECT_FLOAT_EQ(probe.GetFloat("_Smoothness"), 0.3f);
+}
+
+TEST_F(SceneComponents, OutlineTargetsAreUniqueAndClearFromTheBack) {
+    auto* outline = GameObject::Create("Outline")->AddComponent<Outlinable>();
+    auto* r1 = GameObject::Create("R1")->AddComponent<MeshRenderer>();
+    auto* r2 = GameObject::Create("R2")->AddComponent<MeshRenderer>();
+    auto* r3 = GameObject::Create("R3")->AddComponent<MeshRenderer>();
+    outline->AddTarget(r1);
+    outline->AddTarget(r2);
+    outline->AddTarget(r1);
+    outline->AddTarget(r3);
+    EXPECT_EQ(outline->targetCount(), 3);
+    outline->ClearTargets();
+    EXPECT_EQ(outline->targetCount(), 0);
+}
+
+TEST_F(SceneComponents, RepeatedMeshMaterialPairsBatchIntoOneDrawEach) {
+    auto* rs = world->Get<RenderSystem>();
+    GameObject* camGo = GameObject::Create("Camera");
+    camGo->transform()->SetPosition({0, 10, -40});
+    auto* cam = camGo->AddComponent<Camera>();
+    auto red = Material::Create("Standard");
+    auto blue = Material::Create("Standard");
+    for (int i = 0; i < 100; ++i) {
+        auto* mr = GameObject::Create("Box")->AddComponent<MeshRenderer>();
+        mr->transform()->SetPosition({static_cast<float>(i % 10) * 2.0f - 10.0f, 0, static_cast<float>(i / 10) * 2.0f});
+        mr->mesh = Mesh::Primitive(i % 2 ? PrimitiveType::Box : PrimitiveType::Sphere);
+        mr->SetSharedMaterial(i % 2 ? red : blue);
+    }
+    FrameData frame;
+    rs->BuildFrame(*cam, frame);
+    EXPECT_EQ(frame.renderersVisible, 100);
+    EXPECT_EQ(frame.opaque.size(), 2u);
+    rs->instancing = false;
+    rs->BuildFrame(*cam, frame);
+    EXPECT_EQ(frame.opaque.size(), 100u);
+    // A culled layer and objects behind the camera are left out.
+    rs->instancing = true;
+    cam->cullingMask = 0;
+    rs->BuildFrame(*cam, frame);
+    EXPECT_EQ(frame.renderersVisible, 0);
+}
+
+}  // namespace
