@@ -265,11 +265,16 @@ void FrameBuilder::Finish(bool instancing) {
         opaqueOut.push_back(item);
         open = mergeable ? &opaqueOut.back() : nullptr;
     }
+    // Ties keep the order things were added (std::sort with the index as the last key: no
+    // temporary buffer, unlike a stable sort).
     if (!shadow)
-        std::stable_sort(_frame.transparentOrder.begin(), _frame.transparentOrder.end(),
-                         [](const TransparentEntry& a, const TransparentEntry& b) {
-                             return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
-                         });
+        std::sort(_frame.transparentOrder.begin(), _frame.transparentOrder.end(),
+                  [](const TransparentEntry& a, const TransparentEntry& b) {
+                      if (a.queue != b.queue) return a.queue < b.queue;
+                      if (a.distance != b.distance) return a.distance > b.distance;
+                      if (a.dynamic != b.dynamic) return a.dynamic < b.dynamic;
+                      return a.index < b.index;
+                  });
 }
 
 }  // namespace Engine

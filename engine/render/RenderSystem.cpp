@@ -46,6 +46,14 @@ struct Frustum {
     }
 };
 
+// Insertion sort: stable, and unlike std::stable_sort it never asks for a temporary buffer,
+// so sorting the handful of cameras and canvases each frame allocates nothing.
+template <class T, class Less>
+void SmallStableSort(std::vector<T>& v, Less less) {
+    for (size_t i = 1; i < v.size(); ++i)
+        for (size_t k = i; k > 0 && less(v[k], v[k - 1]); --k) std::swap(v[k], v[k - 1]);
+}
+
 bool InMask(uint32_t mask, const GameObject* go) {
     int layer = go->layer();
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
@@ -317,13 +325,12 @@ void RenderSystem::RenderFrame() {
     _window->MakeCurrent();
     _stats = RenderStats();
     _cameraOrder.assign(_cameras.begin(), _cameras.end());
-    std::stable_sort(_cameraOrder.begin(), _cameraOrder.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    SmallStableSort(_cameraOrder, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : _cameraOrder) RenderCamera(*c);
     _uiLists.clear();
     if (_uiSource) _uiSource->CollectDrawLists(_uiLists);
     std::erase_if(_uiLists, [](const UIDrawList* l) { return l->worldSpace; });
-    std::stable_sort(_uiLists.begin(), _uiLists.end(),
-                     [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
+    SmallStableSort(_uiLists, [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
     if (!_pendingScreenshot.empty()) {
         Texture shot(1, 1);
         _device->Present(_uiLists, &shot);
@@ -354,13 +361,12 @@ bool RenderSystem::CaptureFrame(Texture& outTexture) {
     _window->MakeCurrent();
     _stats = RenderStats();
     _cameraOrder.assign(_cameras.begin(), _cameras.end());
-    std::stable_sort(_cameraOrder.begin(), _cameraOrder.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    SmallStableSort(_cameraOrder, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : _cameraOrder) RenderCamera(*c);
     _uiLists.clear();
     if (_uiSource) _uiSource->CollectDrawLists(_uiLists);
     std::erase_if(_uiLists, [](const UIDrawList* l) { return l->worldSpace; });
-    std::stable_sort(_uiLists.begin(), _uiLists.end(),
-                     [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
+    SmallStableSort(_uiLists, [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
     _device->Present(_uiLists, &outTexture);
     _stats.drawCalls = _device->DrawCalls();
     _stats.shadowDrawCalls = _device->ShadowDrawCalls();

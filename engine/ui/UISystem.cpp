@@ -115,18 +115,21 @@ void UISystem::RaycastCanvas(const Canvas& canvas, const glm::vec2& screen, std:
         if (world) r.distance = glm::length(g.transform()->position() - cam->transform()->position());
         out.push_back(r);
     });
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+    // Depths are unique within a canvas, so a plain sort is exact (and needs no buffer).
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
 }
 
 void UISystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) {
     _sorted.assign(_canvases.begin(), _canvases.end());
     std::erase_if(_sorted, [](Canvas* c) { return !c->isRootCanvas() || !c->GetComponent<GraphicRaycaster>(); });
     // Screen overlays lie over world canvases; then higher sorting orders first.
-    std::stable_sort(_sorted.begin(), _sorted.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->isWorldSpace() != b->isWorldSpace()) return !a->isWorldSpace();
         return a->sortingOrder > b->sortingOrder;
-    });
+    };
+    for (size_t i = 1; i < _sorted.size(); ++i)  // stable insertion sort: a few canvases, no buffer
+        for (size_t k = i; k > 0 && before(_sorted[k], _sorted[k - 1]); --k) std::swap(_sorted[k], _sorted[k - 1]);
     for (Canvas* c : _sorted) RaycastCanvas(*c, e.position, out);
 }
 

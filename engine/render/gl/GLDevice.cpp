@@ -77,8 +77,19 @@ public:
 
 private:
     GLProgram* Program(const std::string& file, const std::vector<std::string>& defines, const ShaderInfo* info);
-    GLProgram* ProgramFor(const Material& m) { return Program(m.shader().file, m.shader().defines, &m.shader()); }
-    GLProgram* Internal(const char* file, std::vector<std::string> defines = {}) { return Program(file, defines, nullptr); }
+    GLProgram* ProgramFor(const Material& m) {
+        const ShaderInfo* info = &m.shader();
+        auto it = _materialPrograms.find(info);
+        if (it != _materialPrograms.end()) return it->second;
+        GLProgram* p = Program(info->file, info->defines, info);
+        _materialPrograms.emplace(info, p);
+        return p;
+    }
+    // Engine programs, resolved once into a member slot so frames look nothing up by name.
+    GLProgram* Internal(GLProgram*& slot, const char* file, const char* define = nullptr) {
+        if (!slot) slot = define ? Program(file, {define}, nullptr) : Program(file, {}, nullptr);
+        return slot;
+    }
     const MeshGL* MeshFor(const Mesh& mesh);
     GLuint TextureFor(const Texture& tex);
     TargetGL* TargetFor(const RenderTexture& rt);
@@ -91,7 +102,7 @@ private:
     void ApplyMaterial(GLProgram& p, const Material& m, const MaterialProperties* block);
     void ApplyState(const ShaderInfo& s);
     void BindInstances(uint32_t firstInstance);
-    void DrawItems(const std::vector<DrawItem>& items, const FrameData& f, bool shadowPass);
+    void DrawItems(const DrawItem* items, size_t count, const FrameData& f, bool shadowPass);
     void DrawDynamic(const DynamicDraw& d, const FrameData& f);
     void DrawUIList(const UIDrawList& list, bool worldSpace, const glm::mat4& viewProj, int w, int h, bool encode);
     void FullscreenPass(GLProgram& p);
@@ -103,6 +114,17 @@ private:
     bool _hdr = false;
     float _maxAniso = 0.0f;
     std::unordered_map<std::string, std::unique_ptr<GLProgram>> _programs;
+    std::unordered_map<const ShaderInfo*, GLProgram*> _materialPrograms;
+    GLProgram* _shadowProgram = nullptr;
+    GLProgram* _skyProgram = nullptr;
+    GLProgram* _outlineProgram = nullptr;
+    GLProgram* _debugProgram = nullptr;
+    GLProgram* _uiProgram = nullptr;
+    GLProgram* _prefilterProgram = nullptr;
+    GLProgram* _downProgram = nullptr;
+    GLProgram* _upProgram = nullptr;
+    GLProgram* _compositeProgram = nullptr;
+    GLProgram* _fxaaProgram = nullptr;
     std::vector<MeshGL> _meshes;           // index = gpu id - 1
     std::vector<uint32_t> _freeMeshes;
     std::vector<GLuint> _textures;
@@ -592,10 +614,11 @@ void GLDevice::BindInstances(uint32_t firstInstance) {
                               reinterpret_cast<void*>(base + sizeof(glm::vec4) * static_cast<size_t>(c)));
 }
 
-void GLDevice::DrawItems(const std::vector<DrawItem>& items, const FrameData& f, bool shadowPass) {
-    GLProgram* shadowProgram = shadowPass ? Internal("shadow.glsl") : nullptr;
+void GLDevice::DrawItems(const DrawItem* items, size_t count, const FrameData& f, bool shadowPass) {
+    GLProgram* shadowProgram = shadowPass ? Internal(_shadowProgram, "shadow.glsl") : nullptr;
     if (shadowPass && !shadowProgram) return;
-    for (const DrawItem& item : items) {
+    for (size_t i = 0; i < count; ++i) {
+        const DrawItem& item = items[i];
         const MeshGL* mesh = MeshFor(*item.mesh);
         if (!mesh) continue;
         GLProgram* p = shadowPass ? shadowProgram : ProgramFor(*item.material);
@@ -705,7 +728,7 @@ void GLDevice::DrawView(const FrameData& f) {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        DrawItems(f.shadowCasters, f, true);
+        DrawItems(f.shadowCasters.data(), f.shadowCasters.size(), f, true);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glActiveTexture(GL_TEXTURE0 + ShadowUnit);
@@ -729,10 +752,10 @@ void GLDevice::DrawView(const FrameData& f) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_STENCIL_TEST);
 
-    DrawItems(f.opaque, f, false);
+    DrawItems(f.opaque.data(), f.opaque.size(), f, false);
 
     if (f.clearFlags == CameraClearFlags::Skybox) {
-        if (GLProgram* sky = Internal("sky.glsl")) {
+        if (GLProgram* sky = Internal(_skyProgram, "sky.glsl")) {
             glUseProgram(sky->id());
             glm::mat4 inv = glm::inverse(f.viewProjection);
             glUniformMatrix4fv(sky->Location(EngineUniform::InvViewProj), 1, GL_FALSE, &inv[0][0]);
@@ -765,7 +788,7 @@ void GLDevice::DrawView(const FrameData& f) {
 
     // Outlines: mark the targets in the stencil, then draw their grown silhouettes around them.
     if (!f.outlines.empty()) {
-        if (GLProgram* op = Internal("outline.glsl")) {
+        if (GLProgram* op = Internal(_outlineProgram, "outline.glsl")) {
             glUseProgram(op->id());
             glUniformMatrix4fv(op->Location(EngineUniform::ViewProj), 1, GL_FALSE, &f.viewProjection[0][0]);
             glEnable(GL_STENCIL_TEST);
@@ -814,16 +837,14 @@ void GLDevice::DrawView(const FrameData& f) {
         if (e.dynamic) {
             DrawDynamic(f.dynamicDraws[e.index], f);
         } else {
-            const DrawItem& item = f.transparent[e.index];
-            const std::vector<DrawItem> one{item};
-            DrawItems(one, f, false);
+            DrawItems(&f.transparent[e.index], 1, f, false);
         }
     }
 
     for (const UIDrawList* l : f.worldUI) DrawUIList(*l, true, f.viewProjection, f.width, f.height, false);
 
     if (!_scratchLines.empty()) {
-        if (GLProgram* dp = Internal("debug.glsl")) {
+        if (GLProgram* dp = Internal(_debugProgram, "debug.glsl")) {
             glUseProgram(dp->id());
             glUniformMatrix4fv(dp->Location(EngineUniform::ViewProj), 1, GL_FALSE, &f.viewProjection[0][0]);
             glDisable(GL_BLEND);
@@ -847,9 +868,9 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
     const bool bloom = effects && f.post.BloomEnabled && f.post.BloomIntensity > 0.0f && !s.bloom.empty();
     glActiveTexture(GL_TEXTURE0);
     if (bloom) {
-        GLProgram* pre = Internal("post.glsl", {"BLOOM_PREFILTER"});
-        GLProgram* down = Internal("post.glsl", {"BLOOM_DOWN"});
-        GLProgram* up = Internal("post.glsl", {"BLOOM_UP"});
+        GLProgram* pre = Internal(_prefilterProgram, "post.glsl", "BLOOM_PREFILTER");
+        GLProgram* down = Internal(_downProgram, "post.glsl", "BLOOM_DOWN");
+        GLProgram* up = Internal(_upProgram, "post.glsl", "BLOOM_UP");
         if (pre && down && up) {
             const float th = std::max(0.0f, f.post.BloomThreshold);
             const float knee = std::max(1e-4f, th * std::clamp(f.post.BloomSoftThreshold, 0.0f, 1.0f) + 1e-4f);
@@ -899,7 +920,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
         _drewScreen = true;
     }
     const bool fxaa = effects && f.post.AntiAliasing && f.gameCamera;
-    GLProgram* comp = Internal("post.glsl", {"COMPOSITE"});
+    GLProgram* comp = Internal(_compositeProgram, "post.glsl", "COMPOSITE");
     if (!comp) return;
     glUseProgram(comp->id());
     glUniform1i(comp->Location(EngineUniform::Source), 0);
@@ -917,7 +938,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.ldrFbo);
         glViewport(0, 0, f.width, f.height);
         FullscreenPass(*comp);
-        GLProgram* aa = Internal("post.glsl", {"FXAA"});
+        GLProgram* aa = Internal(_fxaaProgram, "post.glsl", "FXAA");
         if (!aa) return;
         glUseProgram(aa->id());
         glUniform1i(aa->Location(EngineUniform::Source), 0);
@@ -944,7 +965,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
 
 void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::mat4& viewProj, int w, int h, bool encode) {
     if (list.vertices.empty()) return;
-    GLProgram* p = Internal("ui.glsl");
+    GLProgram* p = Internal(_uiProgram, "ui.glsl");
     if (!p) return;
     glUseProgram(p->id());
     glUniform2f(p->Location(EngineUniform::ScreenSize), static_cast<float>(w), static_cast<float>(h));
@@ -964,8 +985,6 @@ void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::ma
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     if (!worldSpace) glDisable(GL_DEPTH_TEST);
-    GLint mainTex = glGetUniformLocation(p->id(), "u_MainTex");
-    glUniform1i(mainTex, 0);
     glActiveTexture(GL_TEXTURE0);
     for (const UIBatch& b : list.batches) {
         if (b.vertexCount == 0) continue;
