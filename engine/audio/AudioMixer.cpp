@@ -1,0 +1,136 @@
+#include "engine/audio/AudioMixer.h"
+
+#include "engine/audio/AudioClip.h"
+
+namespace Engine {
+
+AudioMixer::AudioMixer(std::unique_ptr<IAudioBackend> backend)
+    : _backend(std::move(backend)), _voices(static_cast<size_t>(_backend->MaxVoices())) {}
+
+bool AudioMixer::Sounding(int voice) const {
+    return _voices[static_cast<size_t>(voice)].active && _backend->IsPlaying(voice);
+}
+
+int AudioMixer::Acquire() {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
+        if (!Sounding(i)) return i;
+    // Everything is busy: the oldest one-shot goes first, then the oldest non-looping sound,
+    // and only then a loop.
+    int best = -1;
+    int bestRank = 3;
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        const MixerVoice& v = _voices[static_cast<size_t>(i)];
+        const int rank = v.oneShot ? 0 : (v.params.loop ? 2 : 1);
+        if (rank < bestRank || (rank == bestRank && v.serial < _voices[static_cast<size_t>(best)].serial)) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    _backend->Stop(best);
+    return best;
+}
+
+int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
+                      bool oneShot, float volumeScale, float pitchScale) {
+    MixerVoice& v = _voices[static_cast<size_t>(voice)];
+    v.owner = owner;
+    v.oneShot = oneShot;
+    v.volumeScale = volumeScale;
+    v.pitchScale = pitchScale;
+    v.params = params;
+    if (oneShot) v.params.loop = false;
+    v.params.volume = params.volume * volumeScale;
+    v.params.pitch = params.pitch * pitchScale;
+    v.serial = ++_serial;
+    v.clip = std::move(clip);
+    v.active = _backend->Start(voice, v.clip, v.params);
+    if (!v.active) {
+        v.clip.reset();
+        return -1;
+    }
+    return voice;
+}
+
+int AudioMixer::Play(AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params) {
+    if (!clip) return -1;
+    int voice = -1;
+    if (owner != 0)
+        for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+            const MixerVoice& v = _voices[static_cast<size_t>(i)];
+            if (v.active && v.owner == owner && !v.oneShot) voice = i;
+        }
+    if (voice >= 0) _backend->Stop(voice);
+    else voice = Acquire();
+    return Start(voice, owner, std::move(clip), params, false, 1.0f, 1.0f);
+}
+
+int AudioMixer::PlayOneShot(AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
+                            float volumeScale, float pitchScale) {
+    if (!clip) return -1;
+    return Start(Acquire(), owner, std::move(clip), params, true, volumeScale, pitchScale);
+}
+
+void AudioMixer::Stop(AudioOwner owner) {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && v.owner == owner) {
+            _backend->Stop(i);
+            v.active = false;
+            v.clip.reset();
+        }
+    }
+}
+
+void AudioMixer::StopAll() {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        _backend->Stop(i);
+        _voices[static_cast<size_t>(i)].active = false;
+        _voices[static_cast<size_t>(i)].clip.reset();
+    }
+}
+
+bool AudioMixer::IsPlaying(AudioOwner owner) const {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
+        if (_voices[static_cast<size_t>(i)].owner == owner && Sounding(i)) return true;
+    return false;
+}
+
+double AudioMixer::MainTime(AudioOwner owner) const {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        const MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.owner == owner && !v.oneShot && Sounding(i)) return _backend->Time(i);
+    }
+    return 0.0;
+}
+
+void AudioMixer::UpdateOwner(AudioOwner owner, const VoiceParams& params) {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (!v.active || v.owner != owner) continue;
+        const bool loop = v.oneShot ? false : params.loop;
+        v.params = params;
+        v.params.loop = loop;
+        v.params.volume = params.volume * v.volumeScale;
+        v.params.pitch = params.pitch * v.pitchScale;
+        _backend->Update(i, v.params);
+    }
+}
+
+void AudioMixer::Advance(double seconds) {
+    _backend->Advance(seconds);
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && !_backend->IsPlaying(i)) {
+            v.active = false;
+            v.clip.reset();
+        }
+    }
+}
+
+int AudioMixer::ActiveVoices() const {
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) n += Sounding(i);
+    return n;
+}
+
+}  // namespace Engine

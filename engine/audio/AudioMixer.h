@@ -1,0 +1,70 @@
+#pragma once
+// Voice bookkeeping over a backend, independent of scene objects: each voice belongs to an
+// owner (an audio source, or none for free-standing sounds). An owner has at most one main
+// voice (Play replaces it) and any number of one-shots that overlap it. When every voice is
+// busy the oldest non-looping sound gives way, so a busy fight never silences the music.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/audio/IAudioBackend.h"
+
+namespace Engine {
+
+class AudioClip;
+
+using AudioOwner = uint64_t;  // 0: a free-standing sound
+
+struct MixerVoice {
+    AudioOwner owner = 0;
+    std::shared_ptr<const AudioClip> clip;
+    VoiceParams params;
+    float volumeScale = 1.0f;  // one-shot scale on top of the owner's volume
+    float pitchScale = 1.0f;   // one-shot scale on top of the owner's pitch
+    bool active = false;
+    bool oneShot = false;
+    uint64_t serial = 0;  // start order, for choosing which voice gives way
+};
+
+class AudioMixer {
+public:
+    explicit AudioMixer(std::unique_ptr<IAudioBackend> backend);
+
+    IAudioBackend& Backend() { return *_backend; }
+    const IAudioBackend& Backend() const { return *_backend; }
+
+    // Plays `clip` as the owner's main sound, restarting it if one was playing. -1 if refused.
+    int Play(AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params);
+    // Plays over whatever the owner is already playing, without stopping it.
+    int PlayOneShot(AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
+                    float volumeScale = 1.0f, float pitchScale = 1.0f);
+    // Stops every voice of the owner.
+    void Stop(AudioOwner owner);
+    void StopAll();
+    // Any voice of the owner still sounding (main or one-shot).
+    bool IsPlaying(AudioOwner owner) const;
+    // Position of the owner's main sound, seconds (0 when none).
+    double MainTime(AudioOwner owner) const;
+    // New volume, pitch, loop and placement for every voice of the owner (one-shots keep
+    // their own loop setting: off).
+    void UpdateOwner(AudioOwner owner, const VoiceParams& params);
+
+    // Moves the backend clock and frees the voices that finished.
+    void Advance(double seconds);
+
+    std::span<const MixerVoice> Voices() const { return _voices; }
+    int ActiveVoices() const;
+
+private:
+    int Acquire();
+    int Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
+              bool oneShot, float volumeScale, float pitchScale);
+    bool Sounding(int voice) const;
+
+    std::unique_ptr<IAudioBackend> _backend;
+    std::vector<MixerVoice> _voices;
+    uint64_t _serial = 0;
+};
+
+}  // namespace Engine

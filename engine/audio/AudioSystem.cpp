@@ -1,0 +1,117 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/audio/SoundLibrary.h"
+#include "engine/audio/synth/SoundSynth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+namespace {
+
+std::unique_ptr<IAudioBackend> ChooseBackend(const World& world) {
+    if (world.Options().headless) return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
+    if (const char* mode = std::getenv("SANDBOX_AUDIO"); mode && std::string_view(mode) == "silent")
+        return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
+    std::string error;
+    if (auto device = OpenAlAudioBackend::Create(AudioSystem::MaxVoices, error)) return device;
+    Log::Info("Audio: {}; playing silently", error);
+    return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
+}
+
+}  // namespace
+
+SANDBOX_SUBSYSTEM(AudioSystem, 300);
+
+AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<AudioMixer>(ChooseBackend(world))) {
+    _listeners.reserve(4);
+    // Headless runs (tests, benchmarks) make only what they load; a game is going to play music.
+    if (!world.Options().headless) SoundLibrary::Prefetch(SoundSynth::MusicNames());
+}
+
+AudioSystem::~AudioSystem() = default;
+
+AudioSystem* AudioSystem::Current() {
+    World* w = World::CurrentOrNull();
+    return w ? w->Get<AudioSystem>() : nullptr;
+}
+
+void AudioSystem::AddLoopSteps(PlayerLoopSystem& loop) {
+    // After every late update, so the camera (and its listener) is where this frame shows it.
+    loop.InsertStepBefore(LoopPhase::Render, {std::string(StepName), [this] { Step(_world.clock().unscaledDeltaTime); }},
+                          LoopStep::EndOfFrameRoutines);
+}
+
+void AudioSystem::OnShutdown() { _mixer->StopAll(); }
+
+void AudioSystem::UseBackend(std::unique_ptr<IAudioBackend> backend) {
+    if (!backend) return;
+    _mixer->StopAll();
+    _mixer = std::make_unique<AudioMixer>(std::move(backend));
+}
+
+void AudioSystem::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume,
+                                  float pitch) {
+    if (!clip) return;
+    VoiceParams p;
+    p.spatial = true;
+    p.position = position;
+    _mixer->PlayOneShot(0, clip, p, std::max(0.0f, volume), pitch);
+}
+
+void AudioSystem::PlayClip2D(const std::shared_ptr<AudioClip>& clip, float volume, float pitch) {
+    if (!clip) return;
+    _mixer->PlayOneShot(0, clip, VoiceParams{}, std::max(0.0f, volume), pitch);
+}
+
+void AudioSystem::SetMasterVolume(float volume) { _masterVolume = std::clamp(volume, 0.0f, 1.0f); }
+
+void AudioSystem::AddListener(AudioListener* listener) {
+    RemoveListener(listener);
+    _listeners.emplace_back(listener);
+}
+
+void AudioSystem::RemoveListener(AudioListener* listener) {
+    std::erase_if(_listeners, [listener](const Ref<AudioListener>& l) { return !l || l.Get() == listener; });
+}
+
+AudioListener* AudioSystem::ActiveListener() const {
+    for (auto it = _listeners.rbegin(); it != _listeners.rend(); ++it)
+        if (AudioListener* l = it->Get()) return l;
+    return nullptr;
+}
+
+void AudioSystem::Step(float unscaledDeltaTime) {
+    IAudioBackend& backend = _mixer->Backend();
+    if (AudioListener* listener = ActiveListener()) {
+        const Transform* t = listener->transform();
+        backend.SetListener(t->position(), t->rotation(), _masterVolume);
+    } else {
+        backend.SetListener(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), _masterVolume);
+    }
+    // 3D voices follow their sources; a source that vanished without being stopped is silenced.
+    for (const MixerVoice& v : _mixer->Voices()) {
+        if (!v.active || v.owner == 0) continue;
+        AudioSource* source = AudioSource::FromOwner(v.owner);
+        if (!source) {
+            _mixer->Stop(v.owner);
+            continue;
+        }
+        if (v.params.spatial && v.params.position != source->transform()->position())
+            _mixer->UpdateOwner(v.owner, source->Params());
+    }
+    _mixer->Advance(unscaledDeltaTime);
+}
+
+}  // namespace Engine

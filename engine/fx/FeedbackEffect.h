@@ -1,0 +1,78 @@
+#pragma once
+// One step of a feedback player, as written in templates:
+//   {"Type": "Sound", "Clips": [{"asset": "sounds/gunshot.wav"}], "Volume": 0.8, "Pitch": [0.95, 1.05]}
+//   {"Type": "Particles", "Target": {"ref": "Sparks"}}            plays the particle system there
+//   {"Type": "Particles", "Template": {"template": "templates/fx/blood.json"}}  spawned from the pool
+//   {"Type": "CameraShake", "Amplitude": 0.4, "Frequency": 25, "Duration": 0.3}
+//   {"Type": "MaterialFlash", "Target": {"ref": "Body"}, "Material": {"asset": "materials/hit.json"}, "Duration": 0.15}
+//   {"Type": "MaterialSwap", "Target": {"ref": "Body"}, "Material": {"asset": "materials/dead.json"}}
+//   {"Type": "ScalePunch", "Target": {"ref": "Icon"}, "Punch": [0.2, 0.2, 0.2], "Duration": 0.25}
+//   {"Type": "SetActive", "Target": {"ref": "Door"}, "Active": false}
+//   {"Type": "Destroy", "Delay": 0.5}      no target: the whole hierarchy the player sits in
+//   {"Type": "Haptic", "Amplitude": 0.6, "Duration": 0.05}
+// Every step may wait `Delay` seconds (game time) after Play.
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
+
+namespace Engine {
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+class Material;
+
+enum class FeedbackType {
+    Sound,
+    Particles,
+    CameraShake,
+    MaterialFlash,
+    MaterialSwap,
+    ScalePunch,
+    SetActive,
+    Destroy,
+    Haptic,
+};
+
+struct FeedbackEffect {
+    SANDBOX_REFLECT(FeedbackEffect);
+
+    FeedbackType Type = FeedbackType::Sound;
+    bool Enabled = true;
+    float Delay = 0.0f;
+    // Empty: the player's own object (for Destroy, the top of its hierarchy, so a feedback
+    // inside a bot removes the bot).
+    Ref<GameObject> Target;
+
+    // Sound: one clip picked at random, on `Source` when set, otherwise a free-standing
+    // sound at the play position (3D unless `Spatial` is off). Volume scales with intensity.
+    std::vector<std::shared_ptr<AudioClip>> Clips;
+    Ref<AudioSource> Source;
+    float Volume = 1.0f;
+    glm::vec2 Pitch{1.0f, 1.0f};
+    bool Spatial = true;
+
+    // Particles: with a template, a copy is spawned from the pool at the play position;
+    // otherwise the target's particle systems play (moved to the play position first when
+    // `MoveToPosition` is on).
+    Ref<GameObject> Template;
+    bool MoveToPosition = false;
+
+    // Camera shake and haptics (amplitude scales with intensity); flash and punch length.
+    float Amplitude = 0.5f;
+    float Frequency = 20.0f;
+    float Duration = 0.2f;
+
+    std::shared_ptr<::Engine::Material> Material;
+
+    glm::vec3 Punch{0.2f, 0.2f, 0.2f};
+    float Vibrato = 5.0f;
+
+    bool Active = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,9 @@
+#include "engine/fx/PooledObject.h"
+
+#include "engine/core/Reflection.h"
+
+namespace Engine {
+
+SANDBOX_REGISTER(PooledObject) {}
+
+}  // namespace Engine

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+std::shared_ptr<AudioClip> Clip(float seconds, const char* name = "clip") {
+    std::vector<float> samples(static_cast<size_t>(seconds * 44100.0f), 0.1f);
+    return AudioClip::FromSamples(name, samples, 1, 44100);
+}
+
+// The music loop as the audio player drives it: every frame, if the channel plays nothing,
+// play the next clip of the list.
+class Playlist final : public Behaviour {
+public:
+    AudioSource* source = nullptr;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    std::vector<std::pair<int, int64_t>> started;  // clip index, frame
+    int next = 0;
+    void OnUpdate() override {
+        if (source->isPlaying()) return;
+        source->SetClip(clips[static_cast<size_t>(next)]);
+        source->Play();
+        started.emplace_back(next, Time::frameCount());
+        next = (next + 1) % static_cast<int>(clips.size());
+    }
+};
+
+class AudioSourceTest : public Testing::TestWorld {
+protected:
+    AudioSource* MakeSource(std::shared_ptr<AudioClip> clip = nullptr) {
+        GameObject* go = GameObject::Create("Speaker");
+        AudioSource* s = go->AddComponent<AudioSource>();
+        s->SetClip(std::move(clip));
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST_F(AudioSourceTest, HeadlessWorldsUseTheSilentBackend) {
+    ASSERT_NE(AudioSystem::Current(), nullptr);
+    EXPECT_EQ(AudioSystem::Current()->BackendName(), "silent");
+}
+
+TEST_F(AudioSourceTest, IsPlayingEndsAfterTheClipsLength) {
+    AudioSource* s = MakeSource(Clip(0.5f));
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    Step(29);  // 29/60 s
+    EXPECT_TRUE(s->isPlaying());
+    Step(1);
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, OneShotsOverlapWithoutStoppingTheChannel) {
+    AudioSource* s = MakeSource(Clip(1.0f));
+    s->Play();
+    Step(6);
+    const auto shot = Clip(0.3f, "shot");
+    s->PlayOneShot(shot);
+    s->PlayOneShot(shot);
+    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 3);
+    Step(18);  // the shots are over, the main clip plays on
+    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.4f, 0.02f);
+}
+
+TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingAndPlayingAgainDoesNotRestartIt) {
+    AudioSource* s = MakeSource(Clip(0.25f));
+    s->SetLoop(true);
+    s->Play();
+    for (int i = 0; i < 300; ++i) {
+        // The tool gun's loop: "start it if it is not playing", every frame.
+        if (!s->isPlaying()) s->Play();
+        Step();
+    }
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PlaylistPlaysInOrderWithoutGaps) {
+    Playlist* p = GameObject::Create("Music")->AddComponent<Playlist>();
+    p->source = MakeSource();
+    p->clips = {Clip(0.5f, "one"), Clip(1.0f, "two"), Clip(0.25f, "three")};
+    RunFor(4.0f);
+    ASSERT_GE(p->started.size(), 6u);
+    const int expectedFrames[3] = {30, 60, 15};
+    for (size_t i = 0; i + 1 < p->started.size(); ++i) {
+        EXPECT_EQ(p->started[i].first, static_cast<int>(i % 3));
+        // The next clip starts on the first frame after the previous one has ended.
+        EXPECT_EQ(p->started[i + 1].second - p->started[i].second, expectedFrames[i % 3]) << "clip " << i;
+    }
+}
+
+TEST_F(AudioSourceTest, DisabledSourcesStopAndRefuseToPlay) {
+    AudioSource* s = MakeSource(Clip(2.0f));
+    s->Play();
+    s->gameObject()->SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // once, not every frame
+    s->gameObject()->SetActive(true);
+    s->Play();
+    EXPECT_TRUE(s->isPlaying());
+    s->PlayOneShot(nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PlayOneShot without a clip"));
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledAndDestroyingSilences) {
+    GameObject* go = GameObject::Create("Ambience");
+    go->SetActive(false);
+    AudioSource* s = go->AddComponent<AudioSource>();
+    s->SetClip(Clip(1.0f));
+    s->SetPlayOnAwake(true);
+    EXPECT_FALSE(s->isPlaying());
+    go->SetActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    Destroy(go);
+    Step();
+    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 0);
+}
+
+TEST_F(AudioSourceTest, SpatialVoicesFollowTheirSource) {
+    GameObject* listener = GameObject::Create("Camera");
+    listener->AddComponent<AudioListener>();
+    AudioSource* s = MakeSource(Clip(1.0f));
+    s->SetSpatial(true);
+    s->transform()->SetPosition({3, 0, 0});
+    s->Play();
+    s->transform()->SetPosition({5, 1, 2});
+    Step();
+    const MixerVoice* voice = nullptr;
+    for (const MixerVoice& v : AudioSystem::Current()->Mixer().Voices())
+        if (v.active) voice = &v;
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->params.position, glm::vec3(5, 1, 2));
+    EXPECT_EQ(AudioSystem::Current()->ActiveListener(), listener->GetComponent<AudioListener>());
+}
+
+TEST_F(AudioSourceTest, ContentSoundsLoadFromFilesOrTheSynthesiser) {
+    auto gunshot = Assets::Load<AudioClip>("sounds/gunshot.wav");
+    ASSERT_TRUE(gunshot);
+    EXPECT_NEAR(gunshot->length(), 0.5f, 0.01f);
+    EXPECT_EQ(Assets::Load<AudioClip>("sounds/gunshot.wav"), gunshot);  // loaded once
+    std::string error;
+    EXPECT_FALSE(world->Assets().Load<AudioClip>("sounds/kazoo.wav", error));
+    EXPECT_NE(error.find("sounds/kazoo.wav"), std::string::npos) << error;
+    EXPECT_FALSE(world->Assets().Load<AudioClip>("../outside.wav", error));
+}
+
+// The device backend itself, on OpenAL Soft's null output (the test environment sets
+// ALSOFT_DRIVERS=null; without any device the test is skipped).
+TEST(OpenAlAudioBackend, PlaysLoopsAndStopsOnTheNullDevice) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    std::string error;
+    auto backend = OpenAlAudioBackend::Create(8, error);
+    if (!backend) GTEST_SKIP() << "no OpenAL device: " << error;
+    EXPECT_GT(backend->MaxVoices(), 0);
+    const auto clip = Clip(0.2f);
+    VoiceParams loop;
+    loop.loop = true;
+    ASSERT_TRUE(backend->Start(0, clip, loop));
+    EXPECT_TRUE(backend->IsPlaying(0));
+    VoiceParams placed = loop;
+    placed.spatial = true;
+    placed.position = {1, 2, 3};
+    backend->Update(0, placed);
+    backend->SetListener({0, 0, 0}, glm::quat(1, 0, 0, 0), 0.5f);
+    EXPECT_TRUE(backend->IsPlaying(0));
+    backend->Stop(0);
+    EXPECT_FALSE(backend->IsPlaying(0));
+    EXPECT_FALSE(backend->Start(1, nullptr, loop));
+}

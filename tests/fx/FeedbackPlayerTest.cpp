@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/fx/FeedbackEvents.h"
+#include "engine/fx/FeedbackPlayer.h"
+#include "engine/fx/ObjectPool.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class FeedbackPlayerTest : public Testing::TestWorld {
+protected:
+    FeedbackPlayer* MakePlayer(GameObject* on, std::vector<FeedbackEffect> effects) {
+        auto* p = on->AddComponent<FeedbackPlayer>();
+        p->Feedbacks() = std::move(effects);
+        return p;
+    }
+    static FeedbackEffect Effect(FeedbackType type, float delay = 0.0f) {
+        FeedbackEffect e;
+        e.Type = type;
+        e.Delay = delay;
+        return e;
+    }
+    int ActiveVoices() { return AudioSystem::Current()->Mixer().ActiveVoices(); }
+};
+
+}  // namespace
+
+// A dead bot's removal sequence, as a template writes it: a sound, a light switched off, and
+// the whole bot destroyed half a second later by a player that sits on a child.
+TEST_F(FeedbackPlayerTest, TemplateSequencePlaysInOrderAndRemovesTheBot) {
+    const auto json = nlohmann::json::parse(R"({
+        "name": "Bot",
+        "children": [
+            {"name": "Light"},
+            {"name": "OnDestroy", "components": [{"type": "FeedbackPlayer", "_feedbacks": [
+                {"Type": "Sound", "Clips": [{"asset": "sounds/body_impact.wav"}], "Volume": 0.8, "Pitch": [0.9, 1.1]},
+                {"Type": "SetActive", "Target": {"ref": "Light"}, "Active": false},
+                {"Type": "Destroy", "Delay": 0.5}
+            ]}]}
+        ]})");
+    std::string error;
+    GameObject* bot = SceneLoader::BuildObject(json, "test bot", error);
+    ASSERT_NE(bot, nullptr) << error;
+    Ref<GameObject> botRef(bot);
+    auto* player = bot->transform()->Find("OnDestroy")->gameObject()->GetComponent<FeedbackPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->Feedbacks().size(), 3u);
+
+    player->Play();
+    EXPECT_EQ(ActiveVoices(), 1);
+    EXPECT_FALSE(bot->transform()->Find("Light")->gameObject()->activeSelf());
+    EXPECT_TRUE(player->IsPlaying());
+    RunFor(0.45f);
+    EXPECT_TRUE(botRef);
+    RunFor(0.1f);
+    EXPECT_FALSE(botRef);
+}
+
+TEST_F(FeedbackPlayerTest, BadStepsInTemplatesAreClearErrors) {
+    const auto json = nlohmann::json::parse(R"({"name": "Fx", "components": [{"type": "FeedbackPlayer",
+        "_feedbacks": [{"Type": "Explode"}]}]})");
+    std::string error;
+    EXPECT_EQ(SceneLoader::BuildObject(json, "bad fx", error), nullptr);
+    EXPECT_NE(error.find("_feedbacks[0]"), std::string::npos) << error;
+    EXPECT_NE(error.find("Explode"), std::string::npos) << error;
+
+    // Steps missing what they act on warn and do nothing.
+    GameObject* fx = GameObject::Create("Fx");
+    FeedbackPlayer* player = MakePlayer(fx, {Effect(FeedbackType::Sound), Effect(FeedbackType::MaterialFlash),
+                                             Effect(FeedbackType::Particles)});
+    player->Play();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Sound step has no clips"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "MaterialFlash step found no renderer"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Particles step found no particle system"));
+}
+
+TEST_F(FeedbackPlayerTest, StopCancelsWaitingStepsAndSilencesItsSource) {
+    GameObject* fx = GameObject::Create("Fx");
+    GameObject* door = GameObject::Create("Door");
+    auto* source = fx->AddComponent<AudioSource>();
+    FeedbackEffect sound = Effect(FeedbackType::Sound);
+    sound.Clips = {Assets::Load<AudioClip>("sounds/alarm.wav")};
+    sound.Source = source;
+    FeedbackEffect close = Effect(FeedbackType::SetActive, 0.3f);
+    close.Target = door;
+    close.Active = false;
+    FeedbackPlayer* player = MakePlayer(fx, {sound, close});
+    player->Play();
+    EXPECT_TRUE(source->isPlaying());
+    RunFor(0.1f);
+    player->Stop();
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_FALSE(source->isPlaying());
+    RunFor(0.5f);
+    EXPECT_TRUE(door->activeSelf());
+    // Played again, the delayed step runs, and IsPlaying lasts as long as the alarm.
+    player->Play();
+    RunFor(0.35f);
+    EXPECT_FALSE(door->activeSelf());
+    EXPECT_TRUE(player->IsPlaying());
+    RunFor(1.3f);
+    EXPECT_FALSE(player->IsPlaying());
+}
+
+TEST_F(FeedbackPlayerTest, MaterialFlashRestoresTheOriginalEvenWhenFlashedTwice) {
+    GameObject* body = GameObject::Create("Body");
+    auto* renderer = body->AddComponent<MeshRenderer>();
+    const auto skin = Material::Create();
+    const auto hit = Material::Create();
+    renderer->SetSharedMaterials({skin, skin});
+    FeedbackEffect flash = Effect(FeedbackType::MaterialFlash);
+    flash.Material = hit;
+    flash.Duration = 0.15f;
+    FeedbackPlayer* player = MakePlayer(body, {flash});
+    player->Play();
+    EXPECT_EQ(renderer->sharedMaterials(), (std::vector<std::shared_ptr<Material>>{hit, hit}));
+    RunFor(0.1f);
+    player->Play();
+    RunFor(0.3f);
+    EXPECT_EQ(renderer->sharedMaterials(), (std::vector<std::shared_ptr<Material>>{skin, skin}));
+
+    FeedbackEffect swap = Effect(FeedbackType::MaterialSwap);
+    swap.Material = hit;
+    player->Feedbacks() = {swap};
+    player->Play();
+    RunFor(1.0f);
+    EXPECT_EQ(renderer->sharedMaterial(), hit);  // a swap stays
+}
+
+TEST_F(FeedbackPlayerTest, PunchesSettleOnTheRestScale) {
+    GameObject* icon = GameObject::Create("Icon");
+    icon->transform()->SetLocalScale(glm::vec3(2.0f));
+    FeedbackEffect punch = Effect(FeedbackType::ScalePunch);
+    punch.Duration = 0.3f;
+    FeedbackPlayer* player = MakePlayer(icon, {punch});
+    player->Play();
+    RunFor(0.1f);
+    EXPECT_NE(icon->transform()->localScale(), glm::vec3(2.0f));
+    player->Play({0, 0, 0}, 1.5f);  // punched again mid-swing, harder
+    RunFor(0.4f);
+    EXPECT_EQ(icon->transform()->localScale(), glm::vec3(2.0f));
+}
+
+TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
+    GameObject* fx = GameObject::Create("Fx");
+    FeedbackEffect shake = Effect(FeedbackType::CameraShake);
+    shake.Amplitude = 0.4f;
+    FeedbackEffect buzz = Effect(FeedbackType::Haptic);
+    buzz.Amplitude = 0.8f;
+    FeedbackPlayer* player = MakePlayer(fx, {shake, buzz});
+
+    std::vector<CameraShakeRequest> shakes;
+    const auto id = FeedbackEvents::OnCameraShake().Add([&](const CameraShakeRequest& r) { shakes.push_back(r); });
+    player->Play({1, 2, 3}, 0.5f);
+    FeedbackEvents::OnCameraShake().Remove(id);
+    ASSERT_EQ(shakes.size(), 1u);
+    EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.2f);
+    EXPECT_EQ(shakes[0].position, glm::vec3(1, 2, 3));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Haptic pulse: amplitude 0.40"));  // desktop: logged
+}
+
+TEST_F(FeedbackPlayerTest, ParticlesPlayInPlaceOrSpawnFromThePool) {
+    GameObject* muzzle = GameObject::Create("Muzzle");
+    auto* sparks = GameObject::Create("Sparks", muzzle->transform())->AddComponent<ParticleSystem>();
+    sparks->playOnAwake = false;
+    GameObject* blood = GameObject::Create("Blood");
+    blood->SetActive(false);
+
+    FeedbackEffect inPlace = Effect(FeedbackType::Particles);
+    inPlace.MoveToPosition = true;
+    FeedbackEffect spawned = Effect(FeedbackType::Particles);
+    spawned.Template = blood;
+    FeedbackPlayer* player = MakePlayer(muzzle, {inPlace, spawned});
+    player->Play({4, 0, 0}, 1.0f);
+    EXPECT_TRUE(sparks->isPlaying());
+    EXPECT_EQ(muzzle->transform()->position(), glm::vec3(4, 0, 0));
+    GameObject* copy = nullptr;
+    for (GameObject* go : world->Objects())
+        if (go != blood && go->name().find("Blood") == 0) copy = go;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->position(), glm::vec3(4, 0, 0));
+    EXPECT_TRUE(copy->activeInHierarchy());
+    player->Stop();
+    EXPECT_FALSE(sparks->isEmitting());
+}
