@@ -4,7 +4,7 @@
 //
 // Instances attach to an InputSystem: the given one, else the current World's. An instance
 // that outlives its system (a process-wide set across test worlds) keeps what was enabled and
-// resumes on the next system that is created.
+// resumes on the system of the next World that is created.
 //
 // Destroying an instance from inside one of its own callbacks is not supported: the callback's
 // event would be destroyed while it runs. Disable it there and destroy it afterwards.

@@ -70,13 +70,14 @@ TEST_F(InputSystemWorldTest, AProcessWideSetResumesInTheNextWorld) {
     world = std::make_unique<World>(Options());
     InputSystem* input = world->Get<InputSystem>();
     EXPECT_EQ(controls->system(), input);
+    const int enabled = input->EnabledActionCount();  // other process-wide sets may be here too
     int jumps = 0;
     controls->FindAction("Jump")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++jumps; });
     input->keyboard().Press(Key::Space);
     Step();
     EXPECT_EQ(jumps, 1);
     controls.reset();
-    EXPECT_EQ(input->EnabledActionCount(), 0);
+    EXPECT_EQ(input->EnabledActionCount(), enabled - 12);
 }
 
 }  // namespace
