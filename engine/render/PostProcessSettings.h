@@ -18,8 +18,8 @@ public:
     float BloomScatter = 0.7f;
     bool TonemappingEnabled = true;
     float Exposure = 1.0f;
-    float Contrast = 1.05f;
-    float Saturation = 1.08f;
+    float Contrast = 1.08f;
+    float Saturation = 1.15f;
     float Vignette = 0.22f;
     float ChromaticAberration = 0.0f;
     bool AntiAliasing = true;
