@@ -1,5 +1,6 @@
 #include "engine/services/AdService.h"
 
+#include "engine/core/Log.h"
 #include "engine/services/HeadlessAdPresenter.h"
 
 namespace Engine {
@@ -21,9 +22,12 @@ AdState& State() {
 
 IAdNetwork* AdService::CreateManager() {
     AdState& s = State();
+    s.manager.reset();
     if (s.networkFactory) {
         s.manager = s.networkFactory();
-    } else {
+        if (!s.manager) Log::Error("Ads: the ad network factory made no network; using the local network");
+    }
+    if (!s.manager) {
         std::unique_ptr<IAdPresenter> presenter = s.presenterFactory ? s.presenterFactory() : nullptr;
         if (!presenter) presenter = std::make_unique<HeadlessAdPresenter>();
         s.manager = std::make_unique<LocalAdNetwork>(s.localSettings, std::move(presenter));

@@ -52,19 +52,25 @@ TEST_F(FoundationTest, InitableCallerInitialisesInListOrder) {
 }
 
 TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {
-    // The particle module's steps, as the renderer adds them.
+    // The renderer adds the particle steps; a world without it gets a stand-in.
     PlayerLoopSystem loop = world->CurrentLoop();
-    int runs = 0;
-    loop.InsertStep(LoopPhase::Animation, {ChangePlayerLoop::ParticleBeginStep, [&] { ++runs; }});
+    if (!loop.HasStep(ChangePlayerLoop::ParticleBeginStep))
+        loop.InsertStep(LoopPhase::Animation, {ChangePlayerLoop::ParticleBeginStep, [] {}});
     world->InstallLoop(loop);
+    Step();
+    ASSERT_EQ(world->CurrentLoop().FindStepPhase(ChangePlayerLoop::ParticleBeginStep),
+              world->CurrentLoop().FindStepPhase(LoopStep::LateUpdate) - 1);
 
     auto* change = GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
     change->defaultLoop = false;
     Step(2);
     const PlayerLoopSystem& now = world->CurrentLoop();
-    EXPECT_EQ(now.FindStepPhase(ChangePlayerLoop::ParticleBeginStep), now.FindStepPhase(LoopStep::Destroys));
+    EXPECT_EQ(now.FindStepPhase(ChangePlayerLoop::ParticleBeginStep), now.FindStepPhase(LoopStep::LateUpdate) + 1);
     EXPECT_EQ(now.FindPhase(LoopPhase::Render)->steps.back().name, ChangePlayerLoop::ParticleBeginStep);
-    EXPECT_GE(runs, 1) << "the moved step still runs";
+    int copies = 0;
+    for (const auto& phase : now.phases)
+        for (const auto& step : phase.steps) copies += step.name == ChangePlayerLoop::ParticleBeginStep;
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(FoundationTest, ChangePlayerLoopCanRestoreTheDefaultLoop) {

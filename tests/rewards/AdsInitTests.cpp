@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/services/AnalyticsCapture.h"
+#include "engine/services/LocalAdNetwork.h"
 #include "engine/services/ScriptedAdNetwork.h"
 #include "rewards/RewardsTestSupport.h"
 
@@ -169,4 +170,35 @@ TEST_F(AdsInitTest, ASecondAdsInitRemovesItself) {
     EXPECT_EQ(AdsInit::Instance(), ads);
     EXPECT_EQ(world->Find("Ads2"), nullptr);
     EXPECT_EQ(network->initializeCalls, 1);
+}
+
+// The whole flow on the house-ad network, played by time as a headless run plays it.
+using HouseAdsTest = Testing::RewardsTest;
+
+TEST_F(HouseAdsTest, RewardedAndInterstitialAdsPlayThrough) {
+    LocalAdNetworkSettings settings;
+    settings.loadDelay = 1.0f;
+    settings.rewardedDuration = 3.0f;
+    settings.interstitialDuration = 2.0f;
+    settings.sources = {{"HouseAds", 5.0, PriceAccuracy::Bid}};
+    AdService::SetLocalSettings(settings);
+    auto* ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+    StartAnalytics();
+    AnalyticsCapture capture;
+    ASSERT_TRUE(AdsInit::Manager()->IsReady(AdType::Rewarded));
+
+    int paid = 0;
+    AdsInit::OnRewardedGet().Add([&] { ++paid; });
+    ads->ShowRewarded();
+    RunFor(2.5f);
+    EXPECT_EQ(paid, 0) << "paid only once watched to the end";
+    RunFor(0.6f);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+
+    RunFor(1.1f);
+    ads->ShowInterstitial();
+    RunFor(2.1f);
+    EXPECT_EQ(capture.Count("ad_impression"), 2);
+    EXPECT_TRUE(AdsInit::Manager()->IsReady(AdType::Rewarded));
 }

@@ -1,0 +1,167 @@
+#include "engine/services/UiAdPresenter.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/UI.h"
+
+namespace Engine {
+namespace {
+
+RectTransform* Rect(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size, glm::vec2 position = {}) {
+    auto* rt = go->GetComponent<RectTransform>();
+    if (!rt) rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+Image* Panel(const char* name, Transform* parent, Color color, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
+             glm::vec2 position = {}) {
+    GameObject* go = GameObject::Create(name, parent);
+    Rect(go, anchorMin, anchorMax, size, position);
+    auto* image = go->AddComponent<Image>();
+    image->color = color;
+    return image;
+}
+
+Text* Label(const char* name, Transform* parent, std::string text, float size, glm::vec2 position, glm::vec2 box) {
+    GameObject* go = GameObject::Create(name, parent);
+    Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, box, position);
+    auto* t = go->AddComponent<Text>();
+    t->text = std::move(text);
+    t->fontSize = size;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = false;
+    t->outline = 1.0f;
+    return t;
+}
+
+std::string Seconds(float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left)))); }
+
+}  // namespace
+
+UiAdPresenter::~UiAdPresenter() {
+    if (World::CurrentOrNull() && _root) Destroy(_root.Get());
+}
+
+Button* UiAdPresenter::closeButton() const { return _close.Get(); }
+Text* UiAdPresenter::countdownText() const { return _countdown.Get(); }
+GameObject* UiAdPresenter::overlay() const { return _root.Get(); }
+
+void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks callbacks) {
+    _ad = ad;
+    _callbacks = std::move(callbacks);
+    _elapsed = 0.0f;
+    _reachedEnd = false;
+    _presenting = true;
+    _savedTimeScale = Time::timeScale();
+    if (World::CurrentOrNull()) {
+        Build();
+        Refresh();
+    }
+    HoldTime();
+}
+
+void UiAdPresenter::Build() {
+    GameObject* root = GameObject::Create("HouseAd");
+    DontDestroyOnLoad(root);
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = 30000;  // above every game panel
+    root->AddComponent<GraphicRaycaster>();
+    Transform* r = root->transform();
+
+    // The backdrop takes every touch, so nothing behind the ad reacts.
+    Panel("Backdrop", r, Color(0.02f, 0.02f, 0.04f, 0.94f), {0, 0}, {1, 1}, {0, 0});
+    Image* card = Panel("Card", r, Color(0.13f, 0.16f, 0.24f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 680});
+    Transform* c = card->transform();
+    Label("Title", c, Localization::Localize("ads_house_ad"), 34, {0, 290}, {1100, 60});
+    Label("Body", c, Localization::Localize("ads_house_ad_body"), 56, {0, 90}, {1100, 260});
+    const std::string values[] = {_ad.network};
+    Label("Network", c, Localization::Localize("ads_network", values), 24, {0, -80}, {1100, 40});
+    _countdown = Label("Countdown", c, "", 36, {0, -150}, {1100, 50});
+
+    Panel("ProgressBack", c, Color(1, 1, 1, 0.15f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
+    Image* progress = Panel("Progress", c, Color(0.98f, 0.78f, 0.2f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
+    progress->type = ImageType::Filled;
+    progress->fillMethod = FillMethod::Horizontal;
+    progress->fillAmount = 0.0f;
+    progress->raycastTarget = false;
+    _progress = progress;
+
+    Image* closeImage = Panel("Close", c, Color(0.9f, 0.3f, 0.3f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
+    Label("Label", closeImage->transform(), Localization::Localize("ads_close"), 30, {0, 0}, {260, 70});
+    auto* button = closeImage->gameObject()->AddComponent<Button>();
+    button->OnClick.Add([this] { Close(); });
+    _close = button;
+    _root = root;
+}
+
+void UiAdPresenter::Refresh() {
+    const bool rewarded = _ad.type == AdType::Rewarded;
+    if (Text* text = _countdown.Get()) {
+        const std::string left[] = {Seconds(_ad.duration - _elapsed)};
+        const std::string closeIn[] = {Seconds(_ad.closeDelay - _elapsed)};
+        if (rewarded) text->SetText(_reachedEnd ? Localization::Localize("ads_reward_earned")
+                                                : Localization::Localize("ads_reward_in", left));
+        else text->SetText(_elapsed < _ad.closeDelay ? Localization::Localize("ads_close_in", closeIn) : std::string());
+    }
+    if (Image* bar = _progress.Get()) bar->fillAmount = _ad.duration > 0.0f ? std::min(1.0f, _elapsed / _ad.duration) : 1.0f;
+    if (Button* button = _close.Get()) button->gameObject()->SetActive(_elapsed >= _ad.closeDelay);
+}
+
+// Keeps the game stopped while the ad is up. Whoever sets another time scale meanwhile (a
+// pause break ending) decides the scale the game returns to.
+void UiAdPresenter::HoldTime() {
+    if (!World::CurrentOrNull()) return;
+    const float now = Time::timeScale();
+    if (now != 0.0f) _savedTimeScale = now;
+    Time::SetTimeScale(0.0f);
+}
+
+void UiAdPresenter::Tick(float realDeltaTime) {
+    if (!_presenting) return;
+    // The overlay went with its world (a test ended, the game shut down): the ad is over.
+    if (!_root && World::CurrentOrNull() == nullptr) {
+        Close();
+        return;
+    }
+    _elapsed += realDeltaTime;
+    HoldTime();
+    if (!_reachedEnd && _elapsed >= _ad.duration) {
+        _reachedEnd = true;
+        if (_ad.type != AdType::Rewarded) {
+            Close();
+            return;
+        }
+        if (_callbacks.reachedEnd) _callbacks.reachedEnd();
+    }
+    if (_reachedEnd && _elapsed >= _ad.duration + RewardedLinger) {
+        Close();
+        return;
+    }
+    Refresh();
+}
+
+void UiAdPresenter::Close() {
+    if (!_presenting) return;
+    _presenting = false;
+    if (World::CurrentOrNull()) {
+        if (_root) Destroy(_root.Get());
+        Time::SetTimeScale(_savedTimeScale);
+    }
+    _root.Reset();
+    _close.Reset();
+    _countdown.Reset();
+    _progress.Reset();
+    AdPresentationCallbacks done = std::move(_callbacks);
+    _callbacks = {};
+    if (done.closed) done.closed();
+}
+
+}  // namespace Engine

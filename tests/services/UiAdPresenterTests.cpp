@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/services/Localization.h"
+#include "engine/services/UiAdPresenter.h"
+#include "engine/ui/UI.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class UiAdPresenterTest : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        Localization::Read();
+        Localization::SetCurrentLanguage("en");
+    }
+    void TearDown() override {
+        Localization::ResetForTests();
+        TestWorld::TearDown();
+    }
+    void Present(AdType type, float duration, float closeDelay) {
+        AdPresentation ad;
+        ad.type = type;
+        ad.network = "HouseAds";
+        ad.duration = duration;
+        ad.closeDelay = closeDelay;
+        presenter.Present(ad, {[this] { events.push_back("end"); }, [this] { events.push_back("closed"); }});
+        Step();
+    }
+    // Real seconds of ad time, one frame at a time, as the ad step of the loop does it.
+    void Play(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += Dt) {
+            presenter.Tick(Dt);
+            Step();
+        }
+    }
+
+    UiAdPresenter presenter;
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+TEST_F(UiAdPresenterTest, ARewardedAdPaysAtTheEndAndClosesOnTheButton) {
+    Present(AdType::Rewarded, 3.0f, 0.0f);
+    ASSERT_NE(presenter.overlay(), nullptr);
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stands still behind the ad";
+    EXPECT_EQ(presenter.countdownText()->text, "Reward in 3");
+    EXPECT_TRUE(presenter.closeButton()->gameObject()->activeInHierarchy()) << "a rewarded ad can be left early";
+    Play(3.05f);
+    EXPECT_EQ(events, std::vector<std::string>{"end"});
+    EXPECT_EQ(presenter.countdownText()->text, "Reward earned!");
+    presenter.closeButton()->Press();
+    EXPECT_EQ(events, (std::vector<std::string>{"end", "closed"}));
+    Step();
+    EXPECT_EQ(world->Find("HouseAd"), nullptr);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(UiAdPresenterTest, ARewardedAdLeftEarlyPaysNothing) {
+    Present(AdType::Rewarded, 3.0f, 0.0f);
+    Play(1.0f);
+    presenter.closeButton()->Press();
+    Play(3.0f);
+    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+}
+
+TEST_F(UiAdPresenterTest, AnInterstitialOffersItsCloseButtonAfterTheWait) {
+    Present(AdType::Interstitial, 5.0f, 2.0f);
+    EXPECT_FALSE(presenter.closeButton()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(presenter.countdownText()->text, "Close in 2");
+    Play(2.1f);
+    EXPECT_TRUE(presenter.closeButton()->gameObject()->activeInHierarchy());
+    Play(3.0f);
+    EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "closes by itself at its end";
+    EXPECT_FALSE(presenter.IsPresenting());
+}
+
+TEST_F(UiAdPresenterTest, ATimeScaleSetDuringTheAdIsTheOneRestored) {
+    Time::SetTimeScale(0.0f);  // a pause break asks for the ad
+    Present(AdType::Interstitial, 1.0f, 0.0f);
+    Time::SetTimeScale(1.0f);  // and resumes the game right after asking
+    Play(0.5f);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Play(0.6f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
