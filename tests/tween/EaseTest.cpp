@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Reflection.h"
 #include "engine/tween/Ease.h"
 
 using namespace Engine;
@@ -49,4 +50,7 @@ TEST(Ease, NamesParseInEveryCommonSpelling) {
     for (int i = 0; i < EaseCount; ++i) EXPECT_EQ(ParseEase(EaseName(static_cast<Ease>(i))), static_cast<Ease>(i));
     EXPECT_FALSE(ParseEase("wobbly"));
     EXPECT_FALSE(ParseEase(""));
+    // Content files name eases the same way.
+    EXPECT_EQ(static_cast<Ease>(ReadEnum(Json("InOutCubic"), typeid(Ease))), Ease::InOutCubic);
+    EXPECT_THROW(ReadEnum(Json("Wobbly"), typeid(Ease)), LoadError);
 }
