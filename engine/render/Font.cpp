@@ -7,6 +7,7 @@
 
 #include <stb_truetype.h>
 
+#include "engine/core/AssetRegistry.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -171,6 +172,34 @@ float Font::Kerning(uint32_t a, uint32_t b) const {
 
 void Font::Prewarm(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) GetGlyph(NextCodepoint(utf8, i));
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+int Font::PrewarmContent() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root(ContentRoot());
+    if (!fs::is_directory(root, ec)) return 0;
+    const size_t before = _glyphs.size();
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string ext = p.extension().string();
+        if (ext != ".json" && ext != ".csv" && ext != ".txt") continue;
+        if (it->file_size(ec) > 4 * 1024 * 1024) continue;
+        std::ifstream in(p, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t i = 0; i < text.size();) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            GetGlyph(NextCodepoint(text, i));
+        }
+    }
+    return static_cast<int>(_glyphs.size() - before);
 }
 
 }  // namespace Engine

@@ -46,6 +46,9 @@ public:
     float lineHeight() const { return _ascent - _descent + _lineGap; }
     bool HasCharacter(uint32_t codepoint) const;
     void Prewarm(std::string_view utf8);
+    // Adds every non-ASCII character found in the content's text files (levels, templates,
+    // locale tables), so the first frame that shows them does not rasterise glyphs.
+    int PrewarmContent();
     const std::shared_ptr<Texture>& atlas() const { return _atlas; }
     int faceCount() const { return static_cast<int>(_faces.size()); }
 

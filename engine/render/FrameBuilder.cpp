@@ -83,6 +83,20 @@ void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, const Mat
     _raw.push_back(r);
 }
 
+void FrameBuilder::AddImmediate(const Mesh& mesh, const Material& material, const glm::mat4& matrix) {
+    if (_pass != Pass::View) return;
+    Raw r;
+    r.mesh = &mesh;
+    r.material = &material;
+    r.block = nullptr;
+    r.matrix = static_cast<uint32_t>(_matrices.size());
+    r.distance = glm::length(glm::vec3(matrix[3]) - _frame.cameraPosition);
+    r.queue = material.renderQueue();
+    r.receiveShadows = true;
+    _matrices.push_back(matrix);
+    _raw.push_back(r);
+}
+
 uint32_t FrameBuilder::PushDynamic(const Material& material, const MaterialProperties* block, float distance, bool decal) {
     DynamicDraw d;
     d.material = &material;

@@ -25,6 +25,8 @@ public:
     void AddLine(const LineRenderer& line, const Material& material);
     void AddParticles(const ParticleSystem& particles, const Material& material);
     void AddDecal(const DecalProjector& decal, const Material& material);
+    // A draw that belongs to no renderer (RenderSystem::DrawMesh).
+    void AddImmediate(const Mesh& mesh, const Material& material, const glm::mat4& matrix);
 
     // Sorts and merges the raw mesh draws of this pass into the frame's lists.
     void Finish(bool instancing);

@@ -68,6 +68,12 @@ public:
     void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
         _props.SetTexture(MaterialProperties::PropertyToId(name), std::move(t));
     }
+    void SetTextureScale(std::string_view name, const glm::vec2& s) {
+        _props.SetTextureScale(MaterialProperties::PropertyToId(name), s);
+    }
+    void SetTextureOffset(std::string_view name, const glm::vec2& o) {
+        _props.SetTextureOffset(MaterialProperties::PropertyToId(name), o);
+    }
     float GetFloat(std::string_view name, float fallback = 0.0f) const {
         return _props.GetFloat(MaterialProperties::PropertyToId(name), fallback);
     }

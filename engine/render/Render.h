@@ -17,6 +17,7 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SegmentedRenderer.h"
 #include "engine/render/Sprite.h"

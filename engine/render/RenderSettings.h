@@ -1,10 +1,14 @@
 #pragma once
 // Scene-wide look: sky gradient, sun disc, ambient light and fog.
 #include "engine/core/Color.h"
+#include "engine/core/Reflection.h"
 
 namespace Engine {
 
 struct RenderSettings {
+    SANDBOX_REFLECT(RenderSettings);
+
+public:
     Color skyZenith = Color(0.1f, 0.28f, 0.7f);
     Color skyHorizon = Color(0.55f, 0.7f, 0.9f);
     Color groundColor = Color(0.34f, 0.32f, 0.3f);

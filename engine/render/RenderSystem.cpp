@@ -277,6 +277,9 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
         ++frame.renderersVisible;
         r->CollectDraws(view);
     }
+    for (const ImmediateDraw& d : _immediate)
+        if (d.layer >= 0 && d.layer < 32 && ((camera.cullingMask >> d.layer) & 1u) && d.mesh && d.material)
+            view.AddImmediate(*d.mesh, *d.material, d.matrix);
     view.Finish(instancing);
     BuildShadowCasters(frame);
 
@@ -319,9 +322,16 @@ bool RenderSystem::RenderCamera(Camera& camera) {
     return true;
 }
 
+void RenderSystem::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer) {
+    _immediate.push_back({std::move(mesh), std::move(material), matrix, layer});
+}
+
 void RenderSystem::RenderFrame() {
     DebugDraw::Expire(Time::unscaledTime());
-    if (!_device) return;
+    if (!_device) {
+        _immediate.clear();
+        return;
+    }
     _window->MakeCurrent();
     _stats = RenderStats();
     _cameraOrder.assign(_cameras.begin(), _cameras.end());
@@ -345,6 +355,7 @@ void RenderSystem::RenderFrame() {
     _stats.shadowDrawCalls = _device->ShadowDrawCalls();
     _stats.screenPassDrawCalls = _device->ScreenPassDrawCalls();
     _stats.uiBatches = _device->UIDrawCalls();
+    _immediate.clear();
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path, std::string& outError) {

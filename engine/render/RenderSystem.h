@@ -28,6 +28,8 @@ class Camera;
 class Light;
 class ParticleSystem;
 class Outlinable;
+class Mesh;
+class Material;
 
 namespace LoopStepRender {
 inline constexpr std::string_view WindowEvents = "WindowEvents";
@@ -89,6 +91,11 @@ public:
     // read the batching from it headless).
     void BuildFrame(const Camera& camera, FrameData& outFrame);
 
+    // Draws `mesh` with `material` at `matrix` in the next drawn frame only (aiming aids,
+    // markers). Both must live until the frame is drawn.
+    void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer = 0);
+    int pendingImmediateDraws() const { return static_cast<int>(_immediate.size()); }
+
     // Saves the next presented frame as PNG (at the end of this frame's drawing).
     bool SaveScreenshot(const std::string& path, std::string& outError);
     // Draws a frame now and reads it back (tests).
@@ -124,7 +131,15 @@ private:
     void SetupLights(const Camera& camera, FrameData& frame);
     void BuildShadowCasters(FrameData& frame);
 
+    struct ImmediateDraw {
+        std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Material> material;
+        glm::mat4 matrix;
+        int layer;
+    };
+
     World& _world;
+    std::vector<ImmediateDraw> _immediate;
     std::unique_ptr<Window> _window;
     std::unique_ptr<IGraphicsDevice> _device;
     std::vector<std::shared_ptr<RenderFeature>> _features;

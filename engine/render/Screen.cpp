@@ -9,7 +9,7 @@ int gWidth = 1280;
 int gHeight = 720;
 float gDpi = 96.0f;
 bool gFullScreen = false;
-float gSleepTimeout = -1.0f;
+float gSleepTimeout = Screen::SystemSleep;
 }  // namespace
 
 int Screen::width() { return gWidth; }

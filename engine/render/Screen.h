@@ -16,7 +16,10 @@ public:
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
     static void SetFullScreenFlag(bool value);
-    // Seconds before the display may sleep; 0 or less keeps it awake.
+    // Seconds before the display may dim. SystemSleep (the default) leaves it to the device;
+    // 0 (and NeverSleep) keeps the display awake while the game runs.
+    static constexpr float SystemSleep = -2.0f;
+    static constexpr float NeverSleep = -1.0f;
     static float sleepTimeout();
     static void SetSleepTimeout(float seconds);
 };

@@ -82,6 +82,12 @@ void Window::RefreshSize() {
 }
 
 bool Window::PollEvents() {
+    // A sleep timeout of 0 keeps the display awake (set by the game during play).
+    const bool keepAwake = Screen::sleepTimeout() == 0.0f || Screen::sleepTimeout() == Screen::NeverSleep;
+    if (keepAwake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
+        if (keepAwake) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) _quit = true;

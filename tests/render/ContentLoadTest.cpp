@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -154,6 +156,36 @@ TEST_F(ContentLoad, RenderFeaturesSwitchTheirStagesOff) {
     rs->BuildFrame(*cam, frame);
     EXPECT_FLOAT_EQ(frame.post.BloomSoftThreshold, 2.0f);
     EXPECT_FALSE(frame.post.BloomEnabled);
+}
+
+TEST_F(ContentLoad, SceneLightingAndImmediateDrawsReachTheFrame) {
+    auto* rs = world->Get<RenderSystem>();
+    Write("templates/look.json", R"({"name": "Look", "components": [{"type": "SceneLighting",
+        "settings": {"fog": false, "ambientIntensity": 0.5, "skyZenith": [0.1, 0.2, 0.9]}}]})");
+    std::string error;
+    GameObject* proto = world->Assets().LoadTemplate("templates/look.json", error);
+    ASSERT_NE(proto, nullptr) << error;
+    Instantiate(*proto);
+    EXPECT_FALSE(rs->settings.fog);
+    EXPECT_FLOAT_EQ(rs->settings.ambientIntensity, 0.5f);
+    EXPECT_FLOAT_EQ(rs->settings.shadowDistance, RenderSettings().shadowDistance);  // unset fields keep defaults
+
+    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    rs->DrawMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 5)), Material::Create());
+    FrameData frame;
+    rs->BuildFrame(*cam, frame);
+    EXPECT_EQ(frame.opaque.size(), 1u);
+    Step();  // drawn (or skipped headless) once, then gone
+    rs->BuildFrame(*cam, frame);
+    EXPECT_TRUE(frame.opaque.empty());
+}
+
+TEST_F(ContentLoad, FontPrewarmsTheCharactersContentUses) {
+    auto font = Font::Default();
+    if (font->faceCount() < 2) GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei)";
+    Write("templates/sign.json", R"({"name": "Sign", "label": "入口 Вход"})");
+    EXPECT_GE(font->PrewarmContent(), 0);
+    for (uint32_t cp : {0x5165u, 0x53E3u, 0x0412u}) EXPECT_TRUE(font->GetGlyph(cp).found);
 }
 
 }  // namespace
