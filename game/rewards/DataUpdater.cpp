@@ -94,7 +94,9 @@ std::string DataUpdater::BuildAddress(std::string_view host, std::string_view ta
 
 std::string DataUpdater::CacheFolder() { return Engine::Storage::DataPath() + "/Purchases/"; }
 
+// A scene that names its document configures the whole sync; otherwise the build settings do.
 void DataUpdater::ApplyBuildSettings() {
+    if (!TableId.empty()) return;
     nlohmann::json project;
     std::string error;
     if (!Engine::ReadContentJson("project.json", project, error) || !project.contains("sheet")) return;
@@ -109,7 +111,8 @@ void DataUpdater::ApplyBuildSettings() {
             Log::Error("project.json: sheet.{} expects {{\"Name\": text, \"Id\": integer}}", key);
         }
     };
-    if (TableId.empty() && sheet.value("TableId", nlohmann::json()).is_string()) TableId = sheet["TableId"].get<std::string>();
+    if (sheet.value("TableId", nlohmann::json()).is_string()) TableId = sheet["TableId"].get<std::string>();
+    else Log::Error("project.json: sheet.TableId expects a text");
     readSheet("PurchasesSheet", PurchasesSheet);
     readSheet("StatsSheet", StatsSheet);
     readSheet("ParametersSheet", ParametersSheet);

@@ -200,3 +200,22 @@ TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
     EXPECT_EQ(sheets.Requests(0), 0);
     EXPECT_FALSE(Storage::FileExists(data / "escape.csv"));
 }
+
+TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
+    Json project;
+    std::string error;
+    ASSERT_TRUE(ReadContentJson("project.json", project, error)) << error;
+    ASSERT_TRUE(project.contains("sheet")) << "project.json lacks the sheet build settings";
+    const Json& sheet = project["sheet"];
+    const int64_t ids[] = {sheet["PurchasesSheet"]["Id"], sheet["StatsSheet"]["Id"], sheet["ParametersSheet"]["Id"]};
+    sheets.Set(ids[0], "Id,Price\npistol,2\n");
+    sheets.Set(ids[1], "pistol_damage,pistol_rate\n2_1,0.35\n");
+    sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
+    Online();
+    GameObject::Create("DataUpdater")->AddComponent<DataUpdater>();
+    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_EQ(sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
+    for (int64_t id : ids) EXPECT_EQ(sheets.Requests(id), 1) << "tab " << id;
+    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 8.0f);
+    EXPECT_TRUE(Storage::FileExists(DataUpdater::CacheFolder() + sheet["StatsSheet"]["Name"].get<std::string>() + ".csv"));
+}
