@@ -14,6 +14,7 @@
 #include "app/FrameProfiler.h"
 #include "app/RunSummary.h"
 #include "app/ScriptPlayer.h"
+#include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
 #include "engine/input/ControlPath.h"
 #include "engine/input/InputSystem.h"
@@ -46,26 +47,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Writes the live input of a windowed session as a replayable script.
-class SessionRecorder {
-public:
-    SessionRecorder(Engine::World& world, Engine::InputSystem& input, const std::string& file)
-        : _world(world), _out(file, std::ios::trunc) {
-        if (!_out) return;
-        _out << "# recorded session; replay with --script\n";
-        input.OnEventApplied.Add([this](const Engine::InputEvent& e) {
-            if (e.source != Engine::InputSource::Backend) return;
-            const std::string line = Engine::InputSystem::FormatCommand(e);
-            if (!line.empty()) _out << fmt::format("{:.4f} ", _world.clock().time) << line << "\n";
-        });
-    }
-    bool ok() const { return static_cast<bool>(_out); }
-
-private:
-    Engine::World& _world;
-    std::ofstream _out;
-};
-
 void PrintProgress(double t, double total) {
     const int width = 30;
     const int filled = total > 0 ? static_cast<int>(width * std::min(1.0, t / total)) : 0;
@@ -81,7 +62,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::vector<std::string> shots;
     cli.add_option("--level", out.level, "Level file inside content/ to open")->capture_default_str();
     cli.add_flag("--headless", out.headless, "Run without window, GL or audio device");
-    cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")->check(CLI::Range(0.0, 1.0e9));
     cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds of headless runs")
         ->check(CLI::Range(0.0001, 1.0))
         ->capture_default_str();

@@ -172,7 +172,7 @@ bool LoadInputScript(const std::string& file, const PathValidator& validate, Inp
 
 std::string FormatScriptCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
-    const std::string t = fmt::format("{:.4f}", c.time);
+    const std::string t = fmt::format("{:.9g}", c.time);
     switch (c.kind) {
         case K::Down: return t + " down " + c.path;
         case K::Up: return t + " up " + c.path;

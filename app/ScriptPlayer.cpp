@@ -32,7 +32,7 @@ void ScriptPlayer::Apply() {
     _pendingUps.clear();
     const double now = _world.clock().time;
     using K = ScriptCommand::Kind;
-    while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-9) {
+    while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-6) {
         const ScriptCommand& c = _script.commands[_next++];
         std::string error;
         switch (c.kind) {
