@@ -8,16 +8,11 @@
 
 namespace Engine {
 
-namespace {
-int gVideoUsers = 0;
-}
-
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& outError) {
-    if (gVideoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         outError = std::string("cannot open a display: ") + SDL_GetError();
         return nullptr;
     }
-    ++gVideoUsers;
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -42,7 +37,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
                                       options.width, options.height, flags);
     if (!sw) {
         outError = std::string("cannot create a window: ") + SDL_GetError();
-        return nullptr;  // the destructor releases the video subsystem
+        return nullptr;
     }
     w->_window = sw;
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
@@ -64,7 +59,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 Window::~Window() {
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
-    if (--gVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL video stays up for the rest of the process once opened: quitting it unloads the GL
+    // driver, which makes reopening a window (tests) slow and leaves the driver's own
+    // allocations unattributable for leak checks.
 }
 
 void Window::RefreshSize() {
@@ -124,6 +121,12 @@ void Window::SetVSync(bool value) {
         return;
     }
     _vsync = SDL_GL_SetSwapInterval(value ? 1 : 0) == 0 ? value : false;
+}
+
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(static_cast<SDL_Window*>(_window), std::max(1, width), std::max(1, height));
+    RefreshSize();
+    OnResized.Invoke(_width, _height);
 }
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str()); }

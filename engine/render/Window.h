@@ -45,6 +45,8 @@ public:
     bool vsync() const { return _vsync; }
     void SetVSync(bool value);
     void SetTitle(const std::string& title);
+    // Resizes the window (in window points); the drawable size follows with the pixel scale.
+    void SetSize(int width, int height);
     bool quitRequested() const { return _quit; }
     const std::string& glDescription() const { return _glDescription; }
 

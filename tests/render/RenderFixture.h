@@ -30,7 +30,10 @@ protected:
         std::string error;
         if (!render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
     }
-    void TearDown() override { world.reset(); }
+    void TearDown() override {
+        world.reset();
+        Engine::Screen::SetSize(1280, 720);  // the headless default other suites expect
+    }
 
     // Steps one frame and reads the presented picture back.
     Engine::Texture Capture(float dt = 1.0f / 60.0f) {

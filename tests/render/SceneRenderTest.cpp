@@ -107,3 +107,31 @@ TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowRender : public Testing::RenderFixture {};
+
+TEST_F(WindowRender, ResizeUpdatesTheScreenAndTheNextFrameFillsIt) {
+    Window* w = render->window();
+    ASSERT_NE(w, nullptr);
+    int resized = 0;
+    w->OnResized.Add([&](int, int) { ++resized; });
+    w->SetSize(400, 300);
+    w->PollEvents();
+    EXPECT_EQ(w->width(), 400);
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 300);
+    EXPECT_GE(resized, 1);
+    GameObject::Create("Cam")->AddComponent<Camera>();
+    Texture shot = Capture();
+    EXPECT_EQ(shot.width(), 400);
+    EXPECT_EQ(shot.height(), 300);
+    // The sky fills the whole picture up to its corners.
+    EXPECT_GT(At(shot, 399, 299).b, 100);
+    w->SetVSync(false);
+    EXPECT_FALSE(w->vsync());
+    w->SetSize(Width, Height);
+}
+
+}  // namespace
