@@ -16,6 +16,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
+#include "engine/core/Cursor.h"
 #include "engine/input/ControlPath.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
@@ -121,6 +122,7 @@ int RunWithOptions(const AppOptions& options) {
     auto* input = world.Get<Engine::InputSystem>();
     auto* render = world.Get<Engine::RenderSystem>();
     std::unique_ptr<Engine::SdlInputBackend> sdlInput;
+    bool cursorReleased = false;
     if (!options.headless) {
         Engine::WindowOptions w;
         w.width = options.width;
@@ -133,6 +135,18 @@ int RunWithOptions(const AppOptions& options) {
             sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
             render->window()->OnEvent.Add([&](const SDL_Event& e) { sdlInput->HandleEvent(e); });
         }
+        // Desktop comforts: Escape frees the mouse, a click takes it back; F11 or Alt+Enter
+        // switches full screen.
+        render->window()->OnEvent.Add([&](const SDL_Event& e) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE) cursorReleased = true;
+                if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                    render->window()->ToggleFullscreen();
+            } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+                cursorReleased = false;
+            }
+        });
     }
 
     std::unique_ptr<ScriptPlayer> script;
@@ -192,6 +206,10 @@ int RunWithOptions(const AppOptions& options) {
         if (profiler) profiler->BeginFrame();
         world.Step(dt);
         if (profiler) profiler->EndFrame();
+        if (render && render->window()) {
+            const bool lock = Engine::Cursor::lockState() == Engine::CursorLockMode::Locked && !cursorReleased;
+            if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock) SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+        }
         const double gameTime = world.clock().time;
         if (options.profile && gameTime >= nextProfile) {
             std::fprintf(stderr, "\n-- frame cost at %.0f s\n%s", gameTime, profiler->Table().c_str());
