@@ -77,8 +77,8 @@ void UiAdPresenter::Build() {
     Transform* r = root->transform();
 
     // The backdrop takes every touch, so nothing behind the ad reacts.
-    Panel("Backdrop", r, Color(0.02f, 0.02f, 0.04f, 0.94f), {0, 0}, {1, 1}, {0, 0});
-    Image* card = Panel("Card", r, Color(0.13f, 0.16f, 0.24f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 680});
+    Panel("Backdrop", r, Color(0.002f, 0.002f, 0.006f, 0.97f), {0, 0}, {1, 1}, {0, 0});
+    Image* card = Panel("Card", r, Color(0.018f, 0.03f, 0.08f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 680});
     Transform* c = card->transform();
     Label("Title", c, Localization::Localize("ads_house_ad"), 34, {0, 290}, {1100, 60});
     Label("Body", c, Localization::Localize("ads_house_ad_body"), 56, {0, 90}, {1100, 260});
@@ -86,15 +86,15 @@ void UiAdPresenter::Build() {
     Label("Network", c, Localization::Localize("ads_network", values), 24, {0, -80}, {1100, 40});
     _countdown = Label("Countdown", c, "", 36, {0, -150}, {1100, 50});
 
-    Panel("ProgressBack", c, Color(1, 1, 1, 0.15f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
-    Image* progress = Panel("Progress", c, Color(0.98f, 0.78f, 0.2f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
+    Panel("ProgressBack", c, Color(1, 1, 1, 0.08f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
+    Image* progress = Panel("Progress", c, Color(0.95f, 0.55f, 0.03f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
     progress->type = ImageType::Filled;
     progress->fillMethod = FillMethod::Horizontal;
     progress->fillAmount = 0.0f;
     progress->raycastTarget = false;
     _progress = progress;
 
-    Image* closeImage = Panel("Close", c, Color(0.9f, 0.3f, 0.3f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
+    Image* closeImage = Panel("Close", c, Color(0.8f, 0.06f, 0.05f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
     Label("Label", closeImage->transform(), Localization::Localize("ads_close"), 30, {0, 0}, {260, 70});
     auto* button = closeImage->gameObject()->AddComponent<Button>();
     button->OnClick.Add([this] { Close(); });
