@@ -42,8 +42,6 @@ Text* Label(const char* name, Transform* parent, std::string text, float size, g
     return t;
 }
 
-std::string Seconds(float left) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, left)))); }
-
 }  // namespace
 
 UiAdPresenter::~UiAdPresenter() {
@@ -59,6 +57,7 @@ void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks ca
     _callbacks = std::move(callbacks);
     _elapsed = 0.0f;
     _reachedEnd = false;
+    _shownState = -2;
     _presenting = true;
     _savedTimeScale = Time::timeScale();
     if (World::CurrentOrNull()) {
@@ -104,15 +103,20 @@ void UiAdPresenter::Build() {
 
 void UiAdPresenter::Refresh() {
     const bool rewarded = _ad.type == AdType::Rewarded;
-    if (Text* text = _countdown.Get()) {
-        const std::string left[] = {Seconds(_ad.duration - _elapsed)};
-        const std::string closeIn[] = {Seconds(_ad.closeDelay - _elapsed)};
+    const float counted = rewarded ? _ad.duration : _ad.closeDelay;
+    const int left = static_cast<int>(std::ceil(std::max(0.0f, counted - _elapsed)));
+    const int state = _reachedEnd ? -1 : left;
+    // The text changes once a second; rebuild it only then.
+    if (Text* text = _countdown.Get(); text && state != _shownState) {
+        _shownState = state;
+        const std::string values[] = {std::to_string(left)};
         if (rewarded) text->SetText(_reachedEnd ? Localization::Localize("ads_reward_earned")
-                                                : Localization::Localize("ads_reward_in", left));
-        else text->SetText(_elapsed < _ad.closeDelay ? Localization::Localize("ads_close_in", closeIn) : std::string());
+                                                : Localization::Localize("ads_reward_in", values));
+        else text->SetText(left > 0 ? Localization::Localize("ads_close_in", values) : std::string());
     }
     if (Image* bar = _progress.Get()) bar->fillAmount = _ad.duration > 0.0f ? std::min(1.0f, _elapsed / _ad.duration) : 1.0f;
-    if (Button* button = _close.Get()) button->gameObject()->SetActive(_elapsed >= _ad.closeDelay);
+    if (Button* button = _close.Get(); button && button->gameObject()->activeSelf() != (_elapsed >= _ad.closeDelay))
+        button->gameObject()->SetActive(_elapsed >= _ad.closeDelay);
 }
 
 // Keeps the game stopped while the ad is up. Whoever sets another time scale meanwhile (a

@@ -43,6 +43,7 @@ private:
     Ref<Image> _progress;
     float _elapsed = 0.0f;
     float _savedTimeScale = 1.0f;
+    int _shownState = -2;  // seconds shown in the countdown, -1 once a reward was earned
     bool _presenting = false;
     bool _reachedEnd = false;
 };

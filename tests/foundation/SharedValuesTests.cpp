@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "engine/core/Reflection.h"
 #include "game/foundation/FloatAccumulatedVar.h"
+#include "game/foundation/FloatArrayVariable.h"
 #include "game/foundation/FloatVariable.h"
 #include "game/foundation/IntVariable.h"
 
@@ -38,4 +40,19 @@ TEST(SharedValues, ValueApplyTellsTheSumThenStartsFromZero) {
     damage.ValueApply();
     EXPECT_EQ(applied, (std::vector<float>{0.0f, 3.5f, 0.0f}));
     EXPECT_EQ(damage.Value(), 0.0f);
+}
+
+TEST(SharedValues, AssetsReadTheirStartingValues) {
+    using namespace Engine;
+    for (const char* type : {"FloatVariable", "IntVariable", "FloatAccumulatedVar", "FloatArrayVariable"})
+        EXPECT_NE(TypeRegistry::Find(type), nullptr) << type;
+    FloatVariable speed;
+    FloatArrayVariable steps;
+    LoadContext ctx("asset test");
+    ReadFields(*TypeRegistry::Find("FloatVariable"), &speed, Json{{"_value", 1.25}}, ctx);
+    ReadFields(*TypeRegistry::Find("FloatArrayVariable"), &steps, Json{{"Values", {0.5, 1, 2}}}, ctx);
+    EXPECT_EQ(speed.Value(), 1.25f);
+    EXPECT_EQ(steps.Values, (std::vector<float>{0.5f, 1.0f, 2.0f}));
+    IntVariable count;
+    EXPECT_THROW(ReadFields(*TypeRegistry::Find("IntVariable"), &count, Json{{"_value", "ten"}}, ctx), LoadError);
 }
