@@ -81,9 +81,6 @@ void RenderSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     const PlayerLoopPhase* input = loop.FindPhase(LoopPhase::Input);
     if (input && !input->steps.empty()) loop.InsertStepBefore(LoopPhase::Input, std::move(events), input->steps.front().name);
     else loop.InsertStep(LoopPhase::Input, std::move(events));
-    loop.InsertStep(LoopPhase::Animation,
-                    {std::string(LoopStepRender::ParticleBeginUpdate), [this] { UpdateParticlesBegin(Time::deltaTime()); }});
-    loop.InsertStep(LoopPhase::LateUpdate, {std::string(LoopStepRender::ParticleEndUpdate), [this] { UpdateParticlesEnd(); }});
     loop.InsertStepBefore(LoopPhase::Render, {std::string(LoopStepRender::RenderFrame), [this] { RenderFrame(); }},
                           LoopStep::EndOfFrameRoutines);
 }

@@ -3,8 +3,8 @@
 // particle systems and outlines (also headless, where nothing is drawn), adds the particle
 // steps and the drawing step to the frame loop, and owns the window and GL device once a
 // windowed run opens them:
-//   Animation:  ... "ParticleBeginUpdate" (last)
-//   LateUpdate: ... "ParticleEndUpdate" (last)
+//   Animation:  ... "ParticleBeginUpdate" (last; added by ParticleLoopSteps, created after
+//   LateUpdate: ... "ParticleEndUpdate" (last;  every other module so nothing follows them)
 //   Render:     "RenderFrame", before the end-of-frame routines
 //   Input:      "WindowEvents" (first) while a window is open
 #include <memory>

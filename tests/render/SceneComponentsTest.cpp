@@ -59,11 +59,7 @@ TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
     auto late = loop.StepNames(LoopPhase::LateUpdate);
     ASSERT_FALSE(anim.empty());
     EXPECT_EQ(anim.back(), "ParticleBeginUpdate");
-    // After the late updates and the camera brain (audio may follow it).
-    auto at = [&](const char* n) { return std::find(late.begin(), late.end(), n) - late.begin(); };
-    EXPECT_LT(at("ScriptLateUpdate"), at("ParticleEndUpdate"));
-    EXPECT_LT(at("CameraBrainUpdate"), at("ParticleEndUpdate"));
-    EXPECT_LT(at("ParticleEndUpdate"), static_cast<std::ptrdiff_t>(late.size()));
+    EXPECT_EQ(late.back(), "ParticleEndUpdate");
     // Moving the begin step to the end of the late update keeps particles running.
     PlayerLoopSystem changed = loop;
     PlayerLoopStep step = changed.RemoveStep("ParticleBeginUpdate");
