@@ -1,0 +1,91 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+SANDBOX_SUBSYSTEM(AnimationSystem, 400);
+
+namespace {
+template <class T>
+void InsertByCreation(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) != list.end()) return;
+    auto at = std::upper_bound(list.begin(), list.end(), item,
+                               [](const T* a, const T* b) { return a->InstanceId() < b->InstanceId(); });
+    list.insert(at, item);
+}
+}  // namespace
+
+AnimationSystem::AnimationSystem(World& world) : _world(world) {
+    _players.reserve(256);
+    _controllers.reserve(128);
+}
+
+AnimationSystem* AnimationSystem::Current() {
+    World* w = World::CurrentOrNull();
+    return w ? w->Get<AnimationSystem>() : nullptr;
+}
+
+void AnimationSystem::AddLoopSteps(PlayerLoopSystem& loop) {
+    loop.InsertStep(LoopPhase::Animation, {std::string(StepName), [this] { Step(_world.clock().deltaTime); }});
+}
+
+void AnimationSystem::Add(AnimationPlayer* player) {
+    if (_stepping) _addedPlayers.push_back(player);
+    else InsertByCreation(_players, player);
+}
+
+void AnimationSystem::Add(AnimatorController* controller) {
+    if (_stepping) _addedControllers.push_back(controller);
+    else InsertByCreation(_controllers, controller);
+}
+
+// Removal during a step leaves a hole that the step skips and closes afterwards.
+void AnimationSystem::Remove(AnimationPlayer* player) {
+    std::erase(_addedPlayers, player);
+    auto it = std::find(_players.begin(), _players.end(), player);
+    if (it == _players.end()) return;
+    if (_stepping) {
+        *it = nullptr;
+        _dirty = true;
+    } else {
+        _players.erase(it);
+    }
+}
+
+void AnimationSystem::Remove(AnimatorController* controller) {
+    std::erase(_addedControllers, controller);
+    auto it = std::find(_controllers.begin(), _controllers.end(), controller);
+    if (it == _controllers.end()) return;
+    if (_stepping) {
+        *it = nullptr;
+        _dirty = true;
+    } else {
+        _controllers.erase(it);
+    }
+}
+
+void AnimationSystem::Step(float deltaTime) {
+    _stepping = true;
+    for (size_t i = 0; i < _controllers.size(); ++i)
+        if (AnimatorController* c = _controllers[i]) c->UpdateGraph(deltaTime);
+    for (size_t i = 0; i < _players.size(); ++i)
+        if (AnimationPlayer* p = _players[i]) p->Evaluate(deltaTime);
+    _stepping = false;
+    if (_dirty) {
+        std::erase(_players, nullptr);
+        std::erase(_controllers, nullptr);
+        _dirty = false;
+    }
+    for (AnimationPlayer* p : _addedPlayers) InsertByCreation(_players, p);
+    for (AnimatorController* c : _addedControllers) InsertByCreation(_controllers, c);
+    _addedPlayers.clear();
+    _addedControllers.clear();
+}
+
+}  // namespace Engine
