@@ -83,6 +83,27 @@ TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
     EXPECT_FLOAT_EQ(mat->GetFloat("_Dissolve"), 0.0f);
 }
 
+TEST_F(SceneRender, ADissolvedBodyLeavesNoShadow) {
+    MakeCamera({0, 6.0f, -4.0f}, {0, 0, 0.5f});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetRotation(Math::Euler(80.0f, 0.0f, 0.0f));
+    sun->AddComponent<Light>()->intensity = 1.4f;
+    MakeMesh("Ground", PrimitiveType::Plane, Colored("Standard", Color(0.6f, 0.6f, 0.6f)), {0, 0, 0}, {3, 1, 3});
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, Colored("Dissolve", Color(0.8f, 0.2f, 0.2f)), {0, 2.0f, 0}, glm::vec3(1.5f));
+    Camera* cam = Camera::main();
+    auto groundAt = [&](const Texture& t, glm::vec3 p) {
+        glm::vec3 s = cam->WorldToScreenPoint(p);
+        return At(t, static_cast<int>(s.x), static_cast<int>(s.y)).g;
+    };
+    const glm::vec3 shadowed(0, 0, 0.35f), open(2.2f, 0, 0.35f);
+    Texture before = Capture();
+    EXPECT_LT(groundAt(before, shadowed) + 25, groundAt(before, open));
+    box->material()->SetFloat("_Dissolve", 1.0f);
+    Texture after = Capture();
+    Save(after, "dissolved-shadow");
+    EXPECT_NEAR(groundAt(after, shadowed), groundAt(after, open), 8);
+}
+
 TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
     MakeSun();
     MakeMesh("Prop", PrimitiveType::Sphere, Colored("Standard", Color(0.9f, 0.6f, 0.1f)), {0, 0, 0});

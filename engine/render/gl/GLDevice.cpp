@@ -116,6 +116,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GLProgram>> _programs;
     std::unordered_map<const ShaderInfo*, GLProgram*> _materialPrograms;
     GLProgram* _shadowProgram = nullptr;
+    GLProgram* _shadowDissolveProgram = nullptr;
     GLProgram* _skyProgram = nullptr;
     GLProgram* _outlineProgram = nullptr;
     GLProgram* _debugProgram = nullptr;
@@ -456,8 +457,10 @@ SceneTargets& GLDevice::SceneFor(int w, int h) {
     glGenFramebuffers(1, &s.ldrFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, s.ldrFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.ldrTex, 0);
-    int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
-    for (int i = 0; i < 6 && bw >= 4 && bh >= 4; ++i) {
+    // The glow starts at a quarter of the screen: it is blurred anyway, and on phones (and
+    // software GL) the first full-size levels would cost more than the rest of the frame.
+    int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+    for (int i = 0; i < 5 && bw >= 4 && bh >= 4; ++i) {
         SceneTargets::Level l;
         l.w = bw;
         l.h = bh;
@@ -621,7 +624,12 @@ void GLDevice::DrawItems(const DrawItem* items, size_t count, const FrameData& f
         const DrawItem& item = items[i];
         const MeshGL* mesh = MeshFor(*item.mesh);
         if (!mesh) continue;
-        GLProgram* p = shadowPass ? shadowProgram : ProgramFor(*item.material);
+        static const ShaderInfo* const dissolveShader = ShaderInfo::Find("Dissolve");
+        const bool dissolves = shadowPass && &item.material->shader() == dissolveShader;
+        GLProgram* p = !shadowPass ? ProgramFor(*item.material)
+                       : dissolves ? (_shadowDissolveProgram ? _shadowDissolveProgram
+                                                             : (_shadowDissolveProgram = Program("shadow.glsl", {"DISSOLVE"}, ShaderInfo::Find("Dissolve"))))
+                                   : shadowProgram;
         if (!p) continue;
         glUseProgram(p->id());
         if (shadowPass) {
@@ -629,6 +637,7 @@ void GLDevice::DrawItems(const DrawItem* items, size_t count, const FrameData& f
                 p->viewSerial = _viewSerial;
                 glUniformMatrix4fv(p->Location(EngineUniform::ViewProj), 1, GL_FALSE, &f.shadowViewProjection[0][0]);
             }
+            if (dissolves) ApplyMaterial(*p, *item.material, item.block);
         } else {
             SetViewUniforms(*p, f, f.viewProjection);
             ApplyMaterial(*p, *item.material, item.block);
@@ -877,7 +886,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
             glUseProgram(pre->id());
             glUniform1i(pre->Location(EngineUniform::Source), 0);
             glUniform4f(pre->Location(EngineUniform::Threshold), th, knee, 2.0f * knee, 0.25f / knee);
-            glUniform2f(pre->Location(EngineUniform::Texel), 0.5f / f.width, 0.5f / f.height);
+            glUniform2f(pre->Location(EngineUniform::Texel), 1.0f / f.width, 1.0f / f.height);
             glBindFramebuffer(GL_FRAMEBUFFER, s.bloom[0].fbo);
             glViewport(0, 0, s.bloom[0].w, s.bloom[0].h);
             glBindTexture(GL_TEXTURE_2D, s.color);
