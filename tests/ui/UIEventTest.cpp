@@ -1,4 +1,7 @@
 // Hit testing order, pointer events, clicks and the drag threshold.
+#include "engine/input/InputSystem.h"
+#include "engine/input/Mouse.h"
+#include "engine/input/Touchscreen.h"
 #include "ui/UITestSupport.h"
 
 using namespace Engine;
@@ -146,6 +149,34 @@ TEST_F(UIEvents, TouchesAreSeparatePointers) {
     ui->RemovePointer(1);
     Step();
     EXPECT_EQ(l, 1);
+}
+
+TEST_F(UIEvents, TouchesAndTheMouseFromTheInputDevicesReachTheUI) {
+    auto* input = world->Get<InputSystem>();
+    ASSERT_NE(input, nullptr);
+    Button* button = Element<Image>("Jump", {0, 0}, {200, 200})->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->OnClick.Add([&] { ++clicks; });
+    input->touchscreen().QueueTouch(7, TouchPhase::Began, Centre());
+    Step();
+    EXPECT_TRUE(ui->IsPointerOverUI(7));
+    input->touchscreen().QueueTouch(7, TouchPhase::Ended, Centre());
+    Step(2);
+    EXPECT_EQ(clicks, 1);
+    input->mouse().MoveTo(Centre() + glm::vec2(20, 20));
+    input->mouse().Press(MouseButton::Left);
+    Step();
+    input->mouse().Release(MouseButton::Left);
+    Step();
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UIEvents, MaskedChildrenAreHitOnlyInsideTheMask) {
+    Image* panel = Element("Panel", {0, 0}, {200, 200});
+    panel->gameObject()->AddComponent<RectMask2D>();
+    Image* wide = Element("Wide", {0, 0}, {800, 100}, panel->transform());
+    EXPECT_EQ(HitsAt(Centre()).front(), wide->gameObject());
+    EXPECT_TRUE(HitsAt(Centre() + glm::vec2(300, 0)).empty());
 }
 
 }  // namespace
