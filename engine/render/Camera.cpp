@@ -116,3 +116,21 @@ bool Camera::Render() {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+std::shared_ptr<Sprite> Camera::RenderToSprite(int width, int height) {
+    auto target = std::make_shared<RenderTexture>(width, height, 24);
+    std::shared_ptr<RenderTexture> saved = targetTexture;
+    targetTexture = target;
+    auto texture = std::make_shared<Texture>(width, height, TextureFormat::RGBA8, false);
+    texture->wrapMode = WrapMode::Clamp;
+    texture->filterMode = FilterMode::Bilinear;
+    texture->name = "icon";
+    if (Render()) target->ReadPixels(*texture);
+    target->Release();
+    targetTexture = std::move(saved);
+    return Sprite::Create(texture, glm::vec4(0, 0, static_cast<float>(width), static_cast<float>(height)), glm::vec2(0.5f));
+}
+
+}  // namespace Engine

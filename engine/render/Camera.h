@@ -12,6 +12,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Ray.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
 
 namespace Engine {
 
@@ -56,6 +57,10 @@ public:
     // Draws the camera once now (into its target texture, or the screen). Works while the
     // camera is switched off, as icon rendering needs. False headless.
     bool Render();
+    // Renders once into a new `width` x `height` target (24-bit depth) and reads it back into a
+    // new texture (no mipmaps) and a sprite over all of it, pivot at the centre: the icon
+    // path. The camera's own target is restored. Headless the sprite is transparent.
+    std::shared_ptr<Sprite> RenderToSprite(int width, int height);
 
     void OnEnable() override;
     void OnDisable() override;

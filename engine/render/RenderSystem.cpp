@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -200,11 +201,19 @@ void RenderSystem::SetupLights(const Camera& camera, FrameData& frame) {
 
     // A sphere around the near part of the view, snapped to shadow-map texels so the edges
     // of shadows stay put while the camera moves.
-    const float dist = camera.orthographic ? std::max(camera.orthographicSize * 2.0f, 1.0f)
-                                           : std::min(settings.shadowDistance, camera.farClipPlane);
-    const float radius = camera.orthographic ? dist * 1.5f : dist * 0.6f;
-    glm::vec3 centre = camera.orthographic ? camera.transform()->position() + frame.cameraForward * (camera.nearClipPlane + camera.farClipPlane) * 0.5f
-                                           : frame.cameraPosition + frame.cameraForward * (dist * 0.45f);
+    float radius;
+    glm::vec3 centre;
+    if (camera.orthographic) {
+        // The box the orthographic view covers (icons: a small, shallow one).
+        const float depth = std::min(camera.farClipPlane - camera.nearClipPlane, settings.shadowDistance);
+        const float half = camera.orthographicSize * std::max(1.0f, camera.aspect());
+        radius = std::sqrt(half * half * 2.0f + depth * depth * 0.25f) + 0.1f;
+        centre = frame.cameraPosition + frame.cameraForward * (camera.nearClipPlane + depth * 0.5f);
+    } else {
+        const float dist = std::min(settings.shadowDistance, camera.farClipPlane);
+        radius = dist * 0.6f;
+        centre = frame.cameraPosition + frame.cameraForward * (dist * 0.45f);
+    }
     glm::vec3 d = frame.sunDirection;
     glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), d, up);

@@ -125,6 +125,18 @@ TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
     EXPECT_FLOAT_EQ(probe.GetFloat("_Smoothness"), 0.3f);
 }
 
+TEST_F(SceneComponents, DebugShapesLastTheirDurationThenExpire) {
+    DebugDraw::Clear();
+    DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color::Red());          // this frame only
+    DebugDraw::Box({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), Color::Green(), 0.5f);  // 12 edges
+    DebugDraw::Sphere({0, 0, 0}, 1.0f, Color::Blue(), 0.5f);      // three rings of 24 segments
+    EXPECT_EQ(DebugDraw::LineCount(), 1 + 12 + 72);
+    Step();
+    EXPECT_EQ(DebugDraw::LineCount(), 12 + 72);
+    RunFor(0.6f);
+    EXPECT_EQ(DebugDraw::LineCount(), 0);
+}
+
 TEST_F(SceneComponents, OutlineTargetsAreUniqueAndClearFromTheBack) {
     auto* outline = GameObject::Create("Outline")->AddComponent<Outlinable>();
     auto* r1 = GameObject::Create("R1")->AddComponent<MeshRenderer>();

@@ -125,6 +125,15 @@ TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
     EXPECT_EQ(At(icon, 128, 128).a, 255);
     EXPECT_GT(At(icon, 128, 128).r, 60);
     for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}}) EXPECT_EQ(At(icon, x, y).a, 0) << x << "," << y;
+    // The one-call path gives separate, equal sprites and leaves the camera's target alone.
+    auto first = cam->RenderToSprite(256, 256);
+    auto second = cam->RenderToSprite(256, 256);
+    ASSERT_NE(first->texture, second->texture);
+    EXPECT_EQ(first->texture->pixels(), second->texture->pixels());
+    EXPECT_EQ(first->pivot, glm::vec2(0.5f));
+    EXPECT_EQ(first->texture->GetPixelRGBA(128, 128) & 0xFF, 0xFFu);
+    EXPECT_EQ(first->texture->GetPixelRGBA(0, 0) & 0xFF, 0u);
+    EXPECT_EQ(cam->targetTexture->width(), 256);
 }
 
 }  // namespace
