@@ -203,10 +203,19 @@ void FrameBuilder::AddDecal(const DecalProjector& decal, const Material& materia
     if (glm::length(centre - _frame.cameraPosition) > decal.drawDistance) return;
     const uint32_t di = PushDynamic(material, decal.propertyBlock().isEmpty() ? nullptr : &decal.propertyBlock().properties(),
                                     glm::length(centre - _frame.cameraPosition), true);
+    const glm::vec4 c(1.0f, 1.0f, 1.0f, std::clamp(decal.fadeFactor, 0.0f, 1.0f));
+    const std::vector<DynamicVertex>& projected = decal.ProjectedGeometry();
+    if (!projected.empty()) {
+        for (DynamicVertex v : projected) {
+            v.color = c;
+            _frame.dynamicVertices.push_back(v);
+        }
+        _frame.dynamicDraws[di].vertexCount = static_cast<uint32_t>(projected.size());
+        return;
+    }
     const glm::vec3 right = t->right() * (decal.size.x * 0.5f);
     const glm::vec3 up = t->up() * (decal.size.y * 0.5f);
     const glm::vec3 lift = -t->forward() * decal.surfaceOffset;
-    const glm::vec4 c(1.0f, 1.0f, 1.0f, std::clamp(decal.fadeFactor, 0.0f, 1.0f));
     const glm::vec3 q[4] = {centre - right - up + lift, centre - right + up + lift, centre + right + up + lift,
                             centre + right - up + lift};
     const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};

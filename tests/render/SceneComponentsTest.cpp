@@ -125,6 +125,44 @@ TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
     EXPECT_FLOAT_EQ(probe.GetFloat("_Smoothness"), 0.3f);
 }
 
+TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
+    auto mat = Material::Create();
+    auto make = [&](const char* n, PrimitiveType t, glm::vec3 p, glm::vec3 s, bool isStatic) {
+        GameObject* go = GameObject::Create(n);
+        go->SetStatic(isStatic);
+        go->transform()->SetPosition(p);
+        go->transform()->SetLocalScale(s);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->mesh = Mesh::Primitive(t);
+        mr->SetSharedMaterial(mat);
+        return mr;
+    };
+    make("Floor", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, true);
+    make("Step", PrimitiveType::Box, {1.0f, 0.1f, 0}, {2.0f, 0.2f, 2.0f}, true);  // top face at y = 0.2
+    make("Crate", PrimitiveType::Box, {-0.2f, 0.0f, 0}, {0.3f, 0.3f, 0.3f}, false);
+    auto* decal = GameObject::Create("Scorch")->AddComponent<DecalProjector>();
+    decal->size = {1.0f, 1.0f, 1.0f};
+    decal->PlaceOnSurface({0, 0, 0}, {0, 1, 0});
+    const auto& geo = decal->ProjectedGeometry();
+    ASSERT_FALSE(geo.empty());
+    bool onFloor = false, onStep = false;
+    for (const DynamicVertex& v : geo) {
+        EXPECT_LE(std::abs(v.position.x), 0.5f + 1e-3f);
+        EXPECT_LE(std::abs(v.position.z), 0.5f + 1e-3f);
+        EXPECT_GE(v.uv.x, -1e-4f);
+        EXPECT_LE(v.uv.x, 1.0f + 1e-4f);
+        onFloor = onFloor || std::abs(v.position.y - decal->surfaceOffset) < 1e-4f;
+        onStep = onStep || std::abs(v.position.y - (0.2f + decal->surfaceOffset)) < 1e-4f;
+        // Nothing on the (not static) crate's top at y = 0.15.
+        EXPECT_GT(std::abs(v.position.y - 0.15f - decal->surfaceOffset), 1e-3f);
+    }
+    EXPECT_TRUE(onFloor);
+    EXPECT_TRUE(onStep);
+    // Moving the projector projects again.
+    decal->PlaceOnSurface({30, 0, 30}, {0, 1, 0});
+    EXPECT_TRUE(decal->ProjectedGeometry().empty());
+}
+
 TEST_F(SceneComponents, DebugShapesLastTheirDurationThenExpire) {
     DebugDraw::Clear();
     DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color::Red());          // this frame only
