@@ -171,6 +171,31 @@ TEST_F(UIEvents, TouchesAndTheMouseFromTheInputDevicesReachTheUI) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UIEvents, SliderFollowsPressAndDragWithinItsRange) {
+    Image* track = Element("Range", {0, 0}, {400, 40});
+    auto* slider = track->gameObject()->AddComponent<Slider>();
+    slider->minValue = 2.0f;
+    slider->maxValue = 10.0f;
+    Image* fill = Element("Fill", {0, 0}, {0, 0}, track->transform());
+    slider->fillRect = fill->rectTransform();
+    std::vector<float> seen;
+    slider->OnValueChanged.Add([&](float v) { seen.push_back(v); });
+    Pointer(Centre(), true);  // the middle: 6
+    EXPECT_NEAR(slider->value(), 6.0f, 1e-3f);
+    Pointer(Centre() + glm::vec2(100, 0), true);  // three quarters: 8, at once (no threshold)
+    EXPECT_NEAR(slider->value(), 8.0f, 1e-3f);
+    Pointer(Centre() + glm::vec2(900, 0), true);  // past the end: clamped
+    Pointer(Centre() + glm::vec2(900, 0), false);
+    EXPECT_FLOAT_EQ(slider->value(), 10.0f);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_FLOAT_EQ(fill->rectTransform()->anchorMax.x, 1.0f);
+    slider->wholeNumbers = true;
+    slider->SetValue(3.4f);
+    EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+    slider->SetValueWithoutNotify(std::nanf(""));
+    EXPECT_FLOAT_EQ(slider->value(), 3.0f);
+}
+
 TEST_F(UIEvents, MaskedChildrenAreHitOnlyInsideTheMask) {
     Image* panel = Element("Panel", {0, 0}, {200, 200});
     panel->gameObject()->AddComponent<RectMask2D>();
