@@ -22,7 +22,9 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/services/AdService.h"
 #include "engine/services/AnalyticsCapture.h"
+#include "engine/services/UiAdPresenter.h"
 #include "engine/services/Services.h"
 
 namespace Sandbox {
@@ -135,6 +137,8 @@ int RunWithOptions(const AppOptions& options) {
             sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
             render->window()->OnEvent.Add([&](const SDL_Event& e) { sdlInput->HandleEvent(e); });
         }
+        // House ads drawn over the game (headless runs let them play out by time).
+        Engine::AdService::SetPresenterFactory([] { return std::make_unique<Engine::UiAdPresenter>(); });
         // Desktop comforts: Escape frees the mouse, a click takes it back; F11 or Alt+Enter
         // switches full screen.
         render->window()->OnEvent.Add([&](const SDL_Event& e) {

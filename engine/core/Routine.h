@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -143,12 +144,16 @@ struct PredicateAwaiter {
     void await_resume() const noexcept {}
 };
 
+// g++ 12 destroys a co_await operand's captures twice when they own something; predicates
+// capture pointers or plain values only.
 template <class F>
 PredicateAwaiter<F> WaitUntil(F pred) {
+    static_assert(std::is_trivially_destructible_v<F>, "WaitUntil predicates must capture pointers or plain values");
     return {std::move(pred), true};
 }
 template <class F>
 PredicateAwaiter<F> WaitWhile(F pred) {
+    static_assert(std::is_trivially_destructible_v<F>, "WaitWhile predicates must capture pointers or plain values");
     return {std::move(pred), false};
 }
 
