@@ -338,6 +338,19 @@ void RenderSystem::RenderFrame() {
         _immediate.clear();
         return;
     }
+    if (_pendingScreenshot.empty()) {
+        DrawAndPresent(nullptr);
+        return;
+    }
+    Texture shot(1, 1);
+    DrawAndPresent(&shot);
+    std::string error;
+    if (!shot.SavePng(_pendingScreenshot, error)) Log::Error("{}", error);
+    else Log::Info("screenshot written to {}", _pendingScreenshot);
+    _pendingScreenshot.clear();
+}
+
+void RenderSystem::DrawAndPresent(Texture* outCapture) {
     _window->MakeCurrent();
     _stats = RenderStats();
     _cameraOrder.assign(_cameras.begin(), _cameras.end());
@@ -347,16 +360,7 @@ void RenderSystem::RenderFrame() {
     if (_uiSource) _uiSource->CollectDrawLists(_uiLists);
     std::erase_if(_uiLists, [](const UIDrawList* l) { return l->worldSpace; });
     SmallStableSort(_uiLists, [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
-    if (!_pendingScreenshot.empty()) {
-        Texture shot(1, 1);
-        _device->Present(_uiLists, &shot);
-        std::string error;
-        if (!shot.SavePng(_pendingScreenshot, error)) Log::Error("{}", error);
-        else Log::Info("screenshot written to {}", _pendingScreenshot);
-        _pendingScreenshot.clear();
-    } else {
-        _device->Present(_uiLists, nullptr);
-    }
+    _device->Present(_uiLists, outCapture);
     _stats.drawCalls = _device->DrawCalls();
     _stats.shadowDrawCalls = _device->ShadowDrawCalls();
     _stats.screenPassDrawCalls = _device->ScreenPassDrawCalls();
@@ -375,20 +379,7 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string& outError
 
 bool RenderSystem::CaptureFrame(Texture& outTexture) {
     if (!_device) return false;
-    _window->MakeCurrent();
-    _stats = RenderStats();
-    _cameraOrder.assign(_cameras.begin(), _cameras.end());
-    SmallStableSort(_cameraOrder, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : _cameraOrder) RenderCamera(*c);
-    _uiLists.clear();
-    if (_uiSource) _uiSource->CollectDrawLists(_uiLists);
-    std::erase_if(_uiLists, [](const UIDrawList* l) { return l->worldSpace; });
-    SmallStableSort(_uiLists, [](const UIDrawList* a, const UIDrawList* b) { return a->sortOrder < b->sortOrder; });
-    _device->Present(_uiLists, &outTexture);
-    _stats.drawCalls = _device->DrawCalls();
-    _stats.shadowDrawCalls = _device->ShadowDrawCalls();
-    _stats.screenPassDrawCalls = _device->ScreenPassDrawCalls();
-    _stats.uiBatches = _device->UIDrawCalls();
+    DrawAndPresent(&outTexture);
     return true;
 }
 

@@ -129,6 +129,7 @@ private:
     template <class T>
     void Remove(std::vector<T*>& list, T* item, int& index);
     void SetupLights(const Camera& camera, FrameData& frame);
+    void DrawAndPresent(Texture* outCapture);
     void BuildShadowCasters(FrameData& frame);
 
     struct ImmediateDraw {
