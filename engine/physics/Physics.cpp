@@ -1,0 +1,105 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+namespace {
+
+const PhysicsSettings& Defaults() {
+    static const PhysicsSettings defaults;
+    return defaults;
+}
+
+const PhysicsSettings& Settings() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->settings() : Defaults();
+}
+
+}  // namespace
+
+glm::vec3 Physics::gravity() { return Settings().gravity; }
+void Physics::SetGravity(const glm::vec3& g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}
+bool Physics::queriesHitTriggers() { return Settings().queriesHitTriggers; }
+void Physics::SetQueriesHitTriggers(bool value) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetQueriesHitTriggers(value);
+}
+float Physics::killHeight() { return Settings().killHeight; }
+void Physics::SetKillHeight(float y) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetKillHeight(y);
+}
+bool Physics::autoSyncTransforms() { return Settings().autoSyncTransforms; }
+void Physics::SetAutoSyncTransforms(bool value) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetAutoSyncTransforms(value);
+}
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SyncTransforms();
+}
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    CollisionMatrix::IgnoreLayerCollision(layer1, layer2, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) { return !CollisionMatrix::Collides(layer1, layer2); }
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask layerMask,
+                      QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(origin, direction, nullptr, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& outHit, float maxDistance,
+                      LayerMask layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(origin, direction, &outHit, maxDistance, layerMask, triggers);
+}
+
+int Physics::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> outHits,
+                             float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->RaycastAll(origin, direction, outHits, maxDistance, layerMask, triggers) : 0;
+}
+
+bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, LayerMask layerMask,
+                       QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(start, end - start, nullptr, glm::length(end - start), layerMask, triggers);
+}
+
+bool Physics::Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& outHit, LayerMask layerMask,
+                       QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(start, end - start, &outHit, glm::length(end - start), layerMask, triggers);
+}
+
+bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& outHit,
+                         float maxDistance, LayerMask layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->SphereCast(origin, radius, direction, &outHit, maxDistance, layerMask, triggers);
+}
+
+int Physics::SphereCastNonAlloc(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                std::span<RaycastHit> outHits, float maxDistance, LayerMask layerMask,
+                                QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->SphereCastAll(origin, radius, direction, outHits, maxDistance, layerMask, triggers) : 0;
+}
+
+int Physics::OverlapSphereNonAlloc(const glm::vec3& position, float radius, std::span<Collider*> outResults,
+                                   LayerMask layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->OverlapSphere(position, radius, outResults, layerMask, triggers) : 0;
+}
+
+bool Physics::CheckSphere(const glm::vec3& position, float radius, LayerMask layerMask,
+                          QueryTriggerInteraction triggers) {
+    Collider* one[1];
+    return OverlapSphereNonAlloc(position, radius, one, layerMask, triggers) > 0;
+}
+
+void Physics::CollectDebugLines(std::vector<DebugLine>& outLines, uint32_t flags, size_t maxLines) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->CollectDebugLines(outLines, flags, maxLines);
+}
+
+}  // namespace Engine

@@ -1,0 +1,84 @@
+#pragma once
+// Scene queries and world settings of the current World's physics. Every query takes a layer
+// mask and a trigger rule, and none allocates: the NonAlloc forms write into the caller's
+// buffer and return how many entries they filled (never more than its size).
+//
+// Queries see the world as of the last physics step plus bodies and colliders added or changed
+// through the physics components since; a Transform moved by hand reaches the physics world at
+// the next step, or at SyncTransforms() (or on every query with SetAutoSyncTransforms(true)).
+// Rays and casts ignore shapes that contain their origin.
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/physics/DebugLine.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace Engine {
+
+class Collider;
+
+class Physics {
+public:
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    static glm::vec3 gravity();
+    static void SetGravity(const glm::vec3& g);
+    // The trigger rule of queries that pass QueryTriggerInteraction::UseGlobal (default true).
+    static bool queriesHitTriggers();
+    static void SetQueriesHitTriggers(bool value);
+    // Bodies below this height are frozen and reported (default -1000; levels set their own).
+    static float killHeight();
+    static void SetKillHeight(float y);
+    static bool autoSyncTransforms();
+    static void SetAutoSyncTransforms(bool value);
+    static void SyncTransforms();
+
+    static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layer1, int layer2);
+
+    // Closest hit along the ray. `direction` need not be unit length; a zero direction hits nothing.
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = Infinity,
+                        LayerMask layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& outHit,
+                        float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Every collider along the ray (one hit each, its nearest), in the order the broadphase meets
+    // them: NOT sorted by distance. Hits beyond the buffer's size are dropped.
+    static int RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction, std::span<RaycastHit> outHits,
+                               float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
+                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Linecast(const glm::vec3& start, const glm::vec3& end, LayerMask layerMask = DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Linecast(const glm::vec3& start, const glm::vec3& end, RaycastHit& outHit,
+                         LayerMask layerMask = DefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // A sphere swept from `origin` along `direction`; `point` is where it first touches.
+    static bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& outHit,
+                           float maxDistance = Infinity, LayerMask layerMask = DefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static int SphereCastNonAlloc(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                  std::span<RaycastHit> outHits, float maxDistance = Infinity,
+                                  LayerMask layerMask = DefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Colliders touching or inside the sphere, in broadphase order, at most outResults.size().
+    static int OverlapSphereNonAlloc(const glm::vec3& position, float radius, std::span<Collider*> outResults,
+                                     LayerMask layerMask = AllLayers,
+                                     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool CheckSphere(const glm::vec3& position, float radius, LayerMask layerMask = DefaultRaycastLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    // Appends line segments of the physics world (see PhysicsDebug flags), at most maxLines.
+    static void CollectDebugLines(std::vector<DebugLine>& outLines, uint32_t flags = PhysicsDebug::Shapes,
+                                  size_t maxLines = 200000);
+};
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#pragma once
+// The physics engine's world and its parts, configured the way our layer uses them: collision
+// pairs filtered by layer bits and by our trigger and body rules, per-shape filtering and
+// material combination for bodies made of differing colliders.
+#include <memory>
+
+#include "engine/physics/detail/BulletMath.h"
+
+namespace Engine::detail {
+
+// Broadphase rule on top of the layer bits: parts of one body never pair; two shapes without a
+// dynamic body between them only pair when one is a trigger and one side has a body (so static
+// level geometry and resting kinematic props cost nothing).
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+// Removes contacts between compound parts whose own layers must not collide and applies the
+// parts' own materials; only does work while such bodies exist.
+class FilteringDispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+    int mixedBodies = 0;
+};
+
+class Simulation {
+public:
+    Simulation();
+    ~Simulation();
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    btDiscreteDynamicsWorld& world() { return *_world; }
+    FilteringDispatcher& dispatcher() { return *_dispatcher; }
+    btBroadphaseInterface& broadphase() { return *_broadphase; }
+
+    // One step of exactly dt seconds.
+    void Step(float dt);
+
+    // Shared by the raw-engine benchmark so both sides run the same configuration.
+    static btDefaultCollisionConstructionInfo ConstructionInfo();
+    static void Configure(btDiscreteDynamicsWorld& world);
+    // Our friction and bounce combination rules (also correct for objects that are not ours) and
+    // the engine's pooled allocator; process-wide, done once.
+    static void InstallEngineHooks();
+    // Packs a material's combine modes into an engine object's user index.
+    static int PackCombine(int frictionCombine, int bounceCombine) { return frictionCombine | (bounceCombine << 4); }
+    static float Combine(float a, float b, int mode);
+
+private:
+    std::unique_ptr<btDefaultCollisionConfiguration> _config;
+    std::unique_ptr<FilteringDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    PairFilter _filter;
+};
+
+}  // namespace Engine::detail
