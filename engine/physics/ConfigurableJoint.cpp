@@ -45,6 +45,7 @@ void ConfigurableJoint::OnDisable() {
 }
 
 void ConfigurableJoint::Changed() {
+    _state->framesValid = false;  // anchor, axes or partner changed: measure the rest pose again
     if (_state->registered && _state->world) _state->world->MarkDirty(*_state);
 }
 
@@ -79,7 +80,7 @@ void ConfigurableJoint::SetTwistLimits(float low, float high) {
     }
     _lowTwistLimit = low;
     _highTwistLimit = high;
-    Changed();
+    Refresh();
 }
 
 void ConfigurableJoint::SetSwingLimits(float swing1, float swing2) {
@@ -89,7 +90,7 @@ void ConfigurableJoint::SetSwingLimits(float swing1, float swing2) {
     }
     _swing1Limit = swing1;
     _swing2Limit = swing2;
-    Changed();
+    Refresh();
 }
 
 void ConfigurableJoint::SetTargetRotation(const glm::quat& q) {
@@ -114,7 +115,11 @@ void ConfigurableJoint::SetAngularDrive(const JointDrive& drive) {
 
 void ConfigurableJoint::SetEnableCollision(bool value) {
     _enableCollision = value;
-    Changed();
+    Refresh();
+}
+
+void ConfigurableJoint::Refresh() {
+    if (_state->registered && _state->world) _state->world->MarkDirty(*_state);
 }
 
 bool ConfigurableJoint::isConnected() const {

@@ -3,7 +3,9 @@
 // there is none) and limits the rotation between them. The twist turns about `axis`; the two
 // swings turn about `secondaryAxis` (swing 1) and the axis at right angles to both (swing 2).
 // Limits are degrees; a twist range of 360 or more or a swing of 180 leaves that rotation free.
-// The rest pose is the relative rotation when the joint is made. The drive turns this body until
+// The rest pose is the relative pose when the joint is first made (or its anchor, axes or
+// connected body change); it is kept when a body turns kinematic and back or leaves the world and
+// returns. The drive turns this body until
 // its rotation relative to the connected body is restRotation x targetRotation, so the target
 // is an offset from the rest pose in this body's own rest frame (identity holds the rest pose).
 #include <memory>
@@ -68,7 +70,8 @@ public:
 private:
     friend class PhysicsWorld;
     friend struct detail::Access;
-    void Changed();
+    void Changed();  // the joint's frames must be measured again
+    void Refresh();  // rebuilt with the frames it has
 
     Ref<Rigidbody> _connectedBody;
     glm::vec3 _anchor{0};

@@ -825,24 +825,29 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     // A body that is switched off (a ragdoll limb at rest) holds the joint back until it returns.
     if (!sa->inWorld || (sb && !sb->inWorld)) return;
 
-    glm::vec3 axis = Math::SafeNormalize(t->TransformDirection(cj.axis()));
-    if (glm::length(axis) < 0.5f) axis = t->right();
-    glm::vec3 secondary = t->TransformDirection(cj.secondaryAxis());
-    secondary = Math::SafeNormalize(secondary - axis * glm::dot(secondary, axis));
-    if (glm::length(secondary) < 0.5f) {
-        secondary = Math::SafeNormalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+    const btTransform pivotB = sb ? sb->pivot : btTransform::getIdentity();
+    if (!j.framesValid) {
+        glm::vec3 axis = Math::SafeNormalize(t->TransformDirection(cj.axis()));
+        if (glm::length(axis) < 0.5f) axis = t->right();
+        glm::vec3 secondary = t->TransformDirection(cj.secondaryAxis());
+        secondary = Math::SafeNormalize(secondary - axis * glm::dot(secondary, axis));
+        if (glm::length(secondary) < 0.5f)
+            secondary = Math::SafeNormalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+        const glm::vec3 third = glm::cross(axis, secondary);
+        const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z, third.z);
+        const btTransform jointWorld(basis, ToBt(t->TransformPoint(cj.anchor())));
+        j.frameInObjectA = sa->pivot.inverse() * jointWorld;
+        j.frameInObjectB = pivotB.inverse() * jointWorld;
+        j.restRotation = glm::inverse(Rot(pivotB)) * Rot(sa->pivot);
+        j.framesValid = true;
     }
-    const glm::vec3 third = glm::cross(axis, secondary);
-    const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z, third.z);
-    const btTransform jointWorld(basis, ToBt(t->TransformPoint(cj.anchor())));
-
-    const btTransform frameA = sa->body->getCenterOfMassTransform().inverse() * jointWorld;
-    if (sb) {
-        const btTransform frameB = sb->body->getCenterOfMassTransform().inverse() * jointWorld;
-        j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*sa->body, *sb->body, frameA, frameB, RO_XYZ);
-    } else {
-        j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*sa->body, frameA, RO_XYZ);
-    }
+    // The engine wants the frames relative to each body's centre of mass.
+    const btTransform frameA = sa->comLocalInverse * j.frameInObjectA;
+    const btTransform frameB = sb ? sb->comLocalInverse * j.frameInObjectB : j.frameInObjectB;
+    // Without a partner the joint holds on to the engine's fixed body, so its anchor stays where
+    // it was measured however often the joint is rebuilt.
+    btRigidBody& partner = sb ? *sb->body : btTypedConstraint::getFixedBody();
+    j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*sa->body, partner, frameA, frameB, RO_XYZ);
     btGeneric6DofSpring2Constraint& c = *j.constraint;
     c.setLinearLowerLimit(btVector3(0, 0, 0));
     c.setLinearUpperLimit(btVector3(0, 0, 0));
@@ -860,9 +865,6 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     if (s2 >= 180.0f) c.setLimit(5, 1, -1);
     else c.setLimit(5, -s2 * d2r, s2 * d2r);
     _sim->world().addConstraint(&c, !cj.enableCollision());
-    const glm::quat qa = Rot(sa->pivot);
-    const glm::quat qb = sb ? Rot(sb->pivot) : glm::quat(1, 0, 0, 0);
-    j.restRotation = glm::inverse(qb) * qa;
     j.bodyA = a;
     j.bodyB = other;
     j.inWorld = true;

@@ -73,6 +73,35 @@ TEST_F(PhysicsJoints, TheDriveTurnsTheLimbToItsTarget) {
     EXPECT_GT(Bend(), 35.0f) << "a tiny maximum force cannot bring it back";
 }
 
+TEST_F(PhysicsJoints, TheRestPoseSurvivesABodySwitchingKinematicAndBack) {
+    Physics::SetGravity({0, 0, 0});
+    ConfigurableJoint* joint = Limb(80);
+    joint->SetAngularDrive({200, 20, 1000});
+    joint->SetTargetRotation(Math::AngleAxis(50, {0, 0, 1}));
+    Steps(150);
+    ASSERT_NEAR(Bend(), 50.0f, 3.0f);
+    // Frozen bent (as a ragdoll limb is while animated), released again, told to hold its rest.
+    lower->SetIsKinematic(true);
+    Steps(2);
+    lower->SetIsKinematic(false);
+    joint->SetTargetRotation(glm::quat(1, 0, 0, 0));
+    Steps(150);
+    EXPECT_LT(Bend(), 3.0f) << "the rest pose is the one the joint was made in, not the bent one";
+    // The same for a world joint: its anchor stays where it was made.
+    Rigidbody* bob = DynamicBox("Bob", {5, 2, 0}, glm::vec3(0.2f));
+    auto* hook = bob->gameObject()->AddComponent<ConfigurableJoint>();
+    hook->SetAnchor({0, 1, 0});
+    hook->SetSwingLimits(180, 180);
+    hook->SetTwistLimits(-180, 180);
+    Steps(1);
+    bob->SetVelocity({2, 0, 0});
+    Steps(20);
+    bob->SetIsKinematic(true);
+    bob->SetIsKinematic(false);
+    Steps(40);
+    EXPECT_NEAR(glm::distance(bob->position(), glm::vec3(5, 3, 0)), 1.0f, 0.03f);
+}
+
 TEST_F(PhysicsJoints, AJointWaitsWhileItsConnectedBodyIsSwitchedOff) {
     ConfigurableJoint* joint = Limb(30);
     Steps(1);

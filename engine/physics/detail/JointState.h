@@ -26,6 +26,12 @@ struct JointState {
     Rigidbody* bodyA = nullptr;  // the joint's own body
     Rigidbody* bodyB = nullptr;  // connected body, null = world
     glm::quat restRotation{1, 0, 0, 0};  // this body's rotation in the connected frame at rest
+    // Made once from the pose the bodies have when the joint is first built (or reconfigured) and
+    // kept through every rebuild: a body switching to kinematic and back, or leaving the world
+    // and returning, must not move the joint's rest pose to wherever the ragdoll is then.
+    bool framesValid = false;
+    btTransform frameInObjectA = btTransform::getIdentity();  // joint frame in this body's object frame
+    btTransform frameInObjectB = btTransform::getIdentity();  // in the connected object's frame, or the world
     bool registered = false;
     bool dirty = true;
     bool queuedDirty = false;
