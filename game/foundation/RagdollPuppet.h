@@ -1,0 +1,43 @@
+#pragma once
+// What the game reads from and asks of the player's active ragdoll: its state (alive, dead,
+// frozen, carried out at the puppet's next update with a blend), kinematic and active modes,
+// switching it off and on, the balance state, and the after-write callback where IK on top of
+// the ragdoll pose runs. It fronts the engine's puppet on the same object; without one (tests
+// of the animation states, bots without a ragdoll) it keeps the asked-for state itself.
+#include "engine/core/Core.h"
+
+enum class PuppetState : int { Alive = 0, Dead = 1, Frozen = 2 };
+enum class BalanceState : int { Normal = 0, Unpinned = 1, GettingUp = 2 };
+
+class RagdollPuppet : public Engine::Behaviour {
+    SANDBOX_REFLECT(RagdollPuppet);
+
+public:
+    PuppetState state() const { return _state; }
+    void SetState(PuppetState state);
+    void Kill() { SetState(PuppetState::Dead); }
+    void Freeze() { SetState(PuppetState::Frozen); }
+    // Dead or frozen becomes alive; alive stays as it is.
+    void Resurrect();
+    bool IsSwitchingState() const;
+
+    bool isKinematic() const { return _kinematic; }
+    void SetKinematic(bool kinematic);
+    bool puppetEnabled() const { return _puppetEnabled; }
+    void SetPuppetEnabled(bool enabled);
+
+    BalanceState balanceState() const;
+    bool IsNormal() const { return balanceState() == BalanceState::Normal; }
+
+    // Once per frame, after the ragdoll pose was written onto the animated model.
+    Engine::Event<> OnPostWrite;
+
+    // For the engine puppet adapter: report what it carried out.
+    void ReportBalanceState(BalanceState s) { _balance = s; }
+
+private:
+    PuppetState _state = PuppetState::Alive;
+    BalanceState _balance = BalanceState::Normal;
+    bool _kinematic = false;
+    bool _puppetEnabled = true;
+};

@@ -1,0 +1,114 @@
+#include "game/player/CameraController.h"
+
+#include <cmath>
+
+#include "engine/core/Cursor.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/input/InputProvider.h"
+
+using namespace Engine;
+
+SANDBOX_REGISTER(CameraController) {
+    t.Field("target", &CameraController::target)
+        .Field("rotationSpace", &CameraController::rotationSpace)
+        .Field("lockCursor", &CameraController::lockCursor)
+        .Field("smoothFollow", &CameraController::smoothFollow)
+        .Field("offset", &CameraController::offset)
+        .Field("followSpeed", &CameraController::followSpeed)
+        .Field("rotationSensitivity", &CameraController::rotationSensitivity)
+        .Field("yMinLimit", &CameraController::yMinLimit)
+        .Field("yMaxLimit", &CameraController::yMaxLimit)
+        .Field("rotateAlways", &CameraController::rotateAlways)
+        .Field("rotateOnLeftButton", &CameraController::rotateOnLeftButton)
+        .Field("rotateOnRightButton", &CameraController::rotateOnRightButton)
+        .Field("rotateOnMiddleButton", &CameraController::rotateOnMiddleButton)
+        .Field("distance", &CameraController::distance)
+        .Field("minDistance", &CameraController::minDistance)
+        .Field("maxDistance", &CameraController::maxDistance)
+        .Field("zoomSpeed", &CameraController::zoomSpeed)
+        .Field("zoomSensitivity", &CameraController::zoomSensitivity)
+        .Field("blockingLayers", &CameraController::blockingLayers)
+        .Field("blockingRadius", &CameraController::blockingRadius)
+        .Field("blockingSmoothTime", &CameraController::blockingSmoothTime)
+        .Field("blockingOriginOffset", &CameraController::blockingOriginOffset)
+        .Field("blockedOffset", &CameraController::blockedOffset)
+        .Method("SetAngles", static_cast<void (CameraController::*)(float, float)>(&CameraController::SetAngles));
+}
+
+void CameraController::OnCreate() {
+    const glm::vec3 e = transform()->eulerAngles();
+    _x = e.y;
+    _y = e.x > 180.0f ? e.x - 360.0f : e.x;
+    _distanceTarget = distance;
+}
+
+void CameraController::OnUpdate() { UpdateInput(); }
+void CameraController::OnLateUpdate() { UpdateTransform(Time::deltaTime()); }
+
+void CameraController::UpdateInput() {
+    Camera* cam = GetComponent<Camera>();
+    if (cam && !cam->enabled()) return;
+    if (lockCursor) {
+        Cursor::SetLockState(CursorLockMode::Locked);
+        Cursor::SetVisible(false);
+    }
+    if (rotateAlways) {
+        const glm::vec2 d = InputProvider::GameControls().Player().Mouse().ReadValue<glm::vec2>();
+        _x += d.x * rotationSensitivity;
+        _y -= d.y * rotationSensitivity;
+        _y = std::fmod(_y, 360.0f);
+        _y = std::clamp(_y, yMinLimit, yMaxLimit);
+    }
+    _distanceTarget = std::clamp(_distanceTarget, minDistance, maxDistance);
+}
+
+void CameraController::SetAngles(const glm::quat& rotation) {
+    const glm::vec3 e = Math::ToEuler(rotation);
+    SetAngles(e.y, e.x > 180.0f ? e.x - 360.0f : e.x);
+}
+
+void CameraController::SetAngles(float yaw, float pitch) {
+    _x = yaw;
+    _y = std::clamp(pitch, yMinLimit, yMaxLimit);
+}
+
+void CameraController::UpdateTransform(float deltaTime) {
+    if (!target) return;
+    const glm::quat space = rotationSpace ? rotationSpace->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::quat rotation = space * Math::Euler(_y, _x, 0);
+
+    // The pivot sits offset.y above the target; offset.x and offset.z shift the view in its frame.
+    const glm::vec3 wanted = target->position() + space * glm::vec3(0, offset.y, 0);
+    if (!_placed || !smoothFollow) {
+        _followPosition = wanted;
+        _placed = true;
+    } else {
+        _followPosition = glm::mix(_followPosition, wanted, std::clamp(deltaTime * followSpeed, 0.0f, 1.0f));
+    }
+
+    // Zoom eases towards its target distance.
+    distance = Math::MoveTowards(distance, _distanceTarget, deltaTime * zoomSpeed);
+
+    // Pull in when something stands between the target and the camera; ease back out.
+    float wantDistance = distance;
+    if (blockingLayers.value != 0) {
+        const glm::vec3 origin = _followPosition + rotation * blockingOriginOffset;
+        RaycastHit hit;
+        const glm::vec3 back = rotation * glm::vec3(0, 0, -1);
+        if (Physics::SphereCast(origin, blockingRadius, back, hit, distance, blockingLayers,
+                                QueryTriggerInteraction::Ignore))
+            wantDistance = std::max(hit.distance - blockedOffset, 0.2f);
+    }
+    if (_blockedDistance < 0) _blockedDistance = wantDistance;
+    // Snap in at once (never look through a wall), ease out smoothly.
+    if (wantDistance < _blockedDistance) {
+        _blockedDistance = wantDistance;
+        _blockedVelocity = 0;
+    } else {
+        _blockedDistance = Math::SmoothDamp(_blockedDistance, wantDistance, _blockedVelocity, blockingSmoothTime * 4.0f,
+                                            std::max(deltaTime, 1e-5f));
+    }
+    transform()->SetPositionAndRotation(_followPosition + rotation * glm::vec3(offset.x, 0, offset.z - _blockedDistance),
+                                        rotation);
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The puppet player's locomotion: a capsule body moved once per physics step from the
+// animation's root motion and the move input, with a hover spring over the ground, smoothed and
+// double jumps, air control, strafing, riding moving bodies, crouch scaling and turning.
+#include "engine/core/Core.h"
+#include "game/player/CameraController.h"
+#include "game/player/CharacterBase.h"
+#include "game/player/UserControlThirdPerson.h"
+
+class CharacterThirdPerson : public CharacterBase {
+    SANDBOX_REFLECT(CharacterThirdPerson);
+
+public:
+    struct AnimState {
+        glm::vec3 moveDirection{0};
+        bool jump = false;
+        bool crouch = false;
+        bool onGround = true;
+        float yVelocity = 0.0f;
+        bool doubleJump = false;
+    };
+
+    Engine::Ref<UserControlThirdPerson> userControl;
+    Engine::Ref<CameraController> cam;
+    bool smoothPhysics = true;
+    float smoothAccelerationTime = 0.2f;
+    float linearAccelerationSpeed = 3.0f;
+    float platformFriction = 7.0f;
+    float groundStickyEffect = 4.0f;
+    float maxVerticalVelocityOnGround = 3.0f;
+    float velocityToGroundTangentWeight = 0.0f;
+    float turnSpeed = 5.0f;
+    float stationaryTurnSpeedMlp = 1.0f;
+    bool smoothJump = true;
+    float airSpeed = 6.0f;
+    float airControl = 2.0f;
+    float jumpPower = 12.0f;
+    float jumpRepeatDelayTime = 0.0f;
+    bool doubleJumpEnabled = false;
+    float doubleJumpPowerMlp = 1.0f;
+    Engine::LayerMask wallRunLayers;
+    float wallRunMaxLength = 1.0f;
+    float wallRunMinMoveMag = 0.6f;
+    float wallRunMinVelocityY = -1.0f;
+    float wallRunRotationSpeed = 1.5f;
+    float wallRunMaxRotationAngle = 70.0f;
+    float wallRunWeightSpeed = 5.0f;
+    float crouchCapsuleScaleMlp = 0.6f;
+    float _hoverSpring = 400.0f;
+    float _hoverDamper = 20.0f;
+
+    bool IsFP() const { return _isFP; }
+    bool IsAiming() const { return _isAiming; }
+    bool IsStrafing() const { return _isFP || _isAiming; }
+    void SetIsFP(bool value);
+    void SetIsAiming(bool value);
+    void SetAiming(bool value) { SetIsAiming(value); }
+    Engine::Event<bool> OnMoveModeChanged;
+
+    bool AnimationGrounded = true;
+    bool fullRootMotion = false;
+    bool onGround() const { return _onGround; }
+    AnimState animState;
+
+    // One frame of root motion from the animation.
+    virtual void Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnLateUpdate() override;
+    void OnFixedUpdate() override;
+
+protected:
+    void Start() override;
+    virtual void Rotate();
+    virtual bool Jump();
+    void MoveFixed(const glm::vec3& deltaPosition);
+    void GroundCheck();
+    glm::vec3 GetMoveDirection();
+    void WallRun();
+    bool CanWallRun() const;
+    Engine::Routine JumpSmooth(glm::vec3 jumpVelocity);
+    UserControlThirdPerson::State& input();
+
+    bool _onGround = true;
+    bool _isFP = false, _isAiming = false;
+
+    float fixedDeltaTime = 0;
+    glm::vec3 fixedDeltaPosition{0};
+    glm::quat fixedDeltaRotation{1, 0, 0, 0};
+    glm::vec3 moveDirection{0};
+    glm::vec3 moveDirectionVelocity{0};
+    glm::vec3 normal{0, 1, 0};
+    glm::vec3 platformVelocity{0};
+    glm::vec3 platformAngularVelocity{0};
+    Engine::RaycastHit hit;
+    float jumpEndTime = 0, lastAirTime = 0, groundDistance = 0, forwardMlp = 1, stickyForce = 0;
+    glm::vec3 wallNormal{0, 1, 0};
+    float wallRunWeight = 0, lastWallRunWeight = 0, wallRunEndTime = 0;
+    glm::vec3 gravity{0};
+    glm::vec3 verticalVelocity{0};
+    float velocityY = 0;
+    bool doubleJumped = false, jumpReleased = false, fixedFrame = false;
+    UserControlThirdPerson::State _noInput;
+};

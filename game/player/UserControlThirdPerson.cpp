@@ -1,0 +1,75 @@
+#include "game/player/UserControlThirdPerson.h"
+
+#include "engine/render/Camera.h"
+#include "game/input/InputProvider.h"
+
+using namespace Engine;
+
+SANDBOX_REGISTER(UserControlThirdPerson) {
+    t.Field("walkByDefault", &UserControlThirdPerson::walkByDefault)
+        .Field("canCrouch", &UserControlThirdPerson::canCrouch)
+        .Field("canJump", &UserControlThirdPerson::canJump)
+        .Field("cam", &UserControlThirdPerson::cam);
+}
+
+void UserControlThirdPerson::OnCreate() {
+    if (_player && _player.Get() != this && _player->gameObject() != gameObject()) {
+        Destroy(gameObject());
+        return;
+    }
+    _player = this;
+    _gameControls = &InputProvider::GameControls();
+    _gameControls->Player().Jump().OnPerformed.Add(this, &UserControlThirdPerson::OnJumpDown);
+    _gameControls->Player().Jump().OnCanceled.Add(this, &UserControlThirdPerson::OnJumpUp);
+    _subscribed = true;
+}
+
+void UserControlThirdPerson::OnDestroy() {
+    // The shared controls outlive every level: leave no handler behind.
+    if (_subscribed && _gameControls) {
+        _gameControls->Player().Jump().OnPerformed.Remove(this, &UserControlThirdPerson::OnJumpDown);
+        _gameControls->Player().Jump().OnCanceled.Remove(this, &UserControlThirdPerson::OnJumpUp);
+    }
+    if (_player.Get() == this) _player = nullptr;
+}
+
+void UserControlThirdPerson::OnStart() {
+    if (!cam)
+        if (Camera* main = Camera::main()) cam = main->transform();
+}
+
+void UserControlThirdPerson::OnUpdate() {
+    if (!_gameControls) return;
+    state.input = _gameControls->Player().Move().ReadValue<glm::vec2>();
+    const glm::quat camRotation = cam ? cam->rotation() : glm::quat(1, 0, 0, 0);
+    glm::vec3 v = camRotation * glm::vec3(state.input.x, 0, state.input.y);
+    if (glm::dot(v, v) >= 1e-10f) {
+        // Flatten onto the body's horizontal plane, keeping the stick's magnitude.
+        const glm::vec3 up = transform()->up();
+        const float len = glm::length(v);
+        const glm::vec3 flat = Math::SafeNormalize(v - up * glm::dot(v, up));
+        v = flat * len;
+    }
+    state.move = v * (walkByDefault ? 0.5f : 1.0f);
+    const glm::vec3 camForward = cam ? cam->forward() : transform()->forward();
+    state.lookPos = transform()->position() + camForward * 100.0f;
+}
+
+void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext&) {
+    _isJumpProcessed = false;
+    state.jump = canJump;
+}
+
+void UserControlThirdPerson::OnJumpUp(const InputAction::CallbackContext&) {
+    if (_isJumpProcessed) {
+        state.jump = false;
+        return;
+    }
+    // A tap shorter than a physics step: keep the jump down until the body has used it.
+    if (gameObject()->activeInHierarchy()) StartRoutine(ClearJumpWhenProcessed());
+}
+
+Routine UserControlThirdPerson::ClearJumpWhenProcessed() {
+    co_await WaitUntil([this] { return _isJumpProcessed; });
+    state.jump = false;
+}

@@ -1,0 +1,155 @@
+// The sandbox executable driven the way QA drives it: a level, a script, a summary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/App.h"
+#include "app/FrameProfiler.h"
+#include "app/InputScript.h"
+#include "app/RunSummary.h"
+#include "app/ScriptPlayer.h"
+#include "app/SessionRecorder.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// A level of falling boxes and a capsule player, in a content folder of its own.
+const char* kLevel = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "_size": [100, 1, 100]}]},
+  {"name": "Box1", "position": [0.3, 2, 4], "rotation": [10, 20, 30],
+   "components": [{"type": "Rigidbody", "_mass": 2}, {"type": "BoxCollider"}]},
+  {"name": "Box2", "position": [-0.2, 4, 4.2], "rotation": [40, 0, 10],
+   "components": [{"type": "Rigidbody", "_mass": 2}, {"type": "BoxCollider"}]},
+  {"name": "Box3", "position": [0.1, 6, 3.9],
+   "components": [{"type": "Rigidbody", "_mass": 1}, {"type": "SphereCollider", "_radius": 0.4}]},
+  {"name": "Player", "components": [
+     {"type": "Rigidbody", "_mass": 60},
+     {"type": "CapsuleCollider", "_center": [0, 0.9, 0], "_height": 1.8, "_radius": 0.3},
+     {"type": "UserControlThirdPerson"},
+     {"type": "CharacterThirdPerson"}]}
+]})";
+
+const char* kScript = R"(0.5 set <Gamepad>/leftStick 0 1
+0.6 tap <Keyboard>/space
+1.8 tap <Keyboard>/space
+2.5 set <Gamepad>/leftStick 0 0
+)";
+
+class Automation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _saved = Engine::ContentRoot();
+        dir = fs::temp_directory_path() / ("sandbox-auto-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "content/levels");
+        std::ofstream(dir / "content/levels/auto.json") << kLevel;
+        std::ofstream(dir / "walk.txt") << kScript;
+        // Layers and the collision matrix come from the real project file.
+        fs::copy_file(fs::path(_saved) / "project.json", dir / "content/project.json");
+        Engine::SetContentRoot((dir / "content").string());
+    }
+    void TearDown() override {
+        Engine::SetContentRoot(_saved);
+        fs::remove_all(dir);
+    }
+
+    json Run(const std::string& summaryName, const std::string& script) {
+        Sandbox::AppOptions o;
+        o.level = "levels/auto.json";
+        o.headless = true;
+        o.seconds = 4.0;
+        o.fixedDt = 1.0f / 60.0f;
+        o.seed = 3;
+        o.dataDir = (dir / "data").string();
+        o.script = script;
+        o.summary = (dir / summaryName).string();
+        EXPECT_EQ(Sandbox::RunWithOptions(o), 0);
+        std::ifstream in(o.summary);
+        return json::parse(in);
+    }
+
+    fs::path dir;
+    std::string _saved;
+};
+
+}  // namespace
+
+TEST_F(Automation, AScriptedRunMovesThePlayerAndRepeatsExactly) {
+    const json a = Run("a.json", (dir / "walk.txt").string());
+    for (const char* key : {"frames", "game_time", "real_time", "player", "counts", "events", "phases",
+                            "allocs_per_frame", "world_hash"})
+        EXPECT_TRUE(a.contains(key)) << key;
+    for (const char* phase : {"input", "physics", "update", "animation", "late_update", "puppet", "render"}) {
+        ASSERT_TRUE(a["phases"].contains(phase)) << phase;
+        EXPECT_TRUE(a["phases"][phase].contains("mean"));
+        EXPECT_TRUE(a["phases"][phase].contains("p99"));
+    }
+    EXPECT_EQ(a["frames"].get<int>(), 240);
+    const auto pos = a["player"]["position"];
+    ASSERT_TRUE(pos.is_array());
+    EXPECT_GT(pos[2].get<float>(), 1.0f) << "jumping with the stick forward carries the player forward";
+
+    const json b = Run("b.json", (dir / "walk.txt").string());
+    EXPECT_EQ(a["world_hash"], b["world_hash"]) << "same level, seed, frame time and script";
+    const json still = Run("c.json", "");
+    EXPECT_NE(a["world_hash"], still["world_hash"]) << "the hash sees the difference the input made";
+}
+
+TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
+    const fs::path recording = dir / "session.txt";
+    std::string recordedHash;
+    {
+        Engine::World world;
+        ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+        auto& input = *world.Get<Engine::InputSystem>();
+        Sandbox::SessionRecorder recorder(world, input, recording.string());
+        ASSERT_TRUE(recorder.ok());
+        // What a person's hands did, as the hardware backend reports it.
+        for (int frame = 0; frame < 200; ++frame) {
+            if (frame == 20) input.SetValue("<Gamepad>/leftStick", {0.3f, 1.0f}, Engine::InputSource::Backend);
+            if (frame == 40) input.Press("<Keyboard>/space", Engine::InputSource::Backend);
+            if (frame == 41) input.Release("<Keyboard>/space", Engine::InputSource::Backend);
+            if (frame == 120) input.SetValue("<Gamepad>/leftStick", {0, 0}, Engine::InputSource::Backend);
+            world.Step(1.0f / 60.0f);
+        }
+        recordedHash = Sandbox::WorldHash(world);
+    }
+    Sandbox::InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), nullptr, script, errors)) << errors.front();
+    EXPECT_GE(script.commands.size(), 4u);
+    Engine::World world;
+    ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+    Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
+    world.StepFrames(200, 1.0f / 60.0f);
+    EXPECT_EQ(Sandbox::WorldHash(world), recordedHash);
+}
+
+TEST_F(Automation, TheAllocationCounterCountsFrames) {
+    Engine::World world;
+    Sandbox::FrameProfiler profiler(world);
+    struct Allocator : Engine::Behaviour {
+        std::vector<std::unique_ptr<int>> kept;
+        void OnUpdate() override { kept.push_back(std::make_unique<int>(1)); }
+    };
+    Engine::GameObject::Create("A")->AddComponent<Allocator>();
+    for (int i = 0; i < 10; ++i) {
+        profiler.BeginFrame();
+        world.Step(1.0f / 60.0f);
+        profiler.EndFrame();
+    }
+    EXPECT_GE(profiler.Allocations().Mean(), 1.0);
+}
+
+TEST(AutomationCommandLine, BadOptionsAndBadScriptsStopWithAClearMessage) {
+    const char* bad[] = {"sandbox", "--seconds", "-3"};
+    Sandbox::AppOptions o;
+    EXPECT_TRUE(Sandbox::ParseCommandLine(3, const_cast<char**>(bad), o).has_value());
+    const char* shot[] = {"sandbox", "--screenshot", "a.png@soon"};
+    EXPECT_EQ(Sandbox::ParseCommandLine(3, const_cast<char**>(shot), o).value_or(0), 2);
+}

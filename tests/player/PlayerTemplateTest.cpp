@@ -1,0 +1,88 @@
+// The player template in a small level: falls that kill or freeze, death and respawn.
+#include "engine/physics/Rigidbody.h"
+#include "game/foundation/RagdollPuppet.h"
+#include "game/player/CustomCharacterAnimation.h"
+#include "game/player/CustomCharacterAnimationStates.h"
+#include "game/player/Health.h"
+#include "game/player/PlayerDeath.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace {
+
+class PlayerTemplate : public Testing::TestWorld {
+protected:
+    // The player starts `height` above the ground, the spawn point is at (5, 0, 5).
+    void Load(float height) {
+        const Json level = {{"objects", Json::array({
+            {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
+             {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
+            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}}})}},
+            {{"template", "templates/player.json"}, {"position", {0, height, 0}},
+             {"overrides", {{"", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
+        })}};
+        LoadResult r = SceneLoader::LoadLevelJson(level, "player-test.json");
+        ASSERT_TRUE(r.ok) << r.error;
+        player = world->Find("Player");
+        ASSERT_NE(player, nullptr);
+        health = player->GetComponent<Health>();
+        anim = player->GetComponentInChildren<CustomCharacterAnimation>();
+        puppet = player->GetComponentInChildren<RagdollPuppet>();
+        body = player->GetComponent<Rigidbody>();
+        health->OnDeath.Add([this] { ++deaths; });
+    }
+
+    GameObject* player = nullptr;
+    Health* health = nullptr;
+    CustomCharacterAnimation* anim = nullptr;
+    RagdollPuppet* puppet = nullptr;
+    Rigidbody* body = nullptr;
+    int deaths = 0;
+};
+
+}  // namespace
+
+TEST_F(PlayerTemplate, ADeadlyFallKillsOnce) {
+    Load(30.0f);
+    RunFor(4.0f);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_TRUE(log.Contains("Set dead"));
+    EXPECT_TRUE(log.Contains("Player death"));
+}
+
+TEST_F(PlayerTemplate, AHardFallFreezesAndLandingResurrects) {
+    Load(9.0f);
+    bool frozeInAir = false;
+    for (int i = 0; i < 240; ++i) {
+        Step();
+        frozeInAir = frozeInAir || puppet->state() == PuppetState::Frozen;
+    }
+    EXPECT_TRUE(frozeInAir);
+    EXPECT_TRUE(log.Contains("Set frozen"));
+    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(puppet->state(), PuppetState::Alive);
+    EXPECT_TRUE(anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "landed and back on the ground";
+}
+
+TEST_F(PlayerTemplate, DeathRespawnsAtTheSpawnPointWithFullHealthAndInvulnerability) {
+    Load(0.0f);
+    RunFor(0.5f);
+    health->Kill();
+    EXPECT_EQ(puppet->state(), PuppetState::Dead);
+    RunFor(3.2f);  // past the fade-out (2 s + 1 s) and into the hidden moment
+    EXPECT_TRUE(body->isKinematic()) << "hidden and frozen before it moves";
+    RunFor(0.6f);
+    EXPECT_NEAR(body->position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(body->position().z, 5.0f, 0.01f);
+    RunFor(0.5f);  // reappearing: full health, invulnerable
+    EXPECT_EQ(health->HP(), health->TotalHP());
+    EXPECT_TRUE(health->IsInvul());
+    EXPECT_FALSE(body->isKinematic());
+    health->ApplyDamage(50);
+    EXPECT_EQ(health->HP(), health->TotalHP()) << "damage in the 10 s window is ignored";
+    EXPECT_EQ(puppet->state(), PuppetState::Alive);
+    RunFor(2.0f);
+    EXPECT_FALSE(player->GetComponent<PlayerDeath>()->IsRespawning());
+    EXPECT_EQ(deaths, 1);
+}
