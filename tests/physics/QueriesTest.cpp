@@ -233,6 +233,11 @@ TEST_F(PhysicsQueries, NewCollidersAreSeenAtOnceAndHandMovedOnesAfterTheStep) {
 
     wall->SetActive(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "a deactivated collider is gone at once";
+
+    wall->SetActive(true);
+    Physics::SetAutoSyncTransforms(true);
+    wall->transform()->SetPosition({0, 10, 5});
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "with auto sync every query sees hand-moved Transforms";
 }
 
 }  // namespace
