@@ -1,0 +1,189 @@
+// The first playable level, loaded headless as the game loads it: what the player and the
+// lead's player template rely on is there, every climb is walkable, the falls have the heights
+// the landing rules need, and the loose props settle instead of exploding.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "game/triggers/MovingPlatform.h"
+#include "physics/PhysicsFixture.h"
+
+using namespace Engine;
+
+namespace Testing {
+namespace {
+
+class SandboxLevel : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        Steps(1);
+    }
+
+    GameObject* Find(const std::string& path) {
+        GameObject* go = world->Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+
+    // Height of the walkable surface below (x, z): level geometry only, props ignored.
+    static float SurfaceY(float x, float z) {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 30, z}, {0, -1, 0}, hit, 60, LayerMask::GetMask({"Ground", "Default"})))
+            return -Physics::Infinity;
+        return hit.point.y;
+    }
+
+    static float LandingSpeed(float height) { return std::sqrt(2.0f * glm::length(Physics::gravity()) * height); }
+};
+
+TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    for (const char* path : {"Ground", "Tower", "Ledge", "MovingPlatform", "Props", "Lighting", "Sun"}) Find(path);
+    EXPECT_EQ(world->Find("Player"), nullptr) << "the player template is added by its own change";
+
+    GameObject* camera = Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetComponent<Camera>(), nullptr);
+    EXPECT_NE(camera->GetComponent<AudioListener>(), nullptr);
+    EXPECT_EQ(Camera::main(), camera->GetComponent<Camera>());
+
+    GameObject* music = Find("Music");
+    ASSERT_NE(music, nullptr);
+    auto* source = music->GetComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->loop());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_LE(source->volume(), 0.4f) << "background music stays under the game's sounds";
+
+    EXPECT_GT(Physics::killHeight(), -100.0f) << "set by the level";
+    EXPECT_LT(Physics::killHeight(), -5.0f);
+
+    const Bounds ground = Find("Ground")->GetComponent<BoxCollider>()->bounds();
+    EXPECT_GE(ground.size().x, 200.0f);
+    EXPECT_GE(ground.size().z, 200.0f);
+    EXPECT_NEAR(ground.max().y, 0.0f, 1e-3f);
+}
+
+TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
+    GameObject* root = Find("SpawnPoints");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform()->childCount(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        const std::string name = "SpawnPoints/SpawnPoint" + std::to_string(i);
+        GameObject* spawn = Find(name);
+        if (!spawn) continue;
+        EXPECT_EQ(spawn->GetComponents<Component>().size(), 1u) << name << " is an empty marker";
+        const glm::vec3 p = spawn->transform()->position();
+        if (i == 1) {
+            EXPECT_LT(glm::length(p), 1.0f) << "the player starts at the origin";
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60)) << name;
+        EXPECT_EQ(hit.collider->gameObject()->name(), "Ground") << name << " has something overhead";
+        EXPECT_NEAR(hit.point.y, p.y, 0.05f) << name << " stands on the ground";
+        std::vector<Collider*> found(8);
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found), 0)
+            << name << " has room for the player";
+    }
+}
+
+TEST_F(SandboxLevel, TheTowerKillsTheLedgeHurtsAndBothCanBeClimbedOnFoot) {
+    const glm::vec3 tower = Find("Tower")->transform()->position();
+    const glm::vec3 ledge = Find("Ledge")->transform()->position();
+    const float towerTop = SurfaceY(tower.x, tower.z);
+    const float ledgeTop = SurfaceY(ledge.x, ledge.z);
+    EXPECT_GE(towerTop, 16.0f);
+    EXPECT_GT(LandingSpeed(towerTop), 17.0f) << "a fall from the tower is deadly";
+    EXPECT_GT(LandingSpeed(ledgeTop), 11.0f) << "a fall from the ledge is hard";
+    EXPECT_LT(LandingSpeed(ledgeTop + 1.5f), 17.0f) << "even after a jump, not deadly";
+
+    // Walking lines over stairs, ledges and ramps: the ground under them never rises by more
+    // than one step between two samples.
+    struct Walk {
+        const char* what;
+        glm::vec2 from, to;  // (x, z)
+        float startY, endY;
+    };
+    const glm::vec3 stairs = Find("LedgeStairs")->transform()->position();
+    const glm::vec3 landing = Find("PlatformLanding")->transform()->position();
+    const glm::vec3 deck = Find("RampDeck")->transform()->position();
+    const Walk walks[] = {
+        {"stairs to the ledge and on to the tower top", {stairs.x, stairs.z - 3}, {tower.x, tower.z}, 0, towerTop},
+        {"stairs to the platform landing", {landing.x, landing.z - 12}, {landing.x, landing.z}, 0, 3},
+        {"gentle ramp to the deck", {deck.x, deck.z - 20}, {deck.x, deck.z}, 0, 3},
+        {"steep ramp to the deck", {deck.x, deck.z + 12}, {deck.x, deck.z}, 0, 3},
+    };
+    for (const Walk& w : walks) {
+        const int samples = static_cast<int>(glm::distance(w.from, w.to) / 0.05f);
+        float last = SurfaceY(w.from.x, w.from.y);
+        EXPECT_NEAR(last, w.startY, 0.01f) << w.what;
+        for (int i = 1; i <= samples; ++i) {
+            const glm::vec2 p = glm::mix(w.from, w.to, static_cast<float>(i) / samples);
+            const float y = SurfaceY(p.x, p.y);
+            if (y - last > 0.3f) {
+                ADD_FAILURE() << w.what << ": a rise of " << y - last << " at x " << p.x << ", z " << p.y;
+                break;
+            }
+            last = y;
+        }
+        EXPECT_NEAR(last, w.endY, 0.01f) << w.what;
+    }
+}
+
+TEST_F(SandboxLevel, PropsSitOnThePropLayerAndComeToRest) {
+    struct Start {
+        Rigidbody* body;
+        glm::vec3 position;
+    };
+    std::vector<Start> props;
+    Transform* root = Find("Props")->transform();
+    for (int i = 0; i < root->childCount(); ++i) {
+        GameObject* go = root->GetChild(i)->gameObject();
+        auto* body = go->GetComponent<Rigidbody>();
+        ASSERT_NE(body, nullptr) << go->name();
+        EXPECT_EQ(go->layer(), Layers::NameToLayer("Prop")) << go->name();
+        EXPECT_FALSE(body->isKinematic()) << go->name();
+        EXPECT_GE(body->mass(), 1.0f) << go->name();
+        EXPECT_LE(body->mass(), 60.0f) << go->name();
+        props.push_back({body, body->position()});
+    }
+    EXPECT_GE(props.size(), 20u);
+    RunFor(6.0f, Tick);
+    for (const Start& s : props) {
+        const std::string& name = s.body->gameObject()->name();
+        EXPECT_FALSE(s.body->isFrozenByGuard()) << name;
+        EXPECT_LT(glm::length(s.body->velocity()), 0.05f) << name << " still moving";
+        EXPECT_LT(glm::length(s.body->angularVelocity()), 0.1f) << name << " still turning";
+        EXPECT_LT(glm::distance(s.body->position(), s.position), 0.25f) << name << " slid, toppled or fell";
+        EXPECT_GT(s.body->position().y, 0.2f) << name << " sank into the ground";
+    }
+}
+
+TEST_F(SandboxLevel, TheMovingPlatformShuttlesBetweenTheDeckAndTheLanding) {
+    auto* platform = Find("MovingPlatform")->GetComponent<MovingPlatform>();
+    ASSERT_NE(platform, nullptr);
+    auto* body = platform->GetComponent<Rigidbody>();
+    ASSERT_TRUE(body && body->isKinematic());
+    const float deckTop = SurfaceY(Find("RampDeck")->transform()->position().x, platform->PointA().z);
+    for (const glm::vec3& end : {platform->PointB(), platform->PointA()}) {
+        int steps = 0;
+        while (platform->IsPaused() && steps < 1000) Steps(1), ++steps;
+        while (!platform->IsPaused() && steps < 1000) Steps(1), ++steps;
+        EXPECT_LT(glm::distance(body->position(), end), 0.01f);
+        // Level with the deck it docks at, and close enough to step across.
+        const Bounds b = platform->GetComponent<BoxCollider>()->bounds();
+        EXPECT_NEAR(b.max().y, deckTop, 0.01f);
+        const float side = end == platform->PointA() ? b.min().x - 0.3f : b.max().x + 0.3f;
+        EXPECT_NEAR(SurfaceY(side, end.z), deckTop, 0.01f) << "a gap to fall through at the dock";
+    }
+}
+
+}  // namespace
+}  // namespace Testing
