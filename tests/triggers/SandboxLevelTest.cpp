@@ -46,7 +46,6 @@ TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
     for (const char* path : {"Ground", "Tower", "Ledge", "MovingPlatform", "Props", "Lighting", "Sun"}) Find(path);
-    EXPECT_EQ(world->Find("Player"), nullptr) << "the player template is added by its own change";
 
     GameObject* camera = Find("Main Camera");
     ASSERT_NE(camera, nullptr);
