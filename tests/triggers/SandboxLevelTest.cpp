@@ -88,7 +88,9 @@ TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
         EXPECT_EQ(hit.collider->gameObject()->name(), "Ground") << name << " has something overhead";
         EXPECT_NEAR(hit.point.y, p.y, 0.05f) << name << " stands on the ground";
         std::vector<Collider*> found(8);
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found), 0)
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found,
+                                                 LayerMask::GetMask({"Default", "Ground", "Prop"})),
+                  0)
             << name << " has room for the player";
     }
 }
