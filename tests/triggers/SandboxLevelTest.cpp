@@ -83,14 +83,14 @@ TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
         if (i == 1) {
             EXPECT_LT(glm::length(p), 1.0f) << "the player starts at the origin";
         }
+        // Level geometry and props only: the player may already be standing there.
+        const LayerMask level = LayerMask::GetMask({"Default", "Ground", "Prop"});
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60)) << name;
+        ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60, level)) << name;
         EXPECT_EQ(hit.collider->gameObject()->name(), "Ground") << name << " has something overhead";
         EXPECT_NEAR(hit.point.y, p.y, 0.05f) << name << " stands on the ground";
         std::vector<Collider*> found(8);
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found,
-                                                 LayerMask::GetMask({"Default", "Ground", "Prop"})),
-                  0)
+        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found, level), 0)
             << name << " has room for the player";
     }
 }
