@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/anim/synth/ClimbGenerator.h"
 #include "engine/anim/synth/GaitGenerator.h"
 #include "engine/anim/synth/KeyPoseGenerator.h"
 #include "engine/anim/synth/MirroredGenerator.h"
+#include "engine/anim/synth/ReversedGenerator.h"
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
@@ -150,29 +152,33 @@ std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::str
     return clip;
 }
 
-std::unique_ptr<Synth::ClipGenerator> MakeGenerator(const std::string& kind, const nlohmann::json& params,
+std::unique_ptr<Synth::ClipGenerator> MakeGenerator(const std::string& kind, const nlohmann::json& paramsJson,
                                                     const std::string& label, std::string& err) {
-    if (kind == "Gait") {
-        Synth::GaitParams gait;
-        const TypeInfo* type = TypeRegistry::Find(typeid(Synth::GaitParams));
+    // Generators whose parameters are a reflected record.
+    auto record = [&](auto params) -> std::unique_ptr<Synth::ClipGenerator> {
+        using P = decltype(params);
+        const TypeInfo* type = TypeRegistry::Find(typeid(P));
         LoadContext ctx("clip " + label);
         ctx.field = "params";
         try {
-            if (!params.is_object()) throw LoadError("expects an object of gait parameters");
-            ReadFields(*type, &gait, params, ctx);
+            if (!paramsJson.is_object()) throw LoadError("expects an object of " + kind + " parameters");
+            ReadFields(*type, &params, paramsJson, ctx);
         } catch (const LoadError& e) {
             err = std::string("params: ") + e.what();
             return nullptr;
         }
-        return std::make_unique<Synth::GaitGenerator>(gait);
-    }
+        if constexpr (std::is_same_v<P, Synth::GaitParams>) return std::make_unique<Synth::GaitGenerator>(params);
+        else return std::make_unique<Synth::ClimbGenerator>(params);
+    };
+    if (kind == "Gait") return record(Synth::GaitParams{});
+    if (kind == "Climb") return record(Synth::ClimbParams{});
     if (kind == "KeyPoses") {
         std::string why;
-        auto g = Synth::KeyPoseGenerator::FromJson(params, why);
+        auto g = Synth::KeyPoseGenerator::FromJson(paramsJson, why);
         if (!g) err = "params." + why;
         return g;
     }
-    err = "generator: \"" + kind + "\" is not one of Gait, KeyPoses, Keyframes";
+    err = "generator: \"" + kind + "\" is not one of Gait, Climb, KeyPoses, Keyframes";
     return nullptr;
 }
 
@@ -186,7 +192,7 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
         outError = "clip " + label + ": " + what;
         return nullptr;
     };
-    static const char* Known[] = {"generator", "params", "mirror", "events", "curves", "name", "fps"};
+    static const char* Known[] = {"generator", "params", "mirror", "reverse", "events", "curves", "name", "fps"};
     for (const auto& [k, v] : doc.items())
         if (std::find_if(std::begin(Known), std::end(Known), [&](const char* n) { return k == n; }) == std::end(Known))
             return fail(k + ": is not a clip setting");
@@ -204,11 +210,12 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
             return fail("fps: expects a number of frames per second between 1 and 240");
         fps = doc["fps"].get<float>();
     }
-    bool mirror = false;
-    if (doc.contains("mirror")) {
-        if (!doc["mirror"].is_boolean()) return fail("mirror: expects true or false");
-        mirror = doc["mirror"].get<bool>();
-    }
+    bool mirror = false, reverse = false;
+    for (auto [key, flag] : {std::pair{"mirror", &mirror}, std::pair{"reverse", &reverse}})
+        if (doc.contains(key)) {
+            if (!doc[key].is_boolean()) return fail(std::string(key) + ": expects true or false");
+            *flag = doc[key].get<bool>();
+        }
 
     std::shared_ptr<AnimationClip> clip;
     std::string err;
@@ -217,6 +224,7 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
     } else {
         std::unique_ptr<Synth::ClipGenerator> g = MakeGenerator(kind, params, label, err);
         if (g && mirror) g = std::make_unique<Synth::MirroredGenerator>(std::move(g));
+        if (g && reverse) g = std::make_unique<Synth::ReversedGenerator>(std::move(g));
         if (g) clip = Synth::ClipBaker::Bake(*g, name, fps);
     }
     if (!clip) return fail(err);

@@ -36,6 +36,7 @@ SANDBOX_REGISTER(GaitParams) {
         .Field("trunkSway", &GaitParams::trunkSway)
         .Field("chestYaw", &GaitParams::chestYaw)
         .Field("strafeTurn", &GaitParams::strafeTurn)
+        .Field("strafeWiden", &GaitParams::strafeWiden)
         .Field("armSwing", &GaitParams::armSwing)
         .Field("armForward", &GaitParams::armForward)
         .Field("armOut", &GaitParams::armOut)
@@ -78,13 +79,17 @@ float GaitGenerator::Overreach(float phase) const {
     float over = 0.0f;
     const HumanBone hipBones[2] = {HumanBone::LeftUpperLeg, HumanBone::RightUpperLeg};
     for (int i = 0; i < 2; ++i) {
-        const Foot foot = PlaceFoot(Frac(phase + (i == 1 ? 0.5f : 0.0f)), i == 0 ? -1.0f : 1.0f);
-        if (!foot.stance) continue;
+        const float ph = Frac(phase + (i == 1 ? 0.5f : 0.0f));
+        const Foot foot = PlaceFoot(ph, i == 0 ? -1.0f : 1.0f);
+        // Planted feet must be reached; so must a swing foot just after lift-off and just
+        // before contact, where its own reach limit has faded out.
+        const float share = foot.stance ? 1.0f : 1.0f - SwingLimit(ph);
+        if (share <= 0.0f) continue;
         const glm::vec3 hip = pose.hipsPosition + pose[HumanBone::Hips] * _rig.RestLocalPosition(hipBones[i]);
         const glm::vec3 delta = foot.ankle - hip;
         const float horizontal2 = delta.x * delta.x + delta.z * delta.z;
         const float maxHipY = foot.ankle.y + std::sqrt(std::max(0.0f, reach * reach - horizontal2));
-        over = std::max(over, hip.y - maxHipY);
+        over = std::max(over, share * (hip.y - maxHipY));
     }
     return over;
 }
@@ -112,6 +117,12 @@ void GaitGenerator::BuildCorrection() {
     }
 }
 
+float GaitGenerator::SwingLimit(float footPhase) const {
+    if (footPhase < _p.duty) return 0.0f;
+    const float w = (footPhase - _p.duty) / (1.0f - _p.duty);
+    return Window(w, 0.0f, 0.15f, 0.85f, 1.0f);
+}
+
 float GaitGenerator::Correction(float phase) const {
     constexpr int N = static_cast<int>(CorrectionSamples);
     const float f = Frac(phase) * N;
@@ -134,7 +145,10 @@ GaitGenerator::Foot GaitGenerator::PlaceFoot(float phase, float side) const {
     const float d = _p.duty;
     const float fb = _rig.FootBottomHeight();
 
-    const glm::vec3 nominal = legFrame * glm::vec3(side * _p.stepWidth, fb, 0.0f) + _dir * _p.footForward;
+    // Stepping sideways, the feet keep wider apart so the swinging foot clears the other.
+    const float sideways = std::abs(std::sin((_p.direction - turn) * Math::Deg2Rad));
+    const float width = _p.stepWidth * (1.0f + _p.strafeWiden * sideways);
+    const glm::vec3 nominal = legFrame * glm::vec3(side * width, fb, 0.0f) + _dir * _p.footForward;
     const bool stance = phase < d;
     const float u = phase / d;
     const float w = (phase - d) / (1.0f - d);
@@ -243,9 +257,7 @@ void GaitGenerator::Pose(float time, HumanPose& out, float* outCorrection) const
         const float dist = glm::length(delta);
         const float full = reach * _p.swingReach, knee = full - 0.1f * reach;
         // It fades out towards lift-off and touch-down, where the path meets the planted foot.
-        const float ph = Frac(phase + (i == 1 ? 0.5f : 0.0f));
-        const float w = (ph - _p.duty) / (1.0f - _p.duty);
-        const float k = Window(w, 0.0f, 0.15f, 0.85f, 1.0f);
+        const float k = SwingLimit(Frac(phase + (i == 1 ? 0.5f : 0.0f)));
         if (dist > knee && k > 0.0f) {
             const float limited = knee + (full - knee) * std::tanh((dist - knee) / (full - knee));
             feet[i].ankle = hip + delta * (Mix(dist, limited, k) / dist);

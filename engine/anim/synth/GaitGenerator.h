@@ -50,6 +50,7 @@ public:
     float trunkSway = 1.5f;    // trunk lean towards the stance foot, degrees
     float chestYaw = 6.0f;     // chest turn against the pelvis, degrees (world)
     float strafeTurn = 35.0f;  // hips turn towards a sideways direction, degrees
+    float strafeWiden = 0.6f;  // wider feet when stepping sideways (share of stepWidth)
     float armSwing = 18.0f;    // shoulder swing each way, degrees
     float armForward = 3.0f;   // mean forward carry of the arms, degrees
     float armOut = 7.0f;       // arms away from the body, degrees
@@ -97,6 +98,8 @@ private:
     float Overreach(float phase) const;
     void BuildCorrection();
     float Correction(float phase) const;
+    // How much of the swing leg's soft reach limit applies at a foot's phase (0 in stance).
+    float SwingLimit(float footPhase) const;
     void Pose(float time, HumanPose& out, float* outCorrection) const;
 
     GaitParams _p;

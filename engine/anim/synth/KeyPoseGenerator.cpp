@@ -37,6 +37,15 @@ HumanBone LimbEnd(int limb) {
 
 bool IsLeg(int limb) { return limb < 2; }
 
+// Slerp that never swaps to the other hemisphere: the spline's inner levels extrapolate, and a
+// swap there would jump.
+glm::quat Arc(const glm::quat& a, const glm::quat& b, float t) {
+    const float c = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
+    const float angle = std::acos(c);
+    if (std::abs(std::sin(angle)) < 1e-4f) return glm::normalize(a * (1.0f - t) + b * t);
+    return (a * std::sin((1.0f - t) * angle) + b * std::sin(t * angle)) / std::sin(angle);
+}
+
 }  // namespace
 
 KeyPoseGenerator::KeyPoseGenerator(KeyPoseSettings settings, std::vector<PoseKey> keys)
@@ -144,7 +153,7 @@ void KeyPoseGenerator::Complete(std::vector<PoseKey>& keys) {
     Frame carry{};
     const glm::vec3 hipsRest = _rig.RestPosition(HumanBone::Hips);
     carry[HipsCh + 1] = hipsRest.y;
-    std::array<bool, LimbCount> limbSeen{};
+    std::array<bool, LimbCount> limbSeen{};  // an explicit target came
     for (size_t k = 0; k < keys.size(); ++k) {
         const PoseKey& key = keys[k];
         auto put = [&](int ch, const std::optional<glm::vec3>& v) {
@@ -158,10 +167,10 @@ void KeyPoseGenerator::Complete(std::vector<PoseKey>& keys) {
         for (int b = 0; b < HumanBoneCount; ++b) put(BoneCh(b), key.bones[b]);
 
         // A limb placed by IK anywhere is placed by IK everywhere: a key without a target
-        // keeps the last one (a contact stays where it is); before the first target, the
-        // limb's joint angles in the first key give it.
+        // keeps the last one (a contact stays where it is); until the first target, each
+        // key's own joint angles give it.
         HumanPose fk;
-        Build(carry, carry, fk, false);
+        Build(carry, carry, fk, false, 0.0f);
         const PoseSpace space(_rig, fk);
         for (int limb = 0; limb < LimbCount; ++limb) {
             if (!_ik[limb]) continue;
@@ -172,7 +181,7 @@ void KeyPoseGenerator::Complete(std::vector<PoseKey>& keys) {
             const glm::quat frame = chest ? space.Rotation(HumanBone::Chest) : glm::quat(1, 0, 0, 0);
             const glm::vec3 origin = chest ? space.Position(HumanBone::Chest) : glm::vec3(0);
             const bool first = !limbSeen[limb];
-            limbSeen[limb] = true;
+            if (t.position) limbSeen[limb] = true;
             if (t.position || first) {
                 const glm::vec3 pos = t.position ? *t.position : glm::inverse(frame) * (space.Position(end) - origin);
                 for (int i = 0; i < 3; ++i) carry[ch + i] = pos[i];
@@ -257,7 +266,43 @@ float KeyPoseGenerator::ValueAt(int ch, float time) const {
     return (2 * s3 - 3 * s2 + 1) * p0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * p1 + (s3 - s2) * m1;
 }
 
-void KeyPoseGenerator::Build(const Frame& v, const Frame& lagged, HumanPose& out, bool withIK) const {
+glm::quat KeyPoseGenerator::LimbRotation(int limb, float time) const {
+    // Euler angles of a hand or foot target would spin through their singular points; the
+    // rotations are splined as quaternions instead (a Catmull-Rom made of slerps).
+    const int n = static_cast<int>(_times.size());
+    const int ch = LimbCh(limb) + 3;
+    auto key = [&](int k) {
+        if (_settings.loop) k = ((k % (n - 1)) + (n - 1)) % (n - 1);
+        else k = std::clamp(k, 0, n - 1);
+        const Frame& f = _frames[static_cast<size_t>(k)];
+        return Euler(f[ch], f[ch + 1], f[ch + 2]);
+    };
+    if (n == 1) return key(0);
+    const float len = _settings.length;
+    if (_settings.loop) {
+        time = std::fmod(time, len);
+        if (time < 0.0f) time += len;
+    }
+    time = std::clamp(time, _times.front(), _times.back());
+    int i = 0;
+    while (i < n - 2 && time >= _times[static_cast<size_t>(i) + 1]) ++i;
+    const float h = _times[static_cast<size_t>(i) + 1] - _times[static_cast<size_t>(i)];
+    const float s = h > 1e-6f ? std::clamp((time - _times[static_cast<size_t>(i)]) / h, 0.0f, 1.0f) : 1.0f;
+    glm::quat q1 = key(i), q2 = key(i + 1);
+    if (glm::dot(q1, q2) < 0.0f) q2 = -q2;
+    if (Math::Angle(q1, q2) < 0.01f) return q1;
+    // A stop, or the end of a clip that does not loop, takes the key itself as its neighbour.
+    const bool stop1 = _stops[static_cast<size_t>(i)] || (!_settings.loop && i == 0);
+    const bool stop2 = _stops[static_cast<size_t>(i) + 1] || (!_settings.loop && i + 1 == n - 1);
+    glm::quat q0 = stop1 ? q1 : key(i - 1), q3 = stop2 ? q2 : key(i + 2);
+    if (glm::dot(q0, q1) < 0.0f) q0 = -q0;
+    if (glm::dot(q3, q2) < 0.0f) q3 = -q3;
+    const glm::quat a1 = Arc(q0, q1, s + 1.0f), a2 = Arc(q1, q2, s), a3 = Arc(q2, q3, s - 1.0f);
+    const glm::quat b1 = Arc(a1, a2, (s + 1.0f) * 0.5f), b2 = Arc(a2, a3, s * 0.5f);
+    return glm::normalize(Arc(b1, b2, s));
+}
+
+void KeyPoseGenerator::Build(const Frame& v, const Frame& lagged, HumanPose& out, bool withIK, float time) const {
     out = HumanPose();
     auto vec = [](const Frame& f, int ch) { return glm::vec3(f[ch], f[ch + 1], f[ch + 2]); };
     out.rootPosition = vec(v, RootCh);
@@ -272,13 +317,13 @@ void KeyPoseGenerator::Build(const Frame& v, const Frame& lagged, HumanPose& out
     for (int limb = 0; limb < LimbCount; ++limb) {
         if (!_ik[limb] || !withIK) continue;
         const int ch = LimbCh(limb);
-        const glm::vec3 pos = vec(v, ch), rot = vec(v, ch + 3), bend = vec(v, ch + 6);
+        const glm::vec3 pos = vec(v, ch), bend = vec(v, ch + 6);
         const Side side = limb % 2 == 0 ? Side::Left : Side::Right;
         if (IsLeg(limb)) {
-            SolveLeg(_rig, out, side, pos, Euler(rot.x, rot.y, rot.z), bend);
+            SolveLeg(_rig, out, side, pos, LimbRotation(limb, time), bend, {0.965f, 0.999f});
         } else {
             glm::vec3 p = pos, b = bend;
-            glm::quat r = Euler(rot.x, rot.y, rot.z);
+            glm::quat r = LimbRotation(limb, time);
             if (_settings.handsInChestSpace) {
                 const PoseSpace space(_rig, out);
                 const glm::quat c = space.Rotation(HumanBone::Chest);
@@ -286,7 +331,7 @@ void KeyPoseGenerator::Build(const Frame& v, const Frame& lagged, HumanPose& out
                 r = c * r;
                 b = c * bend;
             }
-            SolveArm(_rig, out, side, p, r, b);
+            SolveArm(_rig, out, side, p, r, b, {0.9f, 0.985f});
         }
     }
 }
@@ -313,7 +358,7 @@ void KeyPoseGenerator::Sample(float time, HumanPose& outPose) const {
         lagged[BoneCh(HumanBones::Index(HumanBone::LeftShoulder)) + 2] -= 0.8f * b;
         lagged[BoneCh(HumanBones::Index(HumanBone::RightShoulder)) + 2] += 0.8f * b;
     }
-    Build(values, lagged, outPose, true);
+    Build(values, lagged, outPose, true, time);
 }
 
 }  // namespace Engine::Synth

@@ -67,7 +67,8 @@ private:
 
     void Complete(std::vector<PoseKey>& keys);
     float ValueAt(int channel, float time) const;
-    void Build(const Frame& values, const Frame& lagged, HumanPose& out, bool withIK) const;
+    void Build(const Frame& values, const Frame& lagged, HumanPose& out, bool withIK, float time) const;
+    glm::quat LimbRotation(int limb, float time) const;
 
     KeyPoseSettings _settings;
     HumanoidRig _rig;

@@ -1,5 +1,8 @@
 #include "engine/anim/synth/LimbSolver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine::Synth {
@@ -12,12 +15,18 @@ glm::mat3 Frame(const glm::vec3& hinge, const glm::vec3& up) {
 }
 
 void SolveChain(const HumanoidRig& rig, HumanPose& pose, HumanBone upper, HumanBone lower, HumanBone end,
-                const glm::vec3& restHinge, const glm::vec3& target, const glm::quat& endRotation,
-                const glm::vec3& bendDirection) {
+                const glm::vec3& restHinge, const glm::vec3& wanted, const glm::quat& endRotation,
+                const glm::vec3& bendDirection, Reach reach) {
     const PoseSpace space(rig, pose);
     const glm::vec3 root = space.Position(upper);
     const float a = glm::length(rig.RestLocalPosition(lower));
     const float b = glm::length(rig.RestLocalPosition(end));
+    glm::vec3 target = wanted;
+    if (reach.softStart < 1.0f) {
+        const float start = reach.softStart * (a + b), limit = std::max(reach.softLimit, reach.softStart + 1e-3f) * (a + b);
+        const float dist = glm::length(wanted - root);
+        if (dist > start) target = root + (wanted - root) * ((start + (limit - start) * std::tanh((dist - start) / (limit - start))) / dist);
+    }
     const glm::vec3 mid = IK::TwoBoneMid(root, target, a, b, bendDirection);
 
     // The straight chain's end, for the hinge when the limb is fully stretched.
@@ -45,15 +54,15 @@ void SolveChain(const HumanoidRig& rig, HumanPose& pose, HumanBone upper, HumanB
 }  // namespace
 
 void SolveLeg(const HumanoidRig& rig, HumanPose& pose, Side side, const glm::vec3& ankle, const glm::quat& footRotation,
-              const glm::vec3& kneeDirection) {
+              const glm::vec3& kneeDirection, Reach reach) {
     SolveChain(rig, pose, Bone(side, HumanBone::LeftUpperLeg), Bone(side, HumanBone::LeftLowerLeg),
-               Bone(side, HumanBone::LeftFoot), glm::vec3(1, 0, 0), ankle, footRotation, kneeDirection);
+               Bone(side, HumanBone::LeftFoot), glm::vec3(1, 0, 0), ankle, footRotation, kneeDirection, reach);
 }
 
 void SolveArm(const HumanoidRig& rig, HumanPose& pose, Side side, const glm::vec3& wrist, const glm::quat& handRotation,
-              const glm::vec3& elbowDirection) {
+              const glm::vec3& elbowDirection, Reach reach) {
     SolveChain(rig, pose, Bone(side, HumanBone::LeftUpperArm), Bone(side, HumanBone::LeftLowerArm),
-               Bone(side, HumanBone::LeftHand), glm::vec3(-1, 0, 0), wrist, handRotation, elbowDirection);
+               Bone(side, HumanBone::LeftHand), glm::vec3(-1, 0, 0), wrist, handRotation, elbowDirection, reach);
 }
 
 }  // namespace Engine::Synth

@@ -17,11 +17,19 @@ inline float SideSign(Side s) { return s == Side::Left ? -1.0f : 1.0f; }
 // Upper leg, lower leg and foot: the ankle goes to `ankle` and the foot takes `footRotation`
 // (both in root space), the knee bends towards `kneeDirection`. The bones above the hips
 // must already be posed.
+// A soft reach limit (shares of the limb's full length) keeps a little bend in a limb asked
+// to stretch out: past `softStart` the distance eases towards `softLimit` instead of
+// snapping straight, which is the pop a hard two-bone solve shows near full reach.
+struct Reach {
+    float softStart = 1.0f;
+    float softLimit = 1.0f;
+};
+
 void SolveLeg(const HumanoidRig& rig, HumanPose& pose, Side side, const glm::vec3& ankle, const glm::quat& footRotation,
-              const glm::vec3& kneeDirection);
+              const glm::vec3& kneeDirection, Reach reach = {});
 
 // Upper arm, lower arm and hand the same way; the spine, chest and shoulder must be posed.
 void SolveArm(const HumanoidRig& rig, HumanPose& pose, Side side, const glm::vec3& wrist, const glm::quat& handRotation,
-              const glm::vec3& elbowDirection);
+              const glm::vec3& elbowDirection, Reach reach = {});
 
 }  // namespace Engine::Synth

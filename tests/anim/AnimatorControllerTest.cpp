@@ -1,0 +1,105 @@
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/Blend1DState.h"
+#include "engine/anim/Humanoid.h"
+#include "engine/core/AssetRegistry.h"
+#include "support/TestWorld.h"
+
+using namespace Engine;
+
+namespace Testing {
+namespace {
+
+class AnimatorControllerTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        GameObject* bot = GameObject::Create("Bot");
+        Humanoid::Create(*bot);
+        controller = bot->AddComponent<AnimatorController>();
+        controller->SetGraph(AssetRegistry::Current().Load<AnimatorGraph>("clips/animators/bot.json"));
+        ASSERT_TRUE(controller->Graph());
+    }
+    AnimatorController* controller = nullptr;
+};
+
+TEST_F(AnimatorControllerTest, BotGraphFollowsItsParameters) {
+    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
+    controller->SetFloat("Movement", 0.75f);
+    Step();
+    auto* blend = dynamic_cast<Blend1DState*>(controller->CurrentState());
+    ASSERT_NE(blend, nullptr);
+    EXPECT_FLOAT_EQ(blend->ChildWeight(1), 0.5f);
+    EXPECT_FLOAT_EQ(blend->ChildWeight(2), 0.5f);
+
+    controller->SetTrigger("Jump");
+    Step();
+    EXPECT_EQ(controller->CurrentStateName(), "Jump");
+    EXPECT_FALSE(controller->GetBool("Jump")) << "a trigger is spent by the transition that used it";
+    RunFor(1.2f);
+    EXPECT_EQ(controller->CurrentStateName(), "Locomotion") << "the jump leaves at its exit time";
+
+    controller->SetBool("ShootPosition", true);
+    Step();
+    EXPECT_EQ(controller->CurrentStateName(), "Shoot");
+    controller->SetBool("ShootPosition", false);
+    Step();
+    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
+}
+
+TEST_F(AnimatorControllerTest, SwitchedOffItHoldsThePoseAndStandsUpWhenBack) {
+    Transform* hips = controller->GetComponent<Humanoid>()->Bone(HumanBone::Hips);
+    Step(5);
+    controller->SetEnabled(false);
+    EXPECT_FALSE(controller->Player()->enabled());
+    hips->SetLocalPosition({0, 0.2f, 0});  // a ragdoll moved it
+    Step(5);
+    EXPECT_FLOAT_EQ(hips->localPosition().y, 0.2f);
+    controller->SetEnabled(true);
+    controller->SetTrigger("StandUp");
+    Step();
+    EXPECT_EQ(controller->CurrentStateName(), "StandUp");
+}
+
+TEST_F(AnimatorControllerTest, UnknownNamesAreReportedOnce) {
+    controller->SetFloat("Speeed", 1.0f);
+    controller->SetFloat("Speeed", 2.0f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("Speeed"));
+    controller->Play("Dance");
+    EXPECT_TRUE(log.Contains("Dance"));
+    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
+}
+
+TEST_F(AnimatorControllerTest, BadGraphsAreRejectedWithTheirField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    } cases[] = {
+        {R"({"states": []})", "states"},
+        {R"({"states": [{"name": "A"}]})", "clip or a blend"},
+        {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}], "defaultState": "B"})", "defaultState"},
+        {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}],
+             "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})", "transitions[0]: to"},
+        {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}],
+             "transitions": [{"from": "Any", "to": "A", "conditions": [{"parameter": "Go"}]}]})", "Go"},
+        {R"({"parameters": [{"name": "M"}], "states": [{"name": "A", "blend": {"parameter": "X",
+             "children": [{"clip": "clips/humanoid/idle.anim"}]}}]})", "blend.parameter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        AnimatorGraph graph;
+        LoadContext ctx("asset test.json");
+        std::string error;
+        try {
+            ReadFields(*TypeRegistry::Find(typeid(AnimatorGraph)), &graph, Json::parse(c.json), ctx);
+            EXPECT_FALSE(graph.OnLoaded(error));
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace Testing
