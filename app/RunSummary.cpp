@@ -42,6 +42,18 @@ int CountWith(const Engine::World& world, const char* typeName) {
     return n;
 }
 
+// Loose physics props: bodies on the "Prop" layer (level props and built ones alike).
+int CountProps(const Engine::World& world) {
+    const int layer = Engine::Layers::NameToLayer("Prop");
+    if (layer < 0) return 0;
+    int n = 0;
+    for (Engine::GameObject* go : world.Objects())
+        if (go && go->activeInHierarchy() && go->layer() == layer &&
+            go->GetComponent("Rigidbody"))
+            ++n;
+    return n;
+}
+
 }  // namespace
 
 std::string WorldHash(const Engine::World& world) {
@@ -83,7 +95,7 @@ nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& 
     }
     j["player"] = player;
     j["counts"] = {{"bots", CountWith(world, "BotBehaviour")},
-                   {"props", CountWith(world, "BuildingProp")},
+                   {"props", CountProps(world)},
                    {"bosses", CountWith(world, "BossBehaviour")},
                    {"loot_boxes", CountWith(world, "LootBox")}};
     json events = json::object();

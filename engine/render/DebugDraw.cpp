@@ -8,8 +8,8 @@
 namespace Engine {
 
 namespace {
-std::vector<DebugLine>& Storage() {
-    static std::vector<DebugLine> lines;
+std::vector<DebugDrawLine>& Storage() {
+    static std::vector<DebugDrawLine> lines;
     return lines;
 }
 float Now() { return static_cast<float>(Time::Current().unscaledTime); }
@@ -48,10 +48,10 @@ void DebugDraw::Sphere(const glm::vec3& c, float radius, const Color& color, flo
     }
 }
 
-const std::vector<DebugLine>& DebugDraw::Lines() { return Storage(); }
+const std::vector<DebugDrawLine>& DebugDraw::Lines() { return Storage(); }
 
 void DebugDraw::Expire(float now) {
-    std::erase_if(Storage(), [now](const DebugLine& l) { return l.expires < now; });
+    std::erase_if(Storage(), [now](const DebugDrawLine& l) { return l.expires < now; });
 }
 
 void DebugDraw::Clear() { Storage().clear(); }

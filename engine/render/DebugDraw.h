@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-struct DebugLine {
+struct DebugDrawLine {
     glm::vec3 a{0.0f};
     glm::vec3 b{0.0f};
     Color color;
@@ -29,7 +29,7 @@ public:
                     const Color& color = Color::Green(), float duration = 0.0f);
     static void Sphere(const glm::vec3& center, float radius, const Color& color = Color::Green(), float duration = 0.0f);
 
-    static const std::vector<DebugLine>& Lines();
+    static const std::vector<DebugDrawLine>& Lines();
     static int LineCount() { return static_cast<int>(Lines().size()); }
     // Drops shapes that have expired by `now` (called once per frame after drawing).
     static void Expire(float now);

@@ -114,7 +114,7 @@ struct FrameData {
     std::vector<uint32_t> decalDraws;    // indices into dynamicDraws, drawn after opaque
     std::vector<DrawItem> outlineItems;
     std::vector<OutlineDraw> outlines;
-    std::vector<DebugLine> debugLines;
+    std::vector<DebugDrawLine> debugLines;
     std::vector<const UIDrawList*> worldUI;
 
     // Counts of what was prepared (renderers seen, culled, batched).

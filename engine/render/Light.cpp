@@ -8,7 +8,8 @@ SANDBOX_ENUM(LightType, {"Directional", 0}, {"Point", 1});
 SANDBOX_ENUM(LightShadows, {"None", 0}, {"Hard", 1}, {"Soft", 2});
 
 SANDBOX_REGISTER(Light) {
-    t.Field("type", &Light::type)
+    // "type" names the component in content files, so the light kind is "lightType".
+    t.Field("lightType", &Light::type)
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("range", &Light::range)

@@ -706,7 +706,7 @@ void GLDevice::DrawView(const FrameData& f) {
 
     // Debug lines ride in the dynamic buffer behind the frame's own dynamic vertices.
     _scratchLines.clear();
-    for (const DebugLine& l : f.debugLines) {
+    for (const DebugDrawLine& l : f.debugLines) {
         _scratchLines.push_back({l.a, {0, 0}, l.color.vec4()});
         _scratchLines.push_back({l.b, {0, 0}, l.color.vec4()});
     }
