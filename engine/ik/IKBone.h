@@ -1,0 +1,18 @@
+#pragma once
+// A bone of a solver chain with its share of the turn.
+#include "engine/core/ReflectMacros.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+
+class Transform;
+
+struct IKBone {
+    SANDBOX_REFLECT(IKBone);
+
+public:
+    Ref<Transform> bone;
+    float weight = 1.0f;
+};
+
+}  // namespace Engine
