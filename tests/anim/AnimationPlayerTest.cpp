@@ -7,6 +7,7 @@
 #include "engine/anim/ClipState.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/anim/ManualBlendState.h"
+#include "engine/core/AssetRegistry.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -302,6 +303,41 @@ TEST_F(AnimationPlayerTest, DestroyingAStateFromItsOwnEventIsSafe) {
     Eval(0.2f);
     EXPECT_FALSE(ref);
     Eval(0.2f);
+}
+
+TEST_F(AnimationPlayerTest, IKPassPlacesHumanoidGoalsAfterTheLayerIsPosed) {
+    GameObject* go = GameObject::Create("Body");
+    Humanoid* h = Humanoid::Create(*go);
+    auto* player = go->AddComponent<AnimationPlayer>();
+    player->Play(AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/idle.anim"));
+    player->Layer(0).SetIKPass(true);
+    glm::vec3 wanted(0);
+    int passes = 0;
+    player->OnIKPass.Add([&](int layer) {
+        EXPECT_EQ(layer, 0);
+        ++passes;
+        // Lift the left foot 10 cm, as a foot on a step would be.
+        wanted = player->GetIKPosition(IKGoal::LeftFoot) + glm::vec3(0, 0.1f, 0);
+        player->SetIKPosition(IKGoal::LeftFoot, wanted);
+        player->SetIKPositionWeight(IKGoal::LeftFoot, 1.0f);
+    });
+    player->Evaluate(0.1f);
+    EXPECT_EQ(passes, 1);
+    EXPECT_LT(glm::distance(h->Bone(HumanBone::LeftFoot)->position(), wanted), 0.001f);
+    EXPECT_FLOAT_EQ(player->GetIKPositionWeight(IKGoal::LeftFoot), 0.0f) << "goals start every frame at weight 0";
+}
+
+TEST_F(AnimationPlayerTest, HumanoidClipsScaleWithTheRig) {
+    auto walk = AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/walk.anim");
+    GameObject* big = GameObject::Create("Boss");
+    Humanoid* h = Humanoid::Create(*big, 2.7f);
+    auto* player = big->AddComponent<AnimationPlayer>();
+    glm::vec3 moved(0);
+    player->OnRootMotion.Add([&](glm::vec3 dp, glm::quat) { moved += dp; });
+    player->Play(walk);
+    for (int i = 0; i < 63; ++i) player->Evaluate(walk->Length() / 63.0f);
+    EXPECT_NEAR(moved.z, walk->RootTravel().z * 1.5f, 0.01f);
+    EXPECT_NEAR(h->Bone(HumanBone::Hips)->localPosition().y, walk->PositionFrame(walk->FrameCount() - 1)[0].y * 1.5f, 0.01f);
 }
 
 TEST_F(AnimationPlayerTest, RunsInTheAnimationPhaseOfTheFrame) {
