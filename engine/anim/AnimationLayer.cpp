@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/ClipState.h"
 #include "engine/anim/ClipTransition.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 
 namespace Engine {
@@ -56,6 +57,11 @@ void AnimationLayer::Detach(AnimationState& state) {
 }
 
 AnimationState& AnimationLayer::Play(AnimationState& state, float fadeDuration, FadeMode mode) {
+    // A clip inside a blend plays through its blend, never on a layer of its own.
+    if (state.Parent() || state.Player() != &_player) {
+        Log::Error("an animation state was played on a layer it cannot play on (a blend's child, or another model's)");
+        return state;
+    }
     Attach(state);
     const bool restart = !state._playing || state._weight <= 0.0f ||
                          (!state.IsLooping() && state.NormalizedTime() >= 1.0f);

@@ -42,6 +42,15 @@ void AnimatorController::OnDestroy() {
     if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
 }
 
+bool AnimatorController::AlwaysAnimate() const {
+    const AnimationPlayer* p = _player.Get();
+    return p ? p->AlwaysAnimate() : true;
+}
+
+void AnimatorController::SetAlwaysAnimate(bool on) {
+    if (AnimationPlayer* p = _player.Get()) p->SetAlwaysAnimate(on);
+}
+
 void AnimatorController::SetGraph(std::shared_ptr<AnimatorGraph> graph) {
     _graph = std::move(graph);
     Build();

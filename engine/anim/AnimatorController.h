@@ -39,6 +39,9 @@ public:
     const std::string& CurrentStateName() const;
     AnimationState* CurrentState() const;
     AnimationPlayer* Player() const { return _player.Get(); }
+    // Whether the model animates when nobody sees it (its player's setting).
+    bool AlwaysAnimate() const;
+    void SetAlwaysAnimate(bool on);
 
     // Blend parameters and transitions; the animation subsystem calls it before players evaluate.
     void UpdateGraph(float deltaTime);

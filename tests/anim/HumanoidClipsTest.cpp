@@ -138,6 +138,50 @@ TEST_F(HumanoidClipsTest, LocomotionPlantsFeetAndKeepsKneesAndFeetApart) {
     }
 }
 
+// Clips that stand, kneel, sit or lie keep every body part on or above the floor (a part
+// sinking through it shows at once). Airborne clips (jumps, falls) and climbing have no floor
+// under them; a death's last moments are the ragdoll's business.
+TEST_F(HumanoidClipsTest, GroundedClipsKeepTheBodyAboveTheFloor) {
+    for (const std::string& path : AllClips()) {
+        if (path.find("jump") != std::string::npos || path.find("fall") != std::string::npos ||
+            path.find("climb") != std::string::npos || path.find("death") != std::string::npos)
+            continue;
+        SCOPED_TRACE(path);
+        auto clip = Load(path);
+        if (!clip) continue;
+        float lowest = 1e9f, when = 0.0f;
+        HumanBone which = HumanBone::Hips;
+        for (int f = 0; f < clip->FrameCount(); ++f) {
+            const HumanPose pose = Frame(*clip, f);
+            const PoseSpace space(rig, pose);
+            for (int b = 0; b < HumanBoneCount; ++b) {
+                const BodyPart& part = rig.Parts()[static_cast<size_t>(b)];
+                const HumanBone bone = HumanBones::At(b);
+                const glm::vec3 c = space.Point(bone, part.center);
+                const glm::quat r = space.Rotation(bone);
+                float y = 1e9f;
+                if (part.shape == PartShape::Capsule) {
+                    glm::vec3 axis(0);
+                    axis[part.axis] = 1.0f;
+                    const float radius = HumanoidRig::RoundRadius(part);
+                    const glm::vec3 d = r * axis * (0.5f * part.size.y - radius);
+                    y = std::min(c.y + d.y, c.y - d.y) - radius;
+                } else if (part.shape == PartShape::Box) {
+                    const glm::vec3 e = part.size * 0.5f;
+                    for (int i = 0; i < 8; ++i)
+                        y = std::min(y, (c + r * glm::vec3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z)).y);
+                }
+                if (y < lowest) {
+                    lowest = y;
+                    which = bone;
+                    when = FrameTime(*clip, f);
+                }
+            }
+        }
+        EXPECT_GT(lowest, -0.03f) << HumanBones::Name(which) << " is " << -lowest << " m into the floor at " << when << " s";
+    }
+}
+
 TEST_F(HumanoidClipsTest, RootMotionMatchesTheGaitSpeedAndDirection) {
     struct Case {
         const char* path;
