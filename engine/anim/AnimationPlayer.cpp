@@ -40,6 +40,14 @@ Transform* FindByName(Transform* t, std::string_view name) {
 struct LimbBones {
     HumanBone upper, lower, end;
 };
+// One layer's rotation over what lies below it. A normalised lerp is indistinguishable from a
+// slerp at the angles layers blend across, and a full-weight layer simply replaces.
+glm::quat Over(const glm::quat& below, const glm::quat& above, float weight) {
+    if (weight >= 0.9999f) return above;
+    const glm::quat a = glm::dot(below, above) < 0.0f ? -above : above;
+    return glm::normalize(below * (1.0f - weight) + a * weight);
+}
+
 constexpr LimbBones GoalBones[] = {
     {HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot},
     {HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot},
@@ -205,7 +213,10 @@ void AnimationPlayer::Rebind() {
     ++_bindVersion;
 }
 
-void AnimationPlayer::OnCreate() { _humanoid = GetComponent<Humanoid>(); }
+void AnimationPlayer::OnCreate() {
+    _humanoid = GetComponent<Humanoid>();
+    if (Humanoid* h = _humanoid.Get()) h->OnSkeletonBuilt.Add(this, &AnimationPlayer::Rebind);
+}
 
 void AnimationPlayer::OnEnable() {
     if (AnimationSystem* s = AnimationSystem::Current()) s->Add(this);
@@ -300,7 +311,7 @@ void AnimationPlayer::Evaluate(float deltaTime) {
                 const float mask = layer._slotMask[i] * layer._weight;
                 if (mask <= 0.0f) continue;
                 if (const float e = _acc.rotationWeight[i]; e > 0.0f) {
-                    _poseRotation[i] = glm::slerp(_poseRotation[i], PoseAccumulator::ToQuat(_acc.rotation[i]), mask * std::min(1.0f, e));
+                    _poseRotation[i] = Over(_poseRotation[i], PoseAccumulator::ToQuat(_acc.rotation[i]), mask * std::min(1.0f, e));
                     _rotationTouched[i] = 1;
                 }
                 if (const float e = _acc.positionWeight[i]; e > 0.0f) {
@@ -314,7 +325,7 @@ void AnimationPlayer::Evaluate(float deltaTime) {
             if (const float e = _acc.rootWeight; e > 0.0f && layer._rootMask > 0.0f) {
                 const float f = layer._weight * std::min(1.0f, e);
                 rootPos = glm::mix(rootPos, _acc.rootPosition / e, f);
-                rootRot = glm::slerp(rootRot, PoseAccumulator::ToQuat(_acc.rootRotation), f);
+                rootRot = Over(rootRot, PoseAccumulator::ToQuat(_acc.rootRotation), f);
             }
         }
         for (size_t i = 0; i < n; ++i) {

@@ -95,6 +95,7 @@ void Humanoid::Build() {
         go->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
         _bones[static_cast<size_t>(i)] = go->transform();
     }
+    OnSkeletonBuilt.Invoke();
 }
 
 void Humanoid::ResetPose() {

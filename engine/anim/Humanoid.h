@@ -44,6 +44,8 @@ public:
     void SetPartColor(PartColor slot, const Color& color);
     // Raised when the skin's look (palette or material) changes, for the renderer.
     Event<> OnLookChanged;
+    // Raised when a new skeleton replaced the old one (players bind to the new bones).
+    Event<> OnSkeletonBuilt;
 
     // Finds the bones again (after the hierarchy was rebuilt by hand).
     void FindBones();

@@ -340,6 +340,18 @@ TEST_F(AnimationPlayerTest, HumanoidClipsScaleWithTheRig) {
     EXPECT_NEAR(h->Bone(HumanBone::Hips)->localPosition().y, walk->PositionFrame(walk->FrameCount() - 1)[0].y * 1.5f, 0.01f);
 }
 
+TEST_F(AnimationPlayerTest, ARebuiltSkeletonIsAnimatedAgain) {
+    GameObject* go = GameObject::Create("Body");
+    Humanoid::Create(*go);
+    auto* player = go->AddComponent<AnimationPlayer>();
+    auto turn = TurnClip("Turn", 1.0f, true, {"Spine"}, [](float) { return 40.0f; });
+    player->Play(turn);
+    player->Evaluate(0.1f);
+    Humanoid* h = Humanoid::Create(*go, 2.2f);  // a skin of another size
+    player->Evaluate(0.1f);
+    EXPECT_NEAR(YawOf(h->Bone(HumanBone::Spine)), 40.0f, 0.01f);
+}
+
 TEST_F(AnimationPlayerTest, RunsInTheAnimationPhaseOfTheFrame) {
     P().Play(b);
     world->Step(Dt);
