@@ -27,6 +27,8 @@ public:
     virtual int ShadowDrawCalls() const = 0;
     virtual int ScreenPassDrawCalls() const = 0;
     virtual int UIDrawCalls() const = 0;
+    // Anisotropic filtering given to mipmapped textures; 1 is none.
+    virtual float TextureAnisotropy() const = 0;
     virtual std::string Description() const = 0;
 };
 

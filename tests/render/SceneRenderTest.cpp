@@ -2,6 +2,8 @@
 // transparent clear.
 #include "render/RenderFixture.h"
 
+#include "engine/render/gl/GLDevice.h"
+
 using namespace Engine;
 
 namespace {
@@ -162,6 +164,34 @@ TEST_F(WindowRender, ResizeUpdatesTheScreenAndTheNextFrameFillsIt) {
     w->SetVSync(false);
     EXPECT_FALSE(w->vsync());
     w->SetSize(Width, Height);
+}
+
+}  // namespace
+
+namespace {
+
+// A CPU rasterizer's anisotropic sampling has no cost bound: one face seen almost edge-on
+// by the follow camera made a frame take seconds, so those renderers must sample without it.
+TEST(RenderAnisotropy, CpuRasterizersGetNoneAndGpusAtMostFour) {
+    EXPECT_EQ(TextureAnisotropyFor("llvmpipe (LLVM 15.0.6, 256 bits)", 16.0f), 1.0f);
+    EXPECT_EQ(TextureAnisotropyFor("softpipe", 16.0f), 1.0f);
+    EXPECT_EQ(TextureAnisotropyFor("Software Rasterizer swrast", 16.0f), 1.0f);
+    EXPECT_EQ(TextureAnisotropyFor("Some GPU", 16.0f), 4.0f);
+    EXPECT_EQ(TextureAnisotropyFor("Some GPU", 2.0f), 2.0f);
+    EXPECT_EQ(TextureAnisotropyFor("Some GPU", 0.0f), 1.0f);  // no extension
+}
+
+class DeviceRender : public Testing::RenderFixture {};
+
+TEST_F(DeviceRender, TheLiveDeviceAppliesTheAnisotropyOfItsRenderer) {
+    const IGraphicsDevice* device = render->device();
+    ASSERT_NE(device, nullptr);
+    const std::string description = device->Description();
+    const std::string renderer = description.substr(description.find(" on ") + 4);
+    EXPECT_EQ(device->TextureAnisotropy(), TextureAnisotropyFor(renderer, device->TextureAnisotropy()));
+    if (renderer.find("llvmpipe") != std::string::npos) {
+        EXPECT_EQ(device->TextureAnisotropy(), 1.0f);
+    }
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ public:
     int ShadowDrawCalls() const override { return _shadowDrawCalls; }
     int ScreenPassDrawCalls() const override { return _screenDrawCalls; }
     int UIDrawCalls() const override { return _uiDrawCalls; }
+    float TextureAnisotropy() const override { return _aniso; }
     std::string Description() const override { return _description; }
 
     void Release(GpuResourceKind kind, uint32_t id, uint32_t context);
@@ -112,7 +113,7 @@ private:
     uint32_t _context;
     std::string _description;
     bool _hdr = false;
-    float _maxAniso = 0.0f;
+    float _aniso = 1.0f;
     std::unordered_map<std::string, std::unique_ptr<GLProgram>> _programs;
     std::unordered_map<const ShaderInfo*, GLProgram*> _materialPrograms;
     GLProgram* _shadowProgram = nullptr;
@@ -170,9 +171,8 @@ bool HasExtension(const char* name) {
 
 bool GLDevice::Init(std::string& outError) {
     _hdr = HasExtension("GL_EXT_color_buffer_float") || HasExtension("GL_EXT_color_buffer_half_float");
-    if (HasExtension("GL_EXT_texture_filter_anisotropic")) {
-        glGetFloatv(0x84FF, &_maxAniso);  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
-    }
+    float maxAniso = 0.0f;
+    if (HasExtension("GL_EXT_texture_filter_anisotropic")) glGetFloatv(0x84FF, &maxAniso);  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_dynVao);
     glGenBuffers(1, &_dynVbo);
@@ -204,8 +204,10 @@ bool GLDevice::Init(std::string& outError) {
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _aniso = TextureAnisotropyFor(renderer ? renderer : "", maxAniso);
     _description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") +
-                   (_hdr ? ", HDR targets" : ", 8-bit targets");
+                   (_hdr ? ", HDR targets" : ", 8-bit targets") +
+                   (_aniso > 1.0f ? ", " + std::to_string(static_cast<int>(_aniso)) + "x anisotropic" : ", no anisotropic filtering");
     gLiveDevice = this;
     GpuResource::SetReleaseHook(&ReleaseHook);
     return true;
@@ -367,7 +369,7 @@ GLuint GLDevice::TextureFor(const Texture& tex) {
         GLint wrap = tex.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        if (mips && _maxAniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(4.0f, _maxAniso));
+        if (mips && _aniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, _aniso);
         tex.SetGpu(id, _context, tex.version());
     }
     return gl;
@@ -1053,6 +1055,12 @@ void GLDevice::ReleaseTarget(const RenderTexture& target) {
 }
 
 }  // namespace
+
+float TextureAnisotropyFor(std::string_view renderer, float driverMax) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(cpu) != std::string_view::npos) return 1.0f;
+    return std::clamp(driverMax, 1.0f, 4.0f);
+}
 
 std::unique_ptr<IGraphicsDevice> CreateGLDevice(Window& window, std::string& outError) {
     auto device = std::make_unique<GLDevice>(window);
