@@ -1,0 +1,267 @@
+// Fifty alive puppets running on the spot at 50 Hz against the same ragdolls in the raw physics
+// engine without muscles, in one run and step by step side by side. Ours counts what a puppet
+// costs the frame: our physics layer's steps (the engine's step inside them) and the puppet's own
+// steps (pins and muscle torques, the write onto the models); the animation that the puppets
+// follow is left out, it is the animation player's cost. The raw side is built from our
+// ragdolls' colliders, masses and joints, with the engine set up as our layer sets it up, and
+// stands in the same place without gravity: without muscles a ragdoll would fold into a heap,
+// and a heap of fifty costs the engine far more contacts than fifty people on their feet. The
+// raw ragdolls keep their feet on the ground, as ours do, and none is let fall asleep.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/anim/ClipLoader.h"
+#include "engine/anim/Humanoid.h"
+#include "engine/core/AllocCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/puppet/Puppet.h"
+#include "engine/puppet/PuppetBuilder.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float Dt = 0.02f;
+constexpr int Puppets = 50;
+constexpr int WarmSteps = 150;
+constexpr int MeasuredSteps = 1000;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+btTransform Bt(const glm::vec3& p, const glm::quat& q) { return btTransform(Bt(q), Bt(p)); }
+
+glm::vec3 Spot(int i) { return {static_cast<float>(i % 10) * 3.0f - 13.5f, 0.0f, static_cast<float>(i / 10) * 3.0f - 6.0f}; }
+
+// ------------------------------------------------------------------ ours
+
+struct OurScene {
+    std::unique_ptr<World> world;
+    std::vector<Puppet*> puppets;
+    double physicsSeconds = 0, puppetSeconds = 0;
+
+    static void Observe(void* self, const PlayerLoopPhase&, const PlayerLoopStep& step, int64_t ns) {
+        auto* s = static_cast<OurScene*>(self);
+        if (step.name.find("Puppet") != std::string::npos) s->puppetSeconds += static_cast<double>(ns) * 1e-9;
+        else if (step.name.rfind("Physics", 0) == 0) s->physicsSeconds += static_cast<double>(ns) * 1e-9;
+    }
+
+    OurScene() {
+        WorldOptions o;
+        o.fixedDeltaTime = Dt;
+        world = std::make_unique<World>(o);
+        GameObject* ground = GameObject::Create("Ground");
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
+        ground->SetStatic(true);
+        std::string error;
+        auto run = ClipLoader::Load("clips/humanoid/run.anim", error);
+        if (!run) Log::Error("puppet bench: {}", error);
+        for (int i = 0; i < Puppets; ++i) {
+            GameObject* model = GameObject::Create("Model");
+            model->transform()->SetPosition(Spot(i));
+            Humanoid::Create(*model);
+            puppets.push_back(PuppetBuilder::Build(*model));
+            auto* player = model->AddComponent<AnimationPlayer>();
+            player->SetApplyRootMotion(false);  // on the spot, so the crowd stays where it is
+            if (run) {
+                player->Play(run, 0.3f, FadeMode::FixedDuration);
+                player->SetSpeed(0.9f + 0.2f * static_cast<float>(i) / Puppets);  // not all in step
+            }
+        }
+        world->SetStepObserver(&Observe, this);
+    }
+
+    // One frame of one physics step.
+    void Step() { world->Step(Dt); }
+};
+
+// ------------------------------------------------------------------ the same ragdolls, raw
+
+struct RawScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(100, 0.5f, 100)};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+    explicit RawScene(const std::vector<Puppet*>& puppets) {
+        // As our layer configures the engine: ten solver iterations, split impulse.
+        world.setGravity(btVector3(0, 0, 0));
+        world.getSolverInfo().m_numIterations = 10;
+        world.getSolverInfo().m_splitImpulse = true;
+        world.setForceUpdateAllAabbs(false);
+        groundShape.setMargin(0.04f);
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground.setFriction(0.6f);
+        world.addCollisionObject(&ground, btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        for (Puppet* p : puppets) Add(*p);
+    }
+
+    ~RawScene() {
+        for (auto& j : joints) world.removeConstraint(j.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        world.removeCollisionObject(&ground);
+    }
+
+    btCollisionShape* Shape(const ColliderShape& s) {
+        std::unique_ptr<btCollisionShape> shape;
+        if (s.kind == ColliderShape::Kind::Box) {
+            auto box = std::make_unique<btBoxShape>(Bt(s.size * 0.5f));
+            const float minHalf = 0.5f * std::min({s.size.x, s.size.y, s.size.z});
+            box->setMargin(std::clamp(minHalf * 0.2f, 0.001f, 0.04f));
+            shape = std::move(box);
+        } else if (s.kind == ColliderShape::Kind::Sphere) {
+            shape = std::make_unique<btSphereShape>(s.radius);
+        } else {
+            const float cylinder = std::max(s.height - 2 * s.radius, 0.0f);
+            if (s.direction == 0) shape = std::make_unique<btCapsuleShapeX>(s.radius, cylinder);
+            else if (s.direction == 2) shape = std::make_unique<btCapsuleShapeZ>(s.radius, cylinder);
+            else shape = std::make_unique<btCapsuleShape>(s.radius, cylinder);
+        }
+        shapes.push_back(std::move(shape));
+        return shapes.back().get();
+    }
+
+    void Add(Puppet& puppet) {
+        std::vector<btRigidBody*> made;
+        std::vector<btTransform> com;
+        for (const Muscle& m : puppet.Muscles()) {
+            Rigidbody* rb = m.Body.Get();
+            Transform* t = rb->transform();
+            const btTransform pivot = Bt(t->position(), t->rotation());
+            // The body's colliders: on its object and on the riders below it.
+            std::vector<std::pair<btCollisionShape*, btTransform>> parts;
+            std::vector<Collider*> colliders;
+            rb->gameObject()->GetComponentsInChildren(colliders);
+            for (Collider* c : colliders) {
+                const ColliderShape s = c->Shape();
+                const Transform* ct = c->transform();
+                const btTransform local = pivot.inverse() * Bt(ct->position(), ct->rotation()) *
+                                          btTransform(btQuaternion::getIdentity(), Bt(s.center));
+                parts.emplace_back(Shape(s), local);
+            }
+            const btTransform comLocal(btQuaternion::getIdentity(), Bt(rb->centerOfMass()));
+            btCollisionShape* shape = parts[0].first;
+            btTransform bodyLocal = parts[0].second;
+            if (parts.size() > 1) {
+                auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+                for (auto& [s, local] : parts) compound->addChildShape(comLocal.inverse() * local, s);
+                shape = compound.get();
+                shapes.push_back(std::move(compound));
+                bodyLocal = comLocal;
+            }
+            const btTransform start = pivot * bodyLocal;
+            btVector3 inertia;
+            shape->calculateLocalInertia(rb->mass(), inertia);
+            motions.push_back(std::make_unique<btDefaultMotionState>(start));
+            auto body = std::make_unique<btRigidBody>(
+                btRigidBody::btRigidBodyConstructionInfo(rb->mass(), motions.back().get(), shape, inertia));
+            const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + rb->angularDrag() * Dt), 1.0f / Dt);
+            body->setDamping(0, angularDamping);
+            body->setFriction(0.6f);
+            // An alive puppet never sleeps; neither may its stand-in.
+            body->setActivationState(DISABLE_DEACTIVATION);
+            world.addRigidBody(body.get());
+            made.push_back(body.get());
+            com.push_back(start);
+            bodies.push_back(std::move(body));
+        }
+        for (const Muscle& m : puppet.Muscles()) {
+            const ConfigurableJoint* j = m.Joint.Get();
+            if (!j || m.ParentIndex < 0) continue;
+            Transform* t = m.Body->transform();
+            const glm::vec3 axis = glm::normalize(t->TransformDirection(j->axis()));
+            glm::vec3 secondary = t->TransformDirection(j->secondaryAxis());
+            secondary = glm::normalize(secondary - axis * glm::dot(secondary, axis));
+            const glm::vec3 third = glm::cross(axis, secondary);
+            const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z, third.z);
+            const btTransform frame(basis, Bt(t->TransformPoint(j->anchor())));
+            const size_t a = static_cast<size_t>(m.Index), b = static_cast<size_t>(m.ParentIndex);
+            auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*made[a], *made[b], com[a].inverse() * frame,
+                                                                      com[b].inverse() * frame, RO_XYZ);
+            c->setLinearLowerLimit(btVector3(0, 0, 0));
+            c->setLinearUpperLimit(btVector3(0, 0, 0));
+            for (int k = 0; k < 3; ++k) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, k);
+            const float d2r = 0.017453292f;
+            c->setLimit(3, j->lowTwistLimit() * d2r, j->highTwistLimit() * d2r);
+            c->setLimit(4, -std::min(j->swing1Limit(), 89.0f) * d2r, std::min(j->swing1Limit(), 89.0f) * d2r);
+            c->setLimit(5, -j->swing2Limit() * d2r, j->swing2Limit() * d2r);
+            world.addConstraint(c.get(), true);
+            joints.push_back(std::move(c));
+        }
+    }
+
+    void Step() { world.stepSimulation(Dt, 0, Dt); }
+};
+
+void BM_Puppet50AliveAt50Hz(benchmark::State& state) {
+    OurScene ours;
+    for (int i = 0; i < WarmSteps; ++i) ours.Step();
+    RawScene raw(ours.puppets);
+    for (int i = 0; i < WarmSteps; ++i) raw.Step();
+
+    double rawSeconds = 0;
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        ours.physicsSeconds = ours.puppetSeconds = 0;
+        rawSeconds = 0;
+        allocs = 0;
+        for (int s = 0; s < MeasuredSteps; ++s) {
+            // Alternate which side goes first so neither always runs with a warmer cache.
+            const bool oursFirst = (s % 2) == 0;
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 0) == oursFirst) {
+                    const uint64_t a0 = AllocCounter::Count();
+                    ours.Step();
+                    allocs += AllocCounter::Count() - a0;
+                } else {
+                    const double t0 = Now();
+                    raw.Step();
+                    rawSeconds += Now() - t0;
+                }
+            }
+        }
+    }
+    const double perStep = 1e6 / (static_cast<double>(MeasuredSteps) * Puppets);  // seconds -> us per puppet-step
+    const double oursSeconds = ours.physicsSeconds + ours.puppetSeconds;
+    int alive = 0;
+    for (Puppet* p : ours.puppets) alive += p->IsAlive() ? 1 : 0;
+    state.counters["puppet_us_per_step"] = oursSeconds * perStep;
+    state.counters["raw_us_per_step"] = rawSeconds * perStep;
+    state.counters["puppet_ratio_vs_raw"] = oursSeconds / rawSeconds;
+    // The puppet's own steps alone (pins, muscles, the write), without the physics layer's.
+    state.counters["muscles_us_per_step"] = ours.puppetSeconds * perStep;
+    // Every frame of ours, the animation and all: heap allocations in steady state.
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / MeasuredSteps;
+    state.counters["puppets_alive"] = alive;
+}
+BENCHMARK(BM_Puppet50AliveAt50Hz)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

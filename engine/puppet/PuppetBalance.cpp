@@ -1,0 +1,196 @@
+#include "engine/puppet/PuppetBalance.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/puppet/MuscleCollision.h"
+#include "engine/puppet/Puppet.h"
+#include "engine/puppet/detail/SettingCheck.h"
+
+namespace Engine {
+
+SANDBOX_ENUM(BalanceState, {"Normal", 0}, {"Unpinned", 1}, {"GetUp", 2});
+
+SANDBOX_REGISTER(PuppetBalance) {
+    t.Base<PuppetBehaviour>()
+        .Field("_knockOutDistance", &PuppetBalance::_knockOutDistance)
+        .Field("_knockOutSpeed", &PuppetBalance::_knockOutSpeed)
+        .Field("_collisionImpulseThreshold", &PuppetBalance::_collisionImpulseThreshold)
+        .Field("_collisionLayers", &PuppetBalance::_collisionLayers)
+        .Field("_groundLayers", &PuppetBalance::_groundLayers)
+        .Field("_unpinnedMuscleWeight", &PuppetBalance::_unpinnedMuscleWeight)
+        .Field("_regainPinSpeed", &PuppetBalance::_regainPinSpeed)
+        .Field("_getUpDelay", &PuppetBalance::_getUpDelay)
+        .Field("_maxGetUpVelocity", &PuppetBalance::_maxGetUpVelocity)
+        .Field("_canGetUp", &PuppetBalance::_canGetUp)
+        .Field("_alignTargetOnGetUp", &PuppetBalance::_alignTargetOnGetUp)
+        .Field("_onLoseBalance", &PuppetBalance::_onLoseBalance)
+        .Field("_onGetUpProne", &PuppetBalance::_onGetUpProne)
+        .Field("_onGetUpSupine", &PuppetBalance::_onGetUpSupine)
+        .Field("_onRegainBalance", &PuppetBalance::_onRegainBalance)
+        .Method("LoseBalance", &PuppetBalance::LoseBalance)
+        .Method("GetUp", &PuppetBalance::GetUp);
+}
+
+namespace {
+
+// A struck arm flails; it takes the trunk or the legs to throw the body off its feet.
+bool CanKnockOut(HumanBone bone) {
+    const BodyRegion region = HumanBones::Region(bone);
+    return region != BodyRegion::LeftArm && region != BodyRegion::RightArm;
+}
+
+bool IsTrunk(HumanBone bone) {
+    return bone == HumanBone::Hips || bone == HumanBone::Spine || bone == HumanBone::Chest || bone == HumanBone::Head;
+}
+
+bool IsLeg(HumanBone bone) {
+    return bone == HumanBone::LeftFoot || bone == HumanBone::RightFoot || bone == HumanBone::LeftLowerLeg ||
+           bone == HumanBone::RightLowerLeg || bone == HumanBone::LeftToes || bone == HumanBone::RightToes;
+}
+
+}  // namespace
+
+PuppetBalance::PuppetBalance() {
+    for (const char* name : {"Default", "Ground"})
+        if (const int layer = LayerMask::NameToLayer(name); layer >= 0) _groundLayers.value |= 1u << layer;
+}
+
+void PuppetBalance::OnInitiate() {
+    const std::string where = "PuppetBalance on '" + transform()->Path() + "'";
+    detail::CheckSetting(where, "_knockOutDistance", _knockOutDistance, DefaultKnockOutDistance);
+    detail::CheckSetting(where, "_knockOutSpeed", _knockOutSpeed, DefaultKnockOutSpeed);
+    detail::CheckSetting(where, "_collisionImpulseThreshold", _collisionImpulseThreshold, DefaultCollisionImpulseThreshold);
+    detail::CheckSetting(where, "_unpinnedMuscleWeight", _unpinnedMuscleWeight, DefaultUnpinnedMuscleWeight, 0.0f, 1.0f);
+    detail::CheckSetting(where, "_regainPinSpeed", _regainPinSpeed, DefaultRegainPinSpeed);
+    detail::CheckSetting(where, "_getUpDelay", _getUpDelay, DefaultGetUpDelay);
+    detail::CheckSetting(where, "_maxGetUpVelocity", _maxGetUpVelocity, DefaultMaxGetUpVelocity);
+}
+
+void PuppetBalance::LoseBalance() {
+    Puppet* p = GetPuppet();
+    if (!p || _balance == BalanceState::Unpinned) return;
+    _balance = BalanceState::Unpinned;
+    _downTime = 0.0f;
+    for (Muscle& m : p->Muscles()) {
+        m.Multipliers.PinWeight = 0.0f;
+        m.Multipliers.MuscleWeight = _unpinnedMuscleWeight;
+    }
+    _onLoseBalance.Fire(p);
+}
+
+void PuppetBalance::GetUp() {
+    Puppet* p = GetPuppet();
+    if (!p || _balance != BalanceState::Unpinned || !p->IsAlive() || p->MuscleCount() == 0) return;
+    StartGetUp();
+}
+
+void PuppetBalance::StartGetUp() {
+    Puppet* p = GetPuppet();
+    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    if (!hips) return;
+    // Belly down when the front of the pelvis faces the ground.
+    const bool prone = glm::dot(hips->transform()->forward(), Math::Up) < 0.0f;
+    _balance = BalanceState::GetUp;
+    for (Muscle& m : p->Muscles()) m.Multipliers.MuscleWeight = 1.0f;
+    if (_alignTargetOnGetUp) AlignTarget(prone);
+    (prone ? _onGetUpProne : _onGetUpSupine).Fire(p);
+}
+
+void PuppetBalance::AlignTarget(bool prone) {
+    Puppet* p = GetPuppet();
+    Transform* root = p->TargetRoot();
+    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    if (!root || !hips) return;
+    const glm::vec3 towardsHead = Math::ProjectOnPlane(hips->transform()->up(), Math::Up);
+    glm::vec3 facing = prone ? towardsHead : -towardsHead;
+    if (glm::dot(facing, facing) < 1e-6f) facing = Math::ProjectOnPlane(root->forward(), Math::Up);
+    if (glm::dot(facing, facing) < 1e-6f) facing = Math::Forward;
+    root->SetPositionAndRotation(hips->position(), Math::LookRotation(glm::normalize(facing), Math::Up));
+    GroundTarget(_groundLayers);
+}
+
+bool PuppetBalance::Regain(float dt) {
+    bool done = true;
+    for (Muscle& m : GetPuppet()->Muscles()) {
+        m.Multipliers.PinWeight = Math::MoveTowards(m.Multipliers.PinWeight, 1.0f, dt * _regainPinSpeed);
+        m.Multipliers.MuscleWeight = Math::MoveTowards(m.Multipliers.MuscleWeight, 1.0f, dt * _regainPinSpeed);
+        done = done && m.Multipliers.PinWeight >= 1.0f && m.Multipliers.MuscleWeight >= 1.0f;
+    }
+    return done;
+}
+
+void PuppetBalance::OnActivate() {
+    Puppet* p = GetPuppet();
+    if (!p || p->MuscleCount() == 0) return;
+    // Taking over from a behaviour that left the body limp (a fall that ended at rest): get up
+    // as soon as it is still, without waiting out the delay again.
+    if (p->Muscles()[0].Multipliers.PinWeight < 0.5f) {
+        _balance = BalanceState::Unpinned;
+        _downTime = _getUpDelay;
+    } else {
+        _balance = BalanceState::Normal;
+    }
+}
+
+void PuppetBalance::OnReactivate() {
+    if (Puppet* p = GetPuppet(); p && p->IsAlive() && _balance != BalanceState::Unpinned) _balance = BalanceState::Normal;
+}
+
+void PuppetBalance::OnPuppetFixedUpdate(float dt) {
+    Puppet* p = GetPuppet();
+    if (!p || p->MuscleCount() == 0) return;
+    const bool steady = p->IsAlive() && !p->IsSwitchingState() && p->Mode() == PuppetMode::Active;
+    switch (_balance) {
+        case BalanceState::Normal:
+            Regain(dt);
+            if (!steady) break;
+            for (const Muscle& m : p->Muscles())
+                if (m.Props.PinWeight > 0.0f && m.IsConnected() &&
+                    ((CanKnockOut(m.Bone) && m.PositionOffset() > _knockOutDistance) ||
+                     (IsTrunk(m.Bone) && m.VelocityOffset() > _knockOutSpeed))) {
+                    LoseBalance();
+                    break;
+                }
+            break;
+        case BalanceState::Unpinned: {
+            _downTime += dt;
+            const Rigidbody* hips = p->Muscles()[0].Body.Get();
+            const float speed = hips ? glm::length(hips->velocity()) : 0.0f;
+            if (_canGetUp && steady && _downTime >= _getUpDelay && speed < _maxGetUpVelocity) StartGetUp();
+            break;
+        }
+        case BalanceState::GetUp:
+            if (Regain(dt)) {
+                _balance = BalanceState::Normal;
+                _onRegainBalance.Fire(p);
+            }
+            break;
+    }
+}
+
+void PuppetBalance::OnMuscleCollision(const MuscleCollision& c) {
+    Puppet* p = GetPuppet();
+    if (!p || _balance != BalanceState::Normal || c.IsInternal || !p->IsAlive()) return;
+    const Collider* other = c.Contact.collider;
+    if (!other) return;
+    const int layer = other->gameObject()->layer();
+    if (!_collisionLayers.Contains(layer)) return;
+    if (IsLeg(c.Hit.Bone) && _groundLayers.Contains(layer)) return;
+    const float impulse = glm::length(c.Contact.impulse);
+    if (!(_collisionImpulseThreshold > 0.0f)) return;
+    if (impulse >= _collisionImpulseThreshold) {
+        LoseBalance();
+        return;
+    }
+    // A knock below the threshold loosens the limb it hits; the pin comes back in Normal.
+    c.Hit.Multipliers.PinWeight = std::max(0.0f, c.Hit.Multipliers.PinWeight - impulse / _collisionImpulseThreshold);
+}
+
+}  // namespace Engine

@@ -1,0 +1,227 @@
+#include "engine/puppet/PuppetBuilder.h"
+
+#include <algorithm>
+
+#include "engine/anim/Humanoid.h"
+#include "engine/anim/HumanoidRig.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/puppet/HumanJointLimits.h"
+#include "engine/puppet/MuscleContactRelay.h"
+#include "engine/puppet/Puppet.h"
+
+namespace Engine {
+namespace {
+
+using B = HumanBone;
+
+// Bones without a body of their own ride on the nearest body above them.
+struct BodyDef {
+    B bone;
+    std::array<B, 3> riders;
+};
+constexpr B None = B::Count;
+constexpr BodyDef Bodies[PuppetBuilder::MuscleCount] = {
+    {B::Hips, {None, None, None}},
+    {B::Spine, {None, None, None}},
+    {B::Chest, {B::Neck, B::LeftShoulder, B::RightShoulder}},
+    {B::Head, {None, None, None}},
+    {B::LeftUpperArm, {None, None, None}},
+    {B::LeftLowerArm, {B::LeftHand, None, None}},
+    {B::RightUpperArm, {None, None, None}},
+    {B::RightLowerArm, {B::RightHand, None, None}},
+    {B::LeftUpperLeg, {None, None, None}},
+    {B::LeftLowerLeg, {None, None, None}},
+    {B::LeftFoot, {B::LeftToes, None, None}},
+    {B::RightUpperLeg, {None, None, None}},
+    {B::RightLowerLeg, {None, None, None}},
+    {B::RightFoot, {B::RightToes, None, None}},
+};
+
+bool IsTrunk(B bone) { return bone == B::Hips || bone == B::Spine || bone == B::Chest; }
+
+// The drawn thighs are as thick as the hanging forearms leave room for; in the physics they
+// would overlap the wrists and push the arms out.
+float RadiusShare(B bone) {
+    if (bone == B::LeftUpperLeg || bone == B::RightUpperLeg) return 0.75f;
+    if (bone == B::LeftLowerArm || bone == B::RightLowerArm) return 0.85f;
+    return 1.0f;
+}
+
+// The trunk's flattened capsules become boxes a little inside them: a round trunk would roll
+// on its back for ever, and boxes this size keep clear of the hanging arms.
+void AddShape(GameObject& go, const BodyPart& part, const PuppetBuildOptions& options) {
+    Collider* c = nullptr;
+    if (part.shape == PartShape::Capsule && IsTrunk(part.bone)) {
+        auto* box = go.AddComponent<BoxCollider>();
+        box->SetSize({2.0f * part.size.x * 0.88f, part.size.y * 0.92f, 2.0f * part.size.z * 0.95f});
+        box->SetCenter(part.center);
+        c = box;
+    } else if (part.shape == PartShape::Capsule) {
+        auto* capsule = go.AddComponent<CapsuleCollider>();
+        capsule->SetDirection(part.axis);
+        capsule->SetRadius(HumanoidRig::RoundRadius(part) * RadiusShare(part.bone));
+        capsule->SetHeight(part.size.y);
+        capsule->SetCenter(part.center);
+        c = capsule;
+    } else if (part.shape == PartShape::Box) {
+        auto* box = go.AddComponent<BoxCollider>();
+        box->SetSize(part.size);
+        box->SetCenter(part.center);
+        c = box;
+    } else if (part.shape == PartShape::Sphere) {
+        auto* sphere = go.AddComponent<SphereCollider>();
+        sphere->SetRadius(part.size.x);
+        sphere->SetCenter(part.center);
+        c = sphere;
+    }
+    if (c && options.Material) c->SetSharedMaterial(options.Material);
+}
+
+struct Pose {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+}  // namespace
+
+const std::array<HumanBone, PuppetBuilder::MuscleCount>& PuppetBuilder::MuscleBones() {
+    static const std::array<HumanBone, MuscleCount> bones = [] {
+        std::array<HumanBone, MuscleCount> b{};
+        for (int i = 0; i < MuscleCount; ++i) b[static_cast<size_t>(i)] = Bodies[i].bone;
+        return b;
+    }();
+    return bones;
+}
+
+bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& humanoid, const PuppetBuildOptions& options,
+                                 std::vector<MuscleConfig>& outMuscles, std::string& outError) {
+    outMuscles.clear();
+    if (!humanoid.IsValid()) {
+        outError = humanoid.transform()->Path() + " has no complete humanoid skeleton";
+        return false;
+    }
+    PhysicsWorld* physics = PhysicsWorld::Current();
+    if (!physics) {
+        outError = "there is no physics world to build the ragdoll in";
+        return false;
+    }
+    if (!ragdollParent.gameObject()->activeInHierarchy()) {
+        // Bodies made inactive would be built wherever they are when they first wake, and their
+        // joints' limits centred on that pose.
+        outError = ragdollParent.Path() + " is inactive; the ragdoll must be built on an active object";
+        return false;
+    }
+    if (!(options.TotalMass > 0)) {
+        outError = "the ragdoll's total mass must be positive, got " + std::to_string(options.TotalMass);
+        return false;
+    }
+    const HumanoidRig& rig = humanoid.Rig();
+    const int layer = options.Layer >= 0 && options.Layer < 32 ? options.Layer : humanoid.gameObject()->layer();
+
+    // The pose the joints are built in: the hips where the model's are, every joint at the centre
+    // of its limits.
+    std::array<Pose, MuscleCount> centre{};
+    std::array<int, HumanBoneCount> muscleOf{};
+    muscleOf.fill(-1);
+    for (int i = 0; i < MuscleCount; ++i) muscleOf[static_cast<size_t>(HumanBones::Index(Bodies[i].bone))] = i;
+    for (int i = 0; i < MuscleCount; ++i) {
+        const B bone = Bodies[i].bone;
+        const HumanJointLimits* joint = HumanJointLimits::For(bone);
+        if (!joint) {
+            Transform* hips = humanoid.Bone(bone);
+            centre[static_cast<size_t>(i)] = {hips->position(), hips->rotation()};
+            continue;
+        }
+        const Pose& parent = centre[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(joint->Parent))])];
+        const glm::vec3 offset = rig.RestPosition(bone) - rig.RestPosition(joint->Parent);
+        centre[static_cast<size_t>(i)] = {parent.position + parent.rotation * offset, parent.rotation * joint->Centre};
+    }
+
+    std::array<Rigidbody*, MuscleCount> bodies{};
+    for (int i = 0; i < MuscleCount; ++i) {
+        const BodyDef& def = Bodies[i];
+        GameObject* go = GameObject::Create(std::string(HumanBones::Name(def.bone)), &ragdollParent);
+        go->SetLayer(layer);
+        go->transform()->SetPositionAndRotation(centre[static_cast<size_t>(i)].position,
+                                                centre[static_cast<size_t>(i)].rotation);
+        AddShape(*go, rig.Part(def.bone), options);
+        float massShare = rig.MassFraction(def.bone);
+        for (B rider : def.riders) {
+            if (rider == None) continue;
+            massShare += rig.MassFraction(rider);
+            const BodyPart& part = rig.Part(rider);
+            if (part.shape == PartShape::None) continue;
+            GameObject* piece = GameObject::Create(std::string(HumanBones::Name(rider)), go->transform());
+            piece->SetLayer(layer);
+            piece->transform()->SetLocalPosition(rig.RestPosition(rider) - rig.RestPosition(def.bone));
+            AddShape(*piece, part, options);
+        }
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(std::max(0.05f, massShare * options.TotalMass));
+        rb->SetDrag(options.Drag);
+        rb->SetAngularDrag(options.AngularDrag);
+        if (options.Interpolate) rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+        rb->SetCollisionDetectionMode(options.ContinuousCollision ? CollisionDetectionMode::Continuous
+                                                                  : CollisionDetectionMode::Discrete);
+        go->AddComponent<MuscleContactRelay>();
+        bodies[static_cast<size_t>(i)] = rb;
+
+        MuscleConfig m;
+        m.Body = rb;
+        m.Target = humanoid.Bone(def.bone);
+        if (const HumanJointLimits* limits = HumanJointLimits::For(def.bone)) {
+            auto* joint = go->AddComponent<ConfigurableJoint>();
+            joint->SetConnectedBody(bodies[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(limits->Parent))])]);
+            joint->SetAnchor({0, 0, 0});
+            joint->SetAxis(limits->Axis);
+            joint->SetSecondaryAxis(limits->SecondaryAxis);
+            joint->SetTwistLimits(limits->LowTwist, limits->HighTwist);
+            joint->SetSwingLimits(limits->Swing1, limits->Swing2);
+            m.LimitCentre = limits->Centre;
+        }
+        outMuscles.push_back(m);
+    }
+    // Bodies and joints come into being here, in the centre pose; then every body goes to its bone.
+    physics->SyncTransforms();
+    for (int i = 0; i < MuscleCount; ++i) {
+        Transform* bone = humanoid.Bone(Bodies[i].bone);
+        bodies[static_cast<size_t>(i)]->transform()->SetPositionAndRotation(bone->position(), bone->rotation());
+    }
+    physics->SyncTransforms();
+    return true;
+}
+
+Puppet* PuppetBuilder::Build(GameObject& animatedRoot, const PuppetBuildOptions& options, Transform* parent) {
+    Humanoid* humanoid = animatedRoot.GetComponent<Humanoid>();
+    if (!humanoid) humanoid = animatedRoot.GetComponentInChildren<Humanoid>(true);
+    if (!humanoid) {
+        Log::Error("PuppetBuilder: {} has no Humanoid to build a ragdoll for", animatedRoot.transform()->Path());
+        return nullptr;
+    }
+    GameObject* go = GameObject::Create("Puppet", parent);
+    go->SetLayer(animatedRoot.layer());
+    // Set up while inactive, so that the puppet's creation sees its settings.
+    go->SetActive(false);
+    Puppet* puppet = go->AddComponent<Puppet>();
+    puppet->_targetRoot = humanoid->transform();
+    puppet->_buildFromRig = true;
+    puppet->_build = options;
+    go->SetActive(true);
+    if (!puppet->IsInitiated()) {
+        // The error is in the log already.
+        DestroyImmediate(go);
+        return nullptr;
+    }
+    return puppet;
+}
+
+}  // namespace Engine

@@ -1,0 +1,80 @@
+#include "engine/physics/SphereCollider.h"
+#include "engine/puppet/PuppetBalance.h"
+#include "puppet/PuppetFixture.h"
+
+using namespace Engine;
+
+namespace Testing {
+namespace {
+
+class PuppetStability : public PuppetFixture {};
+
+// Ten thousand physics steps of everything a puppet goes through in play, with a second puppet
+// in the way: nothing may turn non-finite, fly off or be stopped by the physics guards.
+TEST_F(PuppetStability, TenThousandStepsOfPlayStayFinite) {
+    ASSERT_TRUE(Standing());
+    puppet->gameObject()->AddComponent<PuppetBalance>()->Activate();
+    AnimationPlayer* player = Play("clips/humanoid/walk.anim");
+    player->SetApplyRootMotion(false);  // walking on the spot, so it stays on the ground
+    GameObject* otherModel = Model({0.6f, 0, 0.5f}, "Other");
+    Puppet* other = PuppetBuilder::Build(*otherModel);
+    ASSERT_TRUE(other);
+
+    auto ball = [&](const glm::vec3& at, const glm::vec3& velocity, float mass) {
+        GameObject* go = GameObject::Create("Ball");
+        go->transform()->SetPosition(at);
+        go->AddComponent<SphereCollider>()->SetRadius(0.2f);
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetMass(mass);
+        rb->SetVelocity(velocity);
+        Destroy(go, 4.0f);
+    };
+    // One action every 2.5 s (125 steps), round and round.
+    auto act = [&](int action) {
+        switch (action % 16) {
+            case 0: puppet->Kill(); break;
+            case 1: puppet->Resurrect(); break;
+            case 2: puppet->Freeze(); break;
+            case 3: puppet->Resurrect(); break;
+            case 4: puppet->SetMode(PuppetMode::Kinematic); break;
+            case 5: puppet->SetMode(PuppetMode::Active); break;
+            case 6: puppet->SetEnabled(false); break;
+            case 7: puppet->SetEnabled(true); break;
+            case 8: puppet->DisconnectMuscle(puppet->FindMuscle(HumanBone::RightUpperArm)->Index); break;
+            case 9: puppet->ReconnectMuscle(puppet->FindMuscle(HumanBone::RightUpperArm)->Index); break;
+            case 10: ball({0, 1.3f, 4}, {0, 0, -14}, 30); break;
+            case 11: ball({-3, 0.5f, 0}, {12, 3, 0}, 60); break;
+            case 12: model->transform()->SetPosition({0, 0, 20}); break;  // the model jumps away
+            case 13: model->transform()->SetPosition({0, 0, 0}); break;
+            case 14:  // a dead drop from 8 m
+                puppet->SetMode(PuppetMode::Kinematic);
+                model->transform()->SetPosition({0, 8, 0});
+                break;
+            case 15:
+                puppet->SetMode(PuppetMode::Active);
+                puppet->Kill();
+                model->transform()->SetPosition({0, 0, 0});
+                other->Kill();
+                break;
+        }
+    };
+    const int64_t start = world->FixedStepCount();
+    int action = 0;
+    float fastest = 0;
+    for (int step = 1; step <= 10000; ++step) {
+        world->Step(Tick);
+        if (step % 125 == 0) act(action++);
+        if (step % 2000 == 0) other->Resurrect();
+        ASSERT_TRUE(Finite(*puppet)) << "step " << step;
+        ASSERT_TRUE(Finite(*other)) << "step " << step;
+        fastest = std::max(fastest, FastestBody(*puppet));
+    }
+    EXPECT_EQ(world->FixedStepCount() - start, 10000);
+    EXPECT_LT(fastest, 30.0f) << "hits and falls, but nothing flung away";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    for (const Muscle& m : puppet->Muscles()) EXPECT_FALSE(m.Body->isFrozenByGuard()) << m.Name();
+}
+
+}  // namespace
+}  // namespace Testing
