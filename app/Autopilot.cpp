@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Core.h"
+#include "app/RunSummary.h"
 #include "engine/input/InputSystem.h"
 
 namespace Sandbox {
@@ -18,7 +19,7 @@ float Autopilot::Next01() {
 }
 
 glm::vec3 Autopilot::PlayerPosition() const {
-    if (Engine::GameObject* p = _world.Find("Player")) return p->transform()->position();
+    if (Engine::GameObject* p = FindPlayerBody(_world)) return p->transform()->position();
     return glm::vec3(0);
 }
 

@@ -73,6 +73,11 @@ std::string WorldHash(const Engine::World& world) {
     return fmt::format("{:016x}", f.h);
 }
 
+Engine::GameObject* FindPlayerBody(const Engine::World& world) {
+    if (Engine::GameObject* body = world.Find("Player/Character")) return body;
+    return world.Find("Player");
+}
+
 nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& profiler, double realSeconds,
                                const std::map<std::string, int>& eventCounts) {
     using nlohmann::json;
@@ -82,8 +87,7 @@ nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& 
     j["real_time"] = realSeconds;
 
     json player = {{"position", nullptr}, {"hp", nullptr}, {"state", "absent"}};
-    Engine::GameObject* p = world.Find("Player");
-    if (p) {
+    if (Engine::GameObject* p = FindPlayerBody(world)) {
         const glm::vec3 pos = p->transform()->position();
         player["position"] = {pos.x, pos.y, pos.z};
         player["state"] = "alive";

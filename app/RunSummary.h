@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 namespace Engine {
+class GameObject;
 class World;
 }
 
@@ -19,6 +20,9 @@ class FrameProfiler;
 // Hash of every rigid body's position, rotation and velocities, rounded so that the same run
 // on the same build always gives the same text.
 std::string WorldHash(const Engine::World& world);
+
+// The player's moving body (the capsule under the player's still root); null without a player.
+Engine::GameObject* FindPlayerBody(const Engine::World& world);
 
 nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& profiler, double realSeconds,
                                const std::map<std::string, int>& eventCounts);

@@ -21,6 +21,7 @@ SANDBOX_REGISTER(PuppetBalance) {
     t.Base<PuppetBehaviour>()
         .Field("_knockOutDistance", &PuppetBalance::_knockOutDistance)
         .Field("_knockOutSpeed", &PuppetBalance::_knockOutSpeed)
+        .Field("_knockOutTime", &PuppetBalance::_knockOutTime)
         .Field("_collisionImpulseThreshold", &PuppetBalance::_collisionImpulseThreshold)
         .Field("_collisionLayers", &PuppetBalance::_collisionLayers)
         .Field("_groundLayers", &PuppetBalance::_groundLayers)
@@ -40,18 +41,23 @@ SANDBOX_REGISTER(PuppetBalance) {
 
 namespace {
 
-// A struck arm flails; it takes the trunk or the legs to throw the body off its feet.
+// A struck arm flails; it takes the trunk or the legs to throw the body off its feet. The feet
+// swing fastest of all and lag their targets by a hand's breadth in a run at a low frame
+// rate, so a trip shows in the lower legs instead.
 bool CanKnockOut(HumanBone bone) {
     const BodyRegion region = HumanBones::Region(bone);
-    return region != BodyRegion::LeftArm && region != BodyRegion::RightArm;
+    if (region == BodyRegion::LeftArm || region == BodyRegion::RightArm) return false;
+    return bone != HumanBone::LeftFoot && bone != HumanBone::RightFoot && bone != HumanBone::LeftToes &&
+           bone != HumanBone::RightToes;
 }
 
 bool IsTrunk(HumanBone bone) {
     return bone == HumanBone::Hips || bone == HumanBone::Spine || bone == HumanBone::Chest || bone == HumanBone::Head;
 }
 
+// A thigh brushes the ground too when a jump lands deep or the body kneels.
 bool IsLeg(HumanBone bone) {
-    return bone == HumanBone::LeftFoot || bone == HumanBone::RightFoot || bone == HumanBone::LeftLowerLeg ||
+    return bone == HumanBone::LeftUpperLeg || bone == HumanBone::RightUpperLeg || bone == HumanBone::LeftFoot || bone == HumanBone::RightFoot || bone == HumanBone::LeftLowerLeg ||
            bone == HumanBone::RightLowerLeg || bone == HumanBone::LeftToes || bone == HumanBone::RightToes;
 }
 
@@ -66,6 +72,7 @@ void PuppetBalance::OnInitiate() {
     const std::string where = "PuppetBalance on '" + transform()->Path() + "'";
     detail::CheckSetting(where, "_knockOutDistance", _knockOutDistance, DefaultKnockOutDistance);
     detail::CheckSetting(where, "_knockOutSpeed", _knockOutSpeed, DefaultKnockOutSpeed);
+    detail::CheckSetting(where, "_knockOutTime", _knockOutTime, DefaultKnockOutTime);
     detail::CheckSetting(where, "_collisionImpulseThreshold", _collisionImpulseThreshold, DefaultCollisionImpulseThreshold);
     detail::CheckSetting(where, "_unpinnedMuscleWeight", _unpinnedMuscleWeight, DefaultUnpinnedMuscleWeight, 0.0f, 1.0f);
     detail::CheckSetting(where, "_regainPinSpeed", _regainPinSpeed, DefaultRegainPinSpeed);
@@ -78,6 +85,7 @@ void PuppetBalance::LoseBalance() {
     if (!p || _balance == BalanceState::Unpinned) return;
     _balance = BalanceState::Unpinned;
     _downTime = 0.0f;
+    _offTime = 0.0f;
     for (Muscle& m : p->Muscles()) {
         m.Multipliers.PinWeight = 0.0f;
         m.Multipliers.MuscleWeight = _unpinnedMuscleWeight;
@@ -148,17 +156,24 @@ void PuppetBalance::OnPuppetFixedUpdate(float dt) {
     if (!p || p->MuscleCount() == 0) return;
     const bool steady = p->IsAlive() && !p->IsSwitchingState() && p->Mode() == PuppetMode::Active;
     switch (_balance) {
-        case BalanceState::Normal:
+        case BalanceState::Normal: {
             Regain(dt);
-            if (!steady) break;
+            if (!steady) {
+                _offTime = 0.0f;
+                break;
+            }
+            bool off = false;
             for (const Muscle& m : p->Muscles())
                 if (m.Props.PinWeight > 0.0f && m.IsConnected() &&
                     ((CanKnockOut(m.Bone) && m.PositionOffset() > _knockOutDistance) ||
                      (IsTrunk(m.Bone) && m.VelocityOffset() > _knockOutSpeed))) {
-                    LoseBalance();
+                    off = true;
                     break;
                 }
+            _offTime = off ? _offTime + dt : 0.0f;
+            if (off && _offTime >= _knockOutTime) LoseBalance();
             break;
+        }
         case BalanceState::Unpinned: {
             _downTime += dt;
             const Rigidbody* hips = p->Muscles()[0].Body.Get();

@@ -7,7 +7,9 @@
 // knocks only loosen the limb they hit for a moment), when a pinned body of the trunk, head or
 // legs is further than _knockOutDistance from its target, or when the trunk is shoved away from
 // its target faster than _knockOutSpeed (a shot or a blast pushes without touching, and the
-// pins would have the body back before it got far). Steps on the ground do not count.
+// pins would have the body back before it got far), for at least _knockOutTime seconds (a
+// quick change of pose, such as tucking the legs in a jump, leaves the limbs behind for a
+// moment without unbalancing anyone). Steps on the ground do not count.
 //
 // Template JSON (on the puppet's object or a "Behaviours" object next to it):
 //   {"type": "PuppetBalance", "_knockOutDistance": 0.35, "_collisionImpulseThreshold": 100,
@@ -51,6 +53,7 @@ private:
     // Content defaults, also what a bad value in content falls back to.
     static constexpr float DefaultKnockOutDistance = 0.35f;
     static constexpr float DefaultKnockOutSpeed = 4.5f;
+    static constexpr float DefaultKnockOutTime = 0.0f;
     static constexpr float DefaultCollisionImpulseThreshold = 100.0f;
     static constexpr float DefaultUnpinnedMuscleWeight = 0.3f;
     static constexpr float DefaultRegainPinSpeed = 1.0f;
@@ -59,6 +62,7 @@ private:
 
     float _knockOutDistance = DefaultKnockOutDistance;
     float _knockOutSpeed = DefaultKnockOutSpeed;
+    float _knockOutTime = DefaultKnockOutTime;
     // N s: a heavy crate landing on the chest does it, a bot walking into the body does not.
     float _collisionImpulseThreshold = DefaultCollisionImpulseThreshold;
     LayerMask _collisionLayers = LayerMask::Everything();
@@ -82,6 +86,7 @@ private:
 
     BalanceState _balance = BalanceState::Normal;
     float _downTime = 0.0f;
+    float _offTime = 0.0f;  // how long a muscle has been too far off
 };
 
 }  // namespace Engine

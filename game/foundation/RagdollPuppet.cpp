@@ -1,24 +1,89 @@
 #include "game/foundation/RagdollPuppet.h"
 
+#include "engine/puppet/Puppet.h"
+#include "engine/puppet/PuppetBalance.h"
+
+using Engine::Puppet;
+using Engine::PuppetBalance;
+using Engine::PuppetMode;
+
 SANDBOX_ENUM(PuppetState, {"Alive", 0}, {"Dead", 1}, {"Frozen", 2});
 
 SANDBOX_REGISTER(RagdollPuppet) {
-    t.Method("Kill", &RagdollPuppet::Kill).Method("Freeze", &RagdollPuppet::Freeze).Method("Resurrect", &RagdollPuppet::Resurrect);
+    t.Field("_puppet", &RagdollPuppet::_puppet)
+        .Method("Kill", &RagdollPuppet::Kill)
+        .Method("Freeze", &RagdollPuppet::Freeze)
+        .Method("Resurrect", &RagdollPuppet::Resurrect);
+}
+
+void RagdollPuppet::OnCreate() { Bind(); }
+
+void RagdollPuppet::OnDestroy() {
+    if (Puppet* p = _puppet.Get()) {
+        if (_afterWrite) p->OnAfterWrite.Remove(_afterWrite);
+        if (_stateChanged) p->OnStateChanged.Remove(_stateChanged);
+    }
+    _afterWrite = _stateChanged = 0;
+}
+
+// The puppet may be created after this model (it sits next to the character in the template),
+// so the lookup waits for the first use.
+void RagdollPuppet::Bind() const {
+    if (_bound) return;
+    _bound = true;
+    if (!_puppet) {
+        Puppet* nearest = Puppet::NearestTo(*transform());
+        if (nearest && nearest->TargetRoot() == transform()) _puppet = nearest;
+    }
+    if (Puppet* p = _puppet.Get()) {
+        auto* self = const_cast<RagdollPuppet*>(this);
+        _afterWrite = p->OnAfterWrite.Add(self, [self] { self->OnPostWrite.Invoke(); });
+        // Others ask the engine puppet directly too (the tool gun kills what it holds).
+        _stateChanged = p->OnStateChanged.Add(self, [self](Engine::PuppetState s) { self->_state = static_cast<PuppetState>(s); });
+    }
+}
+
+Puppet* RagdollPuppet::engine() const {
+    Bind();
+    return _puppet.Get();
+}
+
+PuppetBalance* RagdollPuppet::balance() const {
+    Puppet* p = engine();
+    return p ? p->GetBehaviour<PuppetBalance>() : nullptr;
+}
+
+PuppetState RagdollPuppet::state() const {
+    // The state asked for: the engine carries it out at its next update.
+    return _state;
 }
 
 void RagdollPuppet::SetState(PuppetState state) {
     if (state == _state) return;  // alive to alive changes nothing
     _state = state;
+    if (Puppet* p = engine()) p->SetState(static_cast<Engine::PuppetState>(state));
 }
 
 void RagdollPuppet::Resurrect() {
     if (_state != PuppetState::Alive) SetState(PuppetState::Alive);
 }
 
-bool RagdollPuppet::IsSwitchingState() const { return false; }
+bool RagdollPuppet::IsSwitchingState() const {
+    const Puppet* p = engine();
+    return p && p->IsSwitchingState();
+}
 
-void RagdollPuppet::SetKinematic(bool kinematic) { _kinematic = kinematic; }
+void RagdollPuppet::SetKinematic(bool kinematic) {
+    _kinematic = kinematic;
+    if (Puppet* p = engine()) p->SetMode(kinematic ? PuppetMode::Kinematic : PuppetMode::Active);
+}
 
-void RagdollPuppet::SetPuppetEnabled(bool enabled) { _puppetEnabled = enabled; }
+void RagdollPuppet::SetPuppetEnabled(bool enabled) {
+    _puppetEnabled = enabled;
+    if (Puppet* p = engine()) p->SetEnabled(enabled);
+}
 
-BalanceState RagdollPuppet::balanceState() const { return _balance; }
+BalanceState RagdollPuppet::balanceState() const {
+    if (const PuppetBalance* b = balance()) return static_cast<BalanceState>(b->State());
+    return _balance;
+}

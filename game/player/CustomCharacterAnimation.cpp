@@ -77,6 +77,11 @@ void CustomCharacterAnimation::OnStart() {
     _started = true;
 }
 
+void CustomCharacterAnimation::AddExternalState(std::unique_ptr<State<CustomCharacterAnimation>> state) {
+    if (_started) _machine.AddState(std::move(state));
+    else _externalStates.push_back(std::move(state));
+}
+
 void CustomCharacterAnimation::OnDestroy() {
     if (_animator && _rootMotion) _animator->OnRootMotion.Remove(_rootMotion);
 }

@@ -50,6 +50,9 @@ public:
     Death* SDeath() const { return _death; }
     // States other components supply before the first frame (the fall behaviour's).
     std::vector<std::unique_ptr<State<CustomCharacterAnimation>>>& ExternalStates() { return _externalStates; }
+    // Appends to ExternalStates; a state that comes after the first frame (its puppet was set up
+    // late) joins the machine at once.
+    void AddExternalState(std::unique_ptr<State<CustomCharacterAnimation>> state);
 
     bool AnimationGrounded() const { return _animationGrounded; }
     void SetAnimationGrounded(bool value);

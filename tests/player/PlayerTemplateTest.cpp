@@ -20,11 +20,11 @@ protected:
              {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
             {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}}})}},
             {{"template", "templates/player.json"}, {"position", {0, height, 0}},
-             {"overrides", {{"", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
+             {"overrides", {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
         })}};
         LoadResult r = SceneLoader::LoadLevelJson(level, "player-test.json");
         ASSERT_TRUE(r.ok) << r.error;
-        player = world->Find("Player");
+        player = world->Find("Player/Character");
         ASSERT_NE(player, nullptr);
         health = player->GetComponent<Health>();
         anim = player->GetComponentInChildren<CustomCharacterAnimation>();
@@ -54,15 +54,21 @@ TEST_F(PlayerTemplate, ADeadlyFallKillsOnce) {
 TEST_F(PlayerTemplate, AHardFallFreezesAndLandingResurrects) {
     Load(9.0f);
     bool frozeInAir = false;
-    for (int i = 0; i < 240; ++i) {
+    for (int i = 0; i < 240 && !(frozeInAir && anim->OnGround()); ++i) {
         Step();
         frozeInAir = frozeInAir || puppet->state() == PuppetState::Frozen;
     }
     EXPECT_TRUE(frozeInAir);
     EXPECT_TRUE(log.Contains("Set frozen"));
+    // The limp body lands hard: it is resurrected, knocked over by the impact, and gets up.
+    bool backOnFeet = false;
+    for (int i = 0; i < 900 && !backOnFeet; ++i) {
+        Step();
+        backOnFeet = anim->BodyStateMachine().IsIn<OnGroundDirectional>() && puppet->IsNormal();
+    }
     EXPECT_EQ(deaths, 0);
     EXPECT_EQ(puppet->state(), PuppetState::Alive);
-    EXPECT_TRUE(anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "landed and back on the ground";
+    EXPECT_TRUE(backOnFeet) << "landed and back on the ground";
 }
 
 TEST_F(PlayerTemplate, DeathRespawnsAtTheSpawnPointWithFullHealthAndInvulnerability) {

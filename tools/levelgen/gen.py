@@ -349,7 +349,7 @@ for name, comp in (("Ads", "AdsInit"), ("Analytics", "AnalyticsSender"), ("DataU
 
 # The player starts on the first spawn point and respawns on any of them.
 objects.append({"template": "templates/player.json", "position": [0, 0, 0],
-                "overrides": {"": {"PlayerDeath": {"_spawnPoints": [
+                "overrides": {"Character": {"PlayerDeath": {"_spawnPoints": [
                     {"ref": "SpawnPoints/SpawnPoint%d" % i} for i in range(1, 5)]}}}})
 
 level = {"name": "Sandbox", "objects": objects}

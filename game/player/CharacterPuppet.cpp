@@ -1,0 +1,91 @@
+#include "game/player/CharacterPuppet.h"
+
+#include <algorithm>
+
+#include "engine/puppet/Puppet.h"
+#include "engine/puppet/PuppetBalance.h"
+
+using namespace Engine;
+
+SANDBOX_REGISTER(CharacterPuppet) {
+    t.Base<CharacterThirdPerson>()
+        .Field("propMuscle", &CharacterPuppet::propMuscle)
+        .Field("puppet", &CharacterPuppet::puppet)
+        .Field("followSpeed", &CharacterPuppet::followSpeed);
+}
+
+void CharacterPuppet::Start() {
+    CharacterThirdPerson::Start();
+    if (puppet) return;
+    if (Transform* parent = transform()->parent()) puppet = parent->GetComponentInChildren<PuppetBalance>();
+    if (!puppet) Log::Warning("{}: CharacterPuppet found no puppet balance next to it; it moves as a plain character", name());
+}
+
+bool CharacterPuppet::InControl() const {
+    const PuppetBalance* b = puppet.Get();
+    if (!b) return true;
+    if (!b->IsNormal()) return false;
+    const Puppet* p = b->GetPuppet();
+    return !p || p->State() != Engine::PuppetState::Dead;
+}
+
+void CharacterPuppet::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
+    if (!InControl()) {
+        input().move = glm::vec3(0);
+        return;
+    }
+    CharacterThirdPerson::Move(deltaPosition, deltaRotation);
+}
+
+void CharacterPuppet::Rotate() {
+    if (InControl()) {
+        CharacterThirdPerson::Rotate();
+        return;
+    }
+    if (gravityTarget && r) {
+        const glm::vec3 away = Math::SafeNormalize(r->position() - gravityTarget->position());
+        r->MoveRotation(Math::FromToRotation(Up(), away) * r->rotation());
+    }
+}
+
+bool CharacterPuppet::Jump() { return InControl() && CharacterThirdPerson::Jump(); }
+
+void CharacterPuppet::OnFixedUpdate() {
+    CharacterThirdPerson::OnFixedUpdate();
+    FollowRagdoll();
+}
+
+// Without this the capsule would stand where the fall began: the camera would watch an empty
+// spot and the get-up would drag the body back there across the ground.
+void CharacterPuppet::FollowRagdoll() {
+    const bool inControl = InControl();
+    PuppetBalance* b = puppet.Get();
+    Puppet* p = b ? b->GetPuppet() : nullptr;
+    const bool gettingUp = b && b->State() == Engine::BalanceState::GetUp;
+    const bool startsGettingUp = gettingUp && !_wasGettingUp;
+    _wasGettingUp = gettingUp;
+    if (inControl || !p || !r || r->isKinematic() || p->MuscleCount() == 0 || p->Mode() != PuppetMode::Active) return;
+    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    if (!hips) return;
+    const glm::vec3 up = Up();
+
+    if (gettingUp) {
+        // Stand where the get-up animation starts: the model root was put on the ground under
+        // the hips, facing the way the body gets up.
+        if (startsGettingUp)
+            if (Transform* root = p->TargetRoot()) {
+                const glm::vec3 facing = Math::ProjectOnPlane(root->forward(), up);
+                r->SetPosition(root->position());
+                if (glm::dot(facing, facing) > 1e-6f) r->SetRotation(Math::LookRotation(glm::normalize(facing), up));
+            }
+        r->SetVelocity(Math::Project(r->velocity(), up));
+        return;
+    }
+    const float dt = Time::fixedDeltaTime();
+    if (!(dt > 0.0f)) return;
+    const glm::vec3 toHips = Math::ProjectOnPlane(hips->position() - r->position(), up);
+    glm::vec3 chase = toHips / dt;
+    const float speed = glm::length(chase);
+    if (speed > followSpeed) chase *= followSpeed / speed;
+    r->SetVelocity(chase + Math::Project(r->velocity(), up));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The puppet player's locomotion with its active ragdoll: while the ragdoll has lost its
+// balance or is getting up (or the body is dead), it gives up control. The input does not move
+// it, it does not jump, and it only keeps upright; meanwhile the capsule follows the fallen body
+// so the camera and the model stay with it, and it stands where the body gets up.
+#include "engine/core/Core.h"
+#include "game/player/CharacterThirdPerson.h"
+
+namespace Engine {
+class PuppetBalance;
+}
+
+class CharacterPuppet : public CharacterThirdPerson {
+    SANDBOX_REFLECT(CharacterPuppet);
+
+public:
+    // The muscle that holds props (weapons hang on it); optional.
+    Engine::Ref<Engine::Transform> propMuscle;
+    // The puppet's balance behaviour; found next to this body when not set.
+    Engine::Ref<Engine::PuppetBalance> puppet;
+    // Fastest the capsule chases the fallen body, in m/s.
+    float followSpeed = 12.0f;
+
+    // Locomotion and input drive the body: the balance is normal and the body is alive.
+    bool InControl() const;
+
+    void Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) override;
+    void OnFixedUpdate() override;
+
+protected:
+    void Start() override;
+    void Rotate() override;
+    bool Jump() override;
+
+private:
+    void FollowRagdoll();
+    bool _wasGettingUp = false;
+};
