@@ -5,43 +5,11 @@
 #include "game/player/CustomCharacterAnimationStates.h"
 #include "game/player/Health.h"
 #include "game/player/PlayerDeath.h"
-#include "support/TestWorld.h"
+#include "player/PlayerLevel.h"
 
 using namespace Engine;
 
-namespace {
-
-class PlayerTemplate : public Testing::TestWorld {
-protected:
-    // The player starts `height` above the ground, the spawn point is at (5, 0, 5).
-    void Load(float height) {
-        const Json level = {{"objects", Json::array({
-            {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
-             {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
-            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}}})}},
-            {{"template", "templates/player.json"}, {"position", {0, height, 0}},
-             {"overrides", {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
-        })}};
-        LoadResult r = SceneLoader::LoadLevelJson(level, "player-test.json");
-        ASSERT_TRUE(r.ok) << r.error;
-        player = world->Find("Player/Character");
-        ASSERT_NE(player, nullptr);
-        health = player->GetComponent<Health>();
-        anim = player->GetComponentInChildren<CustomCharacterAnimation>();
-        puppet = player->GetComponentInChildren<RagdollPuppet>();
-        body = player->GetComponent<Rigidbody>();
-        health->OnDeath.Add([this] { ++deaths; });
-    }
-
-    GameObject* player = nullptr;
-    Health* health = nullptr;
-    CustomCharacterAnimation* anim = nullptr;
-    RagdollPuppet* puppet = nullptr;
-    Rigidbody* body = nullptr;
-    int deaths = 0;
-};
-
-}  // namespace
+using PlayerTemplate = Testing::PlayerLevel;
 
 TEST_F(PlayerTemplate, ADeadlyFallKillsOnce) {
     Load(30.0f);

@@ -1,0 +1,44 @@
+#pragma once
+// The player template on a flat ground with one spawn point at (5, 0, 5), for tests that play
+// the whole player: capsule, animation, ragdoll puppet, health, death.
+#include "engine/core/SceneLoader.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/foundation/RagdollPuppet.h"
+#include "game/player/CustomCharacterAnimation.h"
+#include "game/player/Health.h"
+#include "support/TestWorld.h"
+
+namespace Testing {
+
+class PlayerLevel : public TestWorld {
+protected:
+    // The player starts `height` above the ground.
+    void Load(float height) {
+        using Engine::Json;
+        const Json level = {{"objects", Json::array({
+            {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
+             {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
+            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}}})}},
+            {{"template", "templates/player.json"}, {"position", {0, height, 0}},
+             {"overrides", {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
+        })}};
+        Engine::LoadResult r = Engine::SceneLoader::LoadLevelJson(level, "player-test.json");
+        ASSERT_TRUE(r.ok) << r.error;
+        player = world->Find("Player/Character");
+        ASSERT_NE(player, nullptr);
+        health = player->GetComponent<Health>();
+        anim = player->GetComponentInChildren<CustomCharacterAnimation>();
+        puppet = player->GetComponentInChildren<RagdollPuppet>();
+        body = player->GetComponent<Engine::Rigidbody>();
+        health->OnDeath.Add([this] { ++deaths; });
+    }
+
+    Engine::GameObject* player = nullptr;
+    Health* health = nullptr;
+    CustomCharacterAnimation* anim = nullptr;
+    RagdollPuppet* puppet = nullptr;
+    Engine::Rigidbody* body = nullptr;
+    int deaths = 0;
+};
+
+}  // namespace Testing

@@ -1,0 +1,167 @@
+// The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
+// the fall ends once it lies still, and it gets up where it lies.
+#include "engine/input/InputSystem.h"
+#include "engine/puppet/Puppet.h"
+#include "engine/puppet/PuppetBalance.h"
+#include "game/player/CharacterPuppet.h"
+#include "game/player/CustomBehaviourFall.h"
+#include "game/player/CustomCharacterAnimationStates.h"
+#include "game/player/Fall.h"
+#include "player/PlayerLevel.h"
+
+using namespace Engine;
+
+namespace {
+
+class PuppetPlayer : public Testing::PlayerLevel {
+protected:
+    void Start(float height = 0.0f, float settle = 0.5f) {
+        Load(height);
+        ASSERT_FALSE(HasFatalFailure());
+        character = player->GetComponent<CharacterPuppet>();
+        engine = puppet->engine();
+        ASSERT_NE(engine, nullptr);
+        balance = engine->GetBehaviour<PuppetBalance>();
+        fall = engine->GetBehaviour<CustomBehaviourFall>();
+        ASSERT_NE(balance, nullptr);
+        ASSERT_NE(fall, nullptr);
+        RunFor(settle);
+    }
+
+    void TearDown() override {
+        if (world) {
+            input().Release("<Keyboard>/space");
+            input().SetValue("<Gamepad>/leftStick", {0, 0});
+        }
+        PlayerLevel::TearDown();
+    }
+
+    InputSystem& input() { return *world->Get<InputSystem>(); }
+    Rigidbody* hips() const { return engine->Muscles()[0].Body.Get(); }
+    float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) const { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+    // Knocks the standing body over sideways.
+    void KnockOver() {
+        balance->LoseBalance();
+        for (const Muscle& m : engine->Muscles())
+            if (Rigidbody* rb = m.Body.Get()) rb->SetVelocity({2.5f, 0, 0});
+    }
+
+    CharacterPuppet* character = nullptr;
+    Puppet* engine = nullptr;
+    PuppetBalance* balance = nullptr;
+    CustomBehaviourFall* fall = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PuppetPlayer, TheTemplateBuildsTheRagdollAndWiresItsBehaviours) {
+    Start();
+    EXPECT_TRUE(engine->IsInitiated());
+    EXPECT_EQ(engine->MuscleCount(), 14);
+    EXPECT_EQ(hips()->gameObject()->layer(), Layers::NameToLayer("PlayerRagdoll"));
+    EXPECT_EQ(engine->ActiveBehaviour(), balance) << "the balance behaviour runs first";
+    EXPECT_NE(anim->BodyStateMachine().Get<Fall>(), nullptr) << "the fall state joined the body machine";
+    EXPECT_TRUE(log.Contains("AddFall"));
+    EXPECT_TRUE(puppet->IsNormal());
+    EXPECT_TRUE(character->InControl());
+
+    int writes = 0;
+    puppet->OnPostWrite.Add([&] { ++writes; });
+    Step(10);
+    EXPECT_EQ(writes, 10) << "one write-back per frame";
+    EXPECT_LT(HorizontalDistance(hips()->position(), body->position()), 0.3f) << "the ragdoll stands in the capsule";
+}
+
+TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
+    Start();
+    KnockOver();
+    Step();
+    EXPECT_TRUE(anim->BodyStateMachine().IsIn<Fall>());
+    EXPECT_FALSE(character->InControl());
+    EXPECT_EQ(puppet->balanceState(), ::BalanceState::Unpinned);
+
+    // Stick forward and jump while down: the body neither walks nor jumps.
+    input().SetValue("<Gamepad>/leftStick", {0, 1});
+    input().Press("<Keyboard>/space");
+    float highest = body->position().y;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        highest = std::max(highest, body->position().y);
+    }
+    input().Release("<Keyboard>/space");
+    input().SetValue("<Gamepad>/leftStick", {0, 0});
+    EXPECT_LT(highest, 0.2f) << "no jump while knocked down";
+    EXPECT_LT(HorizontalDistance(hips()->position(), body->position()), 0.5f) << "the capsule stays with the fallen body";
+
+    bool gotUp = false, backInControl = false;
+    glm::vec3 getUpSpot(0);
+    for (int i = 0; i < 60 * 12 && !backInControl; ++i) {
+        Step();
+        if (!gotUp && anim->BodyStateMachine().IsIn<GetUp>()) {
+            gotUp = true;
+            getUpSpot = hips()->position();
+        }
+        backInControl = character->InControl() && anim->BodyStateMachine().IsIn<OnGroundDirectional>();
+    }
+    ASSERT_TRUE(gotUp);
+    EXPECT_TRUE(log.Contains("Set GetUp with arg")) << "the balance's get-up event reached the animation";
+    EXPECT_TRUE(backInControl);
+    EXPECT_LT(HorizontalDistance(body->position(), getUpSpot), 0.6f) << "it stands up where it lay";
+    EXPECT_GT(HorizontalDistance(body->position(), glm::vec3(0)), 0.3f) << "not back where the fall began";
+    EXPECT_EQ(deaths, 0);
+}
+
+TEST_F(PuppetPlayer, TheFallEndsOnlyAfterItsMinimumTimeOnceTheHipsAreStillAndOncePerActivation) {
+    Start();
+    int ends = 0;
+    float firstEnd = -1.0f;
+    KnockOver();
+    float elapsed = 0.0f;
+    // Keep the hips sliding for 2.5 s: past the minimum time, but moving.
+    for (; elapsed < 2.5f; elapsed += Dt) {
+        hips()->SetVelocity({0.0f, hips()->velocity().y, 1.0f});
+        Step();
+        EXPECT_FALSE(fall->endTriggered()) << "ended at " << elapsed << " s while the hips moved";
+        if (fall->endTriggered()) break;
+    }
+    bool wasEnded = false;
+    for (; elapsed < 8.0f; elapsed += Dt) {
+        Step();
+        if (fall->endTriggered() && !wasEnded) {
+            ++ends;
+            if (firstEnd < 0) firstEnd = elapsed;
+        }
+        wasEnded = fall->endTriggered();
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(firstEnd, 2.5f);
+    EXPECT_EQ(engine->ActiveBehaviour(), balance) << "onEnd hands the body back to its balance";
+
+    // A new fall ends again, and never before its 1.5 s.
+    while (!character->InControl() && elapsed < 20.0f) {
+        Step();
+        elapsed += Dt;
+    }
+    KnockOver();
+    Step();
+    EXPECT_FALSE(fall->endTriggered()) << "activation starts the fall afresh";
+    float t = 0.0f;
+    while (!fall->endTriggered() && t < 8.0f) {
+        Step();
+        t += Dt;
+    }
+    EXPECT_TRUE(fall->endTriggered());
+    EXPECT_GE(t, fall->minTime - Dt);
+}
+
+TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
+    Start(12.0f, 0.1f);
+    KnockOver();
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_GT(hips()->position().y, 5.0f);
+    EXPECT_GT(fall->fallBlend(), 0.9f) << "high above the ground";
+    for (int i = 0; i < 60 * 4; ++i) Step();
+    EXPECT_LT(hips()->position().y, 1.0f);
+    EXPECT_LT(fall->fallBlend(), 0.1f) << "lying on the ground";
+}
