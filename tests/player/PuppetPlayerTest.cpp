@@ -1,5 +1,6 @@
 // The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
 // the fall ends once it lies still, and it gets up where it lies.
+#include "engine/fx/FeedbackPlayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
@@ -164,4 +165,26 @@ TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
     for (int i = 0; i < 60 * 4; ++i) Step();
     EXPECT_LT(hips()->position().y, 1.0f);
     EXPECT_LT(fall->fallBlend(), 0.1f) << "lying on the ground";
+}
+
+TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
+    Start();
+    auto* steps = world->Find("Player/Character/Model/Footsteps")->GetComponent<FeedbackPlayer>();
+    ASSERT_NE(steps, nullptr);
+    auto countSteps = [&](float seconds) {
+        int n = 0;
+        bool was = steps->IsPlaying();
+        for (float t = 0; t < seconds; t += Dt) {
+            Step();
+            if (steps->IsPlaying() && !was) ++n;
+            was = steps->IsPlaying();
+        }
+        return n;
+    };
+    EXPECT_EQ(countSteps(1.5f), 0) << "standing";
+    input().SetValue("<Gamepad>/leftStick", {0, 1});
+    const int walking = countSteps(3.0f);
+    EXPECT_GE(walking, 4);
+    EXPECT_LE(walking, 12) << "one sound per step, not one per clip of the blend";
+    EXPECT_TRUE(character->InControl()) << "walking does not knock the body over";
 }
