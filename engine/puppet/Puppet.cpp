@@ -531,6 +531,7 @@ void Puppet::RestoreTargets() {
 void Puppet::ApplyState() {
     if (_state == _currentState) return;
     const PuppetState from = _currentState;
+    _previousState = from;
     _currentState = _state;
     if (_held) {
         _held = false;

@@ -63,6 +63,8 @@ public:
 
     // ---- state
     PuppetState State() const { return _currentState; }
+    // The state before the last change was carried out (OnResurrect tells dead from frozen).
+    PuppetState PreviousState() const { return _previousState; }
     // Asks for a state; it is carried out at the next update. Asking for the state the puppet
     // is in (and is not leaving) changes nothing.
     void SetState(PuppetState state);
@@ -228,6 +230,7 @@ private:
     std::vector<Ref<PuppetBehaviour>> _behaviours;
     Ref<PuppetBehaviour> _activeBehaviour;
     PuppetState _currentState = PuppetState::Alive;
+    PuppetState _previousState = PuppetState::Alive;
     float _aliveBlend = 1.0f;  // 1 alive .. 0 dead, moving at 1 / _stateBlendTime
     bool _initiated = false;
     bool _initiateFailed = false;

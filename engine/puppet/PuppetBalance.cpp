@@ -151,6 +151,18 @@ void PuppetBalance::OnReactivate() {
     if (Puppet* p = GetPuppet(); p && p->IsAlive() && _balance != BalanceState::Unpinned) _balance = BalanceState::Normal;
 }
 
+void PuppetBalance::OnResurrect() {
+    Puppet* p = GetPuppet();
+    if (!p || p->PreviousState() != PuppetState::Dead) return;
+    // Judged against the animation at once, a body back from the dead (placed standing, the
+    // get-up clip starting from lying) would be knocked straight over again. Whatever had
+    // the body when it died (a fall) hands it back.
+    if (!IsActive()) Activate();
+    for (Muscle& m : p->Muscles()) m.Multipliers.PinWeight = 0.0f;
+    _balance = BalanceState::GetUp;
+    _offTime = 0.0f;
+}
+
 void PuppetBalance::OnPuppetFixedUpdate(float dt) {
     Puppet* p = GetPuppet();
     if (!p || p->MuscleCount() == 0) return;

@@ -11,6 +11,9 @@
 // quick change of pose, such as tucking the legs in a jump, leaves the limbs behind for a
 // moment without unbalancing anyone). Steps on the ground do not count.
 //
+// A body brought back from the dead gets up from wherever it is (GetUp, no events: whoever
+// resurrected it plays the animation) and takes its pins back over time.
+//
 // Template JSON (on the puppet's object or a "Behaviours" object next to it):
 //   {"type": "PuppetBalance", "_knockOutDistance": 0.35, "_collisionImpulseThreshold": 100,
 //    "_groundLayers": ["Default", "Ground"],
@@ -42,6 +45,7 @@ public:
     void OnInitiate() override;
     void OnActivate() override;
     void OnReactivate() override;
+    void OnResurrect() override;
     void OnPuppetFixedUpdate(float dt) override;
     void OnMuscleCollision(const MuscleCollision& collision) override;
 

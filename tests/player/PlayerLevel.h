@@ -1,5 +1,5 @@
 #pragma once
-// The player template on a flat ground with one spawn point at (5, 0, 5), for tests that play
+// The player template on a flat ground with one spawn point at (5, 0, 5) facing 120 degrees round, for tests that play
 // the whole player: capsule, animation, ragdoll puppet, health, death.
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,7 +18,7 @@ protected:
         const Json level = {{"objects", Json::array({
             {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
              {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
-            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}}})}},
+            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}, {"rotation", {0, 120, 0}}}})}},
             {{"template", "templates/player.json"}, {"position", {0, height, 0}},
              {"overrides", {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
         })}};

@@ -59,4 +59,8 @@ TEST_F(PlayerTemplate, DeathRespawnsAtTheSpawnPointWithFullHealthAndInvulnerabil
     RunFor(2.0f);
     EXPECT_FALSE(player->GetComponent<PlayerDeath>()->IsRespawning());
     EXPECT_EQ(deaths, 1);
+    RunFor(3.0f);
+    EXPECT_TRUE(anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "got up at the spawn point";
+    EXPECT_TRUE(puppet->IsNormal());
+    EXPECT_FALSE(log.Contains("SetFall")) << "the ragdoll brought back from the dead was not knocked straight over";
 }

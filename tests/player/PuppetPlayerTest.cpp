@@ -188,3 +188,24 @@ TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
     EXPECT_LE(walking, 12) << "one sound per step, not one per clip of the blend";
     EXPECT_TRUE(character->InControl()) << "walking does not knock the body over";
 }
+
+// In the game's own level: the spawn pads and the spawn points' headings matter.
+TEST(PuppetPlayerInTheLevel, BackFromTheDeadItGetsUpAtASpawnPointWithoutBeingKnockedOver) {
+    LogCapture log;
+    World world;
+    const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    GameObject* player = world.Find("Player/Character");
+    ASSERT_NE(player, nullptr);
+    auto* health = player->GetComponent<Health>();
+    auto* character = player->GetComponent<CharacterPuppet>();
+    auto& input = *world.Get<InputSystem>();
+    input.SetValue("<Gamepad>/leftStick", {0, 1});
+    world.RunFor(2.0f, 1.0f / 60);
+    health->Kill();
+    input.SetValue("<Gamepad>/leftStick", {0, 0});
+    world.RunFor(9.0f, 1.0f / 60);
+    EXPECT_TRUE(log.Contains("Player death"));
+    EXPECT_FALSE(log.Contains("SetFall")) << "knocked over as it came back";
+    EXPECT_TRUE(character->InControl());
+}
