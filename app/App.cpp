@@ -12,11 +12,11 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameProfiler.h"
+#include "app/MouseCapture.h"
 #include "app/RunSummary.h"
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
-#include "engine/core/Cursor.h"
 #include "engine/input/ControlPath.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
@@ -26,6 +26,7 @@
 #include "engine/services/AnalyticsCapture.h"
 #include "engine/services/UiAdPresenter.h"
 #include "engine/services/Services.h"
+#include "engine/ui/UISystem.h"
 
 namespace Sandbox {
 
@@ -124,7 +125,7 @@ int RunWithOptions(const AppOptions& options) {
     auto* input = world.Get<Engine::InputSystem>();
     auto* render = world.Get<Engine::RenderSystem>();
     std::unique_ptr<Engine::SdlInputBackend> sdlInput;
-    bool cursorReleased = false;
+    MouseCapture mouse(input, world.Get<Engine::UISystem>());
     if (!options.headless) {
         Engine::WindowOptions w;
         w.width = options.width;
@@ -135,20 +136,21 @@ int RunWithOptions(const AppOptions& options) {
             return Fail("cannot open a window (" + error + "); use --headless, or run under xvfb-run");
         if (input) {
             sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
-            render->window()->OnEvent.Add([&](const SDL_Event& e) { sdlInput->HandleEvent(e); });
+            render->window()->OnEvent.Add([&](const SDL_Event& e) {
+                SDL_Event filtered = e;
+                mouse.Filter(filtered);
+                sdlInput->HandleEvent(filtered);
+            });
         }
         // House ads drawn over the game (headless runs let them play out by time).
         Engine::AdService::SetPresenterFactory([] { return std::make_unique<Engine::UiAdPresenter>(); });
-        // Desktop comforts: Escape frees the mouse, a click takes it back; F11 or Alt+Enter
-        // switches full screen.
+        // Desktop comforts: Escape frees the mouse and a click on the world takes it back
+        // (MouseCapture); F11 or Alt+Enter switches full screen.
         render->window()->OnEvent.Add([&](const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 const SDL_Keycode k = e.key.keysym.sym;
-                if (k == SDLK_ESCAPE) cursorReleased = true;
                 if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
                     render->window()->ToggleFullscreen();
-            } else if (e.type == SDL_MOUSEBUTTONDOWN) {
-                cursorReleased = false;
             }
         });
     }
@@ -211,7 +213,7 @@ int RunWithOptions(const AppOptions& options) {
         world.Step(dt);
         if (profiler) profiler->EndFrame();
         if (render && render->window()) {
-            const bool lock = Engine::Cursor::lockState() == Engine::CursorLockMode::Locked && !cursorReleased;
+            const bool lock = mouse.AfterFrame();
             if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock) SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         }
         const double gameTime = world.clock().time;

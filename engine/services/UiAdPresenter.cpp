@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Cursor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -46,6 +47,7 @@ Text* Label(const char* name, Transform* parent, std::string text, float size, g
 
 UiAdPresenter::~UiAdPresenter() {
     if (World::CurrentOrNull() && _root) Destroy(_root.Get());
+    if (_presenting) Cursor::ReleaseFree();
 }
 
 Button* UiAdPresenter::closeButton() const { return _close.Get(); }
@@ -58,6 +60,8 @@ void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks ca
     _elapsed = 0.0f;
     _reachedEnd = false;
     _shownState = -2;
+    // The player needs the pointer for the close button, even if the mouse was turning the camera.
+    if (!_presenting) Cursor::HoldFree();
     _presenting = true;
     _savedTimeScale = Time::timeScale();
     if (World::CurrentOrNull()) {
@@ -155,6 +159,7 @@ void UiAdPresenter::Tick(float realDeltaTime) {
 void UiAdPresenter::Close() {
     if (!_presenting) return;
     _presenting = false;
+    Cursor::ReleaseFree();
     if (World::CurrentOrNull()) {
         if (_root) Destroy(_root.Get());
         Time::SetTimeScale(_savedTimeScale);

@@ -255,8 +255,13 @@ void UISystem::FeedFromDevices() {
     if (!input) return;
     const Mouse& mouse = input->mouse();
     const bool pressed = mouse.IsPressed(MouseButton::Left);
-    if (!_mouseSeen && (pressed || mouse.position() != glm::vec2(0.0f))) _mouseSeen = true;
-    if (_mouseSeen) SetPointer(MousePointerId, mouse.position(), pressed);
+    if (!mouseIsPointer) {
+        RemovePointer(MousePointerId);
+        _mouseSeen = false;
+    } else {
+        if (!_mouseSeen && (pressed || mouse.position() != glm::vec2(0.0f))) _mouseSeen = true;
+        if (_mouseSeen) SetPointer(MousePointerId, mouse.position(), pressed);
+    }
     for (const Touch& t : input->touchscreen().Touches()) {
         if (t.phase == TouchPhase::None) continue;
         const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;

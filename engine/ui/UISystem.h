@@ -39,6 +39,9 @@ public:
     // frame. The mouse joins once it has moved or been pressed, so code that feeds pointers
     // itself is not overridden by an idle mouse.
     bool feedFromInputDevices = true;
+    // False while the mouse turns the camera (cursor locked): the hidden cursor is then no
+    // pointer, so a click meant for the game never lands on a button it happens to rest on.
+    bool mouseIsPointer = true;
 
     // Pixels before a drag begins when no EventSystem object sets it.
     int defaultDragThreshold = 10;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/Cursor.h"
 #include "engine/services/Localization.h"
 #include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UI.h"
@@ -53,11 +54,13 @@ TEST_F(UiAdPresenterTest, ARewardedAdPaysAtTheEndAndClosesOnTheButton) {
     EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stands still behind the ad";
     EXPECT_EQ(presenter.countdownText()->text, "Reward in 3");
     EXPECT_TRUE(presenter.closeButton()->gameObject()->activeInHierarchy()) << "a rewarded ad can be left early";
+    EXPECT_TRUE(Cursor::heldFree()) << "the close button needs the pointer";
     Play(3.05f);
     EXPECT_EQ(events, std::vector<std::string>{"end"});
     EXPECT_EQ(presenter.countdownText()->text, "Reward earned!");
     presenter.closeButton()->Press();
     EXPECT_EQ(events, (std::vector<std::string>{"end", "closed"}));
+    EXPECT_FALSE(Cursor::heldFree());
     Step();
     EXPECT_EQ(world->Find("HouseAd"), nullptr);
     EXPECT_EQ(Time::timeScale(), 1.0f);
