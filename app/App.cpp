@@ -202,7 +202,8 @@ int RunWithOptions(const AppOptions& options) {
         float dt = options.headless ? options.fixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
         if (!options.headless) dt = std::min(dt, 0.1f);
-        const double t = world.clock().time;
+        // On the script's clock, so a shot can catch what shows while the game stands still.
+        const double t = world.clock().unscaledTime;
         for (auto it = pendingShots.begin(); it != pendingShots.end();) {
             if (it->time >= 0 && it->time <= t + dt) {
                 screenshot(it->file);

@@ -3,7 +3,7 @@
 //   T down PATH | T up PATH | T tap PATH | T set PATH X [Y] | T delta PATH X Y
 //   T touch ID down|move|up X Y | T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
 //   T quit
-// T is game time in seconds. Paths use the binding syntax ("<Keyboard>/space").
+// T is seconds of unscaled time (it runs on while the game stands still). Paths use the binding syntax ("<Keyboard>/space").
 #include <functional>
 #include <string>
 #include <vector>

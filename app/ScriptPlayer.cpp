@@ -30,7 +30,9 @@ void ScriptPlayer::Apply() {
     for (const std::string& up : _pendingUps)
         if (input) input->ApplyCommand("up " + up);
     _pendingUps.clear();
-    const double now = _world.clock().time;
+    // Unscaled: a script is what a player's hands do, and they go on while the game stands
+    // still (a pause break, an ad), so a script can close the ad that holds the game.
+    const double now = _world.clock().unscaledTime;
     using K = ScriptCommand::Kind;
     while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-6) {
         const ScriptCommand& c = _script.commands[_next++];

@@ -130,6 +130,19 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     EXPECT_EQ(Sandbox::WorldHash(world), recordedHash);
 }
 
+// A script is what the player's hands do: it goes on while a pause or an ad holds the game.
+TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
+    Sandbox::InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", nullptr, script, errors));
+    Engine::World world;
+    Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
+    Engine::Time::SetTimeScale(0.0f);
+    world.StepFrames(61, 1.0f / 60.0f);
+    Engine::Time::SetTimeScale(1.0f);
+    EXPECT_TRUE(world.Get<Engine::InputSystem>()->keyboard().IsPressed(Engine::Key::E));
+}
+
 TEST_F(Automation, TheAllocationCounterCountsFrames) {
     Engine::World world;
     Sandbox::FrameProfiler profiler(world);
