@@ -109,6 +109,27 @@ std::shared_ptr<Texture> SoftCircle(int size) {
     return t;
 }
 
+std::shared_ptr<Texture> RoundedRect(int size, int radius) {
+    auto t = std::make_shared<Texture>(size, size);
+    t->name = "roundrect";
+    t->wrapMode = WrapMode::Clamp;
+    auto& px = t->pixels();
+    const float half = size * 0.5f, r = static_cast<float>(std::clamp(radius, 1, size / 2));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Distance outside the rectangle shrunk by the radius, minus the radius: < 0 inside.
+            const float qx = std::max(std::fabs(x + 0.5f - half) - (half - r), 0.0f);
+            const float qy = std::max(std::fabs(y + 0.5f - half) - (half - r), 0.0f);
+            const float d = std::sqrt(qx * qx + qy * qy) - r;
+            const float a = std::clamp(0.5f - d, 0.0f, 1.0f);
+            size_t i = (static_cast<size_t>(y) * size + x) * 4;
+            px[i] = px[i + 1] = px[i + 2] = 255;
+            px[i + 3] = static_cast<uint8_t>(std::lround(a * 255));
+        }
+    t->Apply();
+    return t;
+}
+
 std::shared_ptr<Texture> BeamCore(int size) {
     auto t = std::make_shared<Texture>(size, size);
     t->name = "beam";
@@ -154,6 +175,7 @@ std::shared_ptr<Texture> ByName(std::string_view name) {
     if (name == "noise") t = Noise();
     else if (name == "checker") t = Checker();
     else if (name == "softcircle") t = SoftCircle();
+    else if (name == "roundrect") t = RoundedRect();
     else if (name == "beam") t = BeamCore();
     else if (name == "tiles") t = Tiles();
     else if (name == "white") t = Texture::White();

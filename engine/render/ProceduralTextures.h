@@ -15,13 +15,18 @@ std::shared_ptr<Texture> Checker(int size = 256, int cells = 8, const Color& a =
 std::shared_ptr<Texture> Gradient(int size, const Color& from, const Color& to, bool vertical = false);
 // A soft round spot with alpha falling to 0 at the edge (particles, glows).
 std::shared_ptr<Texture> SoftCircle(int size = 64);
+// A white rounded rectangle, `radius` pixels at the corners with a smooth edge: nine-sliced
+// with borders of `radius` it draws panels and buttons of any size, and squares no larger than
+// twice the radius as circles.
+std::shared_ptr<Texture> RoundedRect(int size = 64, int radius = 24);
 // A beam profile: bright core along u, fading towards v = 0 and v = 1.
 std::shared_ptr<Texture> BeamCore(int size = 64);
 // Grid tiles with darker seams: the prototype look of floors and walls.
 std::shared_ptr<Texture> Tiles(int size = 256, int cells = 4, const Color& fill = Color(0.75f, 0.75f, 0.75f),
                                const Color& seam = Color(0.45f, 0.45f, 0.45f));
 
-// Named texture for content files ("noise", "checker", "softcircle", "beam", "tiles", "white").
+// Named texture for content files ("noise", "checker", "softcircle", "roundrect", "beam", "tiles",
+// "white").
 std::shared_ptr<Texture> ByName(std::string_view name);
 
 }  // namespace Engine::ProceduralTextures

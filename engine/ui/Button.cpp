@@ -34,6 +34,11 @@ bool Button::IsInteractable() const {
     return true;
 }
 
+void Button::SetInteractable(bool value) {
+    interactable = value;
+    ApplyTint();
+}
+
 void Button::ApplyTint() {
     Graphic* g = Target();
     if (!g) return;

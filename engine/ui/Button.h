@@ -27,6 +27,8 @@ public:
     Event<> OnClick;
     SceneEventList onClickEvents;  // content-configured actions, run after OnClick
 
+    // Also shows the new state at once (setting the field waits for the next pointer event).
+    void SetInteractable(bool value);
     // Interactable, and no canvas group above forbids interaction.
     bool IsInteractable() const;
     // Clicks the button as a pointer would (scene scripts, tests).

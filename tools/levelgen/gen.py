@@ -2,6 +2,7 @@
 """Writes content/levels/sandbox.json. Run again after changing the layout below."""
 import json
 import os, math, sys
+import hud
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content/levels/sandbox.json")
@@ -346,6 +347,7 @@ for o in objects:
 for name, comp in (("Ads", "AdsInit"), ("Analytics", "AnalyticsSender"), ("DataUpdater", "DataUpdater"),
                    ("Localization", "LocalizationRead")):
     objects.append({"name": name, "components": [{"type": comp}]})
+objects.extend(hud.objects(ROOT))  # after Localization, whose tables its texts need
 
 # The player starts on the first spawn point and respawns on any of them.
 objects.append({"template": "templates/player.json", "position": [0, 0, 0],

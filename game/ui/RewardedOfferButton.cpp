@@ -1,0 +1,141 @@
+#include "game/ui/RewardedOfferButton.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/services/IAdNetwork.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/rewards/AdsInit.h"
+#include "game/rewards/IPurchaserBase.h"
+#include "game/rewards/PurchaseAvailableColor.h"
+#include "game/rewards/PurchasePanelRewarded.h"
+#include "game/ui/HudToast.h"
+
+SANDBOX_REGISTER(RewardedOfferButton) {
+    t.Field("_panel", &RewardedOfferButton::_panel)
+        .Field("_purchaser", &RewardedOfferButton::_purchaser)
+        .Field("_availableColor", &RewardedOfferButton::_availableColor)
+        .Field("_statusText", &RewardedOfferButton::_statusText)
+        .Field("_agreeButton", &RewardedOfferButton::_agreeButton)
+        .Field("_toast", &RewardedOfferButton::_toast)
+        .Field("_shortcutKey", &RewardedOfferButton::_shortcutKey)
+        .Method("Open", &RewardedOfferButton::Open);
+}
+
+namespace {
+
+// "0:45": short enough for a HUD line.
+std::string Clock(int seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+int SecondsLeft() { return std::max(0, static_cast<int>(std::ceil(AdsInit::StaticTimer().count()))); }
+
+}  // namespace
+
+// The same rule ShowRewarded applies, so the HUD never offers what the request would refuse.
+RewardedOfferButton::Offer RewardedOfferButton::CurrentOffer() {
+    if (!AdsInit::Instance()) return Offer::NoAds;
+    if (!AdsInit::AdsEnabled()) return Offer::Ready;
+    if (!AdsInit::IsRewardedAvailable()) return Offer::Waiting;
+    const Engine::IAdNetwork* m = AdsInit::Manager();
+    return m && m->IsReady(Engine::AdType::Rewarded) ? Offer::Ready : Offer::Loading;
+}
+
+IPurchaserBase* RewardedOfferButton::Purchaser() const {
+    if (const Engine::GameObject* go = _purchaser.Get())
+        for (Engine::Component* c : go->components())
+            if (auto* p = dynamic_cast<IPurchaserBase*>(c)) return p;
+    return nullptr;
+}
+
+void RewardedOfferButton::OnStart() {
+    if (!_shortcutKey.empty()) {
+        for (int k = 0; k < Engine::KeyCount && _shortcut < 0; ++k)
+            if (Engine::KeyName(static_cast<Engine::Key>(k)) == _shortcutKey) _shortcut = k;
+        if (_shortcut < 0)
+            Engine::Log::Error("RewardedOfferButton on {}: no key is named \"{}\"; the shortcut is off", name(),
+                               _shortcutKey);
+    }
+    if (_purchaser && !Purchaser())
+        Engine::Log::Error("RewardedOfferButton on {}: nothing on {} can be bought with an ad", name(), _purchaser->name());
+    Engine::Localization::OnLanguageChanged().Add(this, &RewardedOfferButton::Relocalize);
+    _subscribed = true;
+    Refresh(true);
+}
+
+void RewardedOfferButton::OnDestroy() {
+    if (_subscribed) Engine::Localization::OnLanguageChanged().Remove(this, &RewardedOfferButton::Relocalize);
+    _subscribed = false;
+}
+
+void RewardedOfferButton::OnUpdate() {
+    Refresh(false);
+    if (_shortcut < 0) return;
+    const Engine::InputSystem* input = Engine::World::Current().Get<Engine::InputSystem>();
+    if (!input || !input->keyboard().WasPressedThisFrame(static_cast<Engine::Key>(_shortcut))) return;
+    PurchasePanelRewarded* panel = _panel.Get();
+    if (panel && panel->gameObject()->activeSelf()) panel->Close();
+    else Open();
+}
+
+std::string RewardedOfferButton::StatusText(Offer offer, int secondsLeft) const {
+    switch (offer) {
+        case Offer::Ready: return Engine::Localization::Localize("hud_offer_watch");
+        case Offer::Waiting: {
+            const std::string values[] = {Clock(secondsLeft)};
+            return Engine::Localization::Localize("hud_offer_wait", values);
+        }
+        case Offer::Loading: return Engine::Localization::Localize("hud_offer_loading");
+        case Offer::NoAds: break;
+    }
+    return Engine::Localization::Localize("reward_unavailable");
+}
+
+// Texts change a few times a minute at most; they are rebuilt only then.
+void RewardedOfferButton::Refresh(bool force) {
+    const Offer offer = CurrentOffer();
+    const int seconds = offer == Offer::Waiting ? SecondsLeft() : -1;
+    if (!force && static_cast<int>(offer) == _shownOffer && seconds == _shownSeconds) return;
+    _shownOffer = static_cast<int>(offer);
+    _shownSeconds = seconds;
+    const bool ready = offer == Offer::Ready;
+    if (Engine::Text* status = _statusText.Get()) status->SetText(StatusText(offer, seconds));
+    if (PurchaseAvailableColor* colour = _availableColor.Get()) colour->SetAvailable(ready);
+    if (Engine::Button* agree = _agreeButton.Get()) agree->SetInteractable(ready);
+}
+
+void RewardedOfferButton::Toast(const std::string& text) {
+    if (HudToast* toast = _toast.Get()) toast->Show(text);
+}
+
+void RewardedOfferButton::Open() {
+    IPurchaserBase* purchaser = Purchaser();
+    PurchasePanelRewarded* panel = _panel.Get();
+    if (!purchaser || !panel) {
+        Engine::Log::Error("RewardedOfferButton on {}: {} is missing; nothing is offered", name(),
+                           panel ? "the thing on offer" : "the confirmation panel");
+        Toast(Engine::Localization::Localize("reward_unavailable"));
+        return;
+    }
+    switch (CurrentOffer()) {
+        case Offer::Ready: break;
+        case Offer::Waiting: {
+            const std::string values[] = {Clock(SecondsLeft())};
+            Toast(Engine::Localization::Localize("reward_wait", values));
+            return;
+        }
+        case Offer::Loading:
+        case Offer::NoAds: Toast(Engine::Localization::Localize("reward_unavailable")); return;
+    }
+    PurchasePanelRewarded::SetPurchase(purchaser);
+    panel->gameObject()->SetActive(true);
+    panel->SetPurchaseText();
+    Refresh(true);
+}

@@ -1,0 +1,155 @@
+"""The level's HUD: the rewarded offer in the top-right corner, its confirmation panel and the
+message line at the top. Writes content/templates/ui/hud.json; `objects` gives the level what
+places it. Layout in units of the 1920 x 1080 reference screen, colours written as the eye sees
+them (sRGB) and stored linear, as the UI blends them."""
+import json
+import os
+
+TEMPLATE = "templates/ui/hud.json"
+
+
+def linear(hex_colour, alpha=1.0):
+    h = hex_colour.lstrip("#")
+    out = []
+    for i in (0, 2, 4):
+        c = int(h[i:i + 2], 16) / 255.0
+        out.append(round(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4, 4))
+    return out + [alpha]
+
+
+ROUND = {"texture": "roundrect", "border": [24, 24, 24, 24]}
+WHITE = linear("#FFFFFF")
+
+
+def rect(anchor_min, anchor_max, size, pos=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def centred(size, pos=(0, 0)):
+    return rect((0.5, 0.5), (0.5, 0.5), size, pos)
+
+
+def image(colour, rounded=True, hits=False):
+    c = {"type": "Image", "color": colour, "raycastTarget": hits}
+    if rounded: c.update(sprite=ROUND, imageType="Sliced")
+    return c
+
+
+def text(size, colour=WHITE, align="MiddleCenter", fit=None, outline=1.0, value=""):
+    c = {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align,
+         "raycastTarget": False, "outline": outline}
+    if fit: c.update(bestFit=True, minSize=fit)
+    return c
+
+
+def node(name, components, children=None, active=True):
+    o = {"name": name}
+    if not active: o["active"] = False
+    o["components"] = components
+    if children: o["children"] = children
+    return o
+
+
+def label(name, key, layout, size, fit=None, colour=WHITE, align="MiddleCenter"):
+    return node(name, [layout, text(size, colour, align, fit), {"type": "LocalizedTextExt", "LocalizationKey": key}])
+
+
+def call(path, component, method):
+    return [{"target": {"ref": path}, "component": component, "method": method}]
+
+
+def button(name, layout, colour, on_click, children):
+    # The image is white; its colour is the button's normal tint, so the pressed and hovered
+    # looks darken the colour rather than replace it.
+    return node(name, [layout, image(WHITE, hits=True),
+                       {"type": "Button", "normalColor": colour, "highlightedColor": [min(1, c * 1.25) for c in colour[:3]] + [colour[3]],
+                        "pressedColor": [c * 0.7 for c in colour[:3]] + [colour[3]],
+                        "disabledColor": linear("#59606E", 0.9), "onClick": on_click}],
+                children)
+
+
+def balls(y):
+    """Three beach balls, the reward's picture."""
+    spots = [(-30, -8, "#E8432E"), (30, -8, "#2F7FE0"), (0, 18, "#F4C430")]
+    return node("Balls", [centred((150, 100), (0, y))],
+                [node(f"Ball{i + 1}", [centred((48, 48), (x, yy)), image(linear(c))]) for i, (x, yy, c) in enumerate(spots)])
+
+
+OFFER_READY = linear("#F08A16", 0.96)
+OFFER_IDLE = linear("#3C4456", 0.88)
+
+
+def offer():
+    """The button in the top-right corner: a play mark, what the ad pays, and its state."""
+    return node("RewardOffer", [
+        rect((1, 1), (1, 1), (470, 116), (-36, -36), pivot=(1, 1)),
+        image(OFFER_IDLE, hits=True),
+        {"type": "Button", "highlightedColor": [1.15, 1.15, 1.15, 1], "pressedColor": [0.75, 0.75, 0.75, 1],
+         "onClick": call("RewardOffer", "RewardedOfferButton", "Open")},
+        {"type": "PurchaseAvailableColor", "_defaultColor": OFFER_IDLE, "_activeColor": OFFER_READY,
+         "_image": {"ref": "RewardOffer"}},
+        {"type": "RewardedOfferButton", "_panel": {"ref": "RewardPanel"}, "_purchaser": {"ref": "BallShower"},
+         "_availableColor": {"ref": "RewardOffer"}, "_statusText": {"ref": "RewardOffer/Status"},
+         "_agreeButton": {"ref": "RewardPanel/Card/Agree"}, "_toast": {"ref": "Toast"}, "_shortcutKey": "g"},
+    ], [
+        node("Play", [rect((0, 0.5), (0, 0.5), (80, 80), (58, 0)), image(linear("#FFFFFF", 0.95))],
+             [node("Mark", [centred((80, 80), (4, 2)), text(40, linear("#E0700A"), outline=0, value="\u25B6")])]),
+        label("Title", "hud_offer_title", rect((0, 0.5), (1, 0.5), (-186, 44), (19, 18)), 34, fit=20, align="MiddleLeft"),
+        node("Status", [rect((0, 0.5), (1, 0.5), (-186, 36), (19, -22)), text(26, linear("#FFFFFF", 0.9), "MiddleLeft", fit=16)]),
+        node("Key", [rect((1, 0.5), (1, 0.5), (48, 48), (-38, 0)), image(linear("#000000", 0.35))],
+             [node("Letter", [centred((48, 48)), text(26, outline=0, value="G")])]),
+    ])
+
+
+def panel():
+    """The confirmation: a dimmed screen and a card asking whether to watch the ad."""
+    card = node("Card", [centred((860, 440)), image(linear("#1B2233", 0.98), hits=True)], [
+        balls(128),
+        node("Sentence", [centred((760, 130), (0, 10)), text(40, fit=22)]),
+        button("Close", centred((330, 96), (-185, -140)), linear("#454D60"), call("RewardPanel", "PurchasePanelRewarded", "Close"),
+               [label("Label", "purchase_close", centred((310, 96)), 34, fit=20)]),
+        button("Agree", centred((330, 96), (185, -140)), linear("#F08A16"), call("RewardPanel", "PurchasePanelRewarded", "Agree"),
+               [label("Label", "purchase_agree", centred((310, 96)), 36, fit=20)]),
+    ])
+    return node("RewardPanel", [
+        rect((0, 0), (1, 1), (0, 0)),
+        # Takes every click, so nothing behind the question reacts while it is asked.
+        image(linear("#000000", 0.5), rounded=False, hits=True),
+        {"type": "PurchasePanelRewarded", "_textBaseId": "purchase_offer", "_textField": {"ref": "RewardPanel/Card/Sentence"}},
+        {"type": "FreeCursorWhileShown"},
+    ], [card], active=False)
+
+
+def toast():
+    return node("Toast", [
+        rect((0.5, 1), (0.5, 1), (600, 76), (0, -44), pivot=(0.5, 1)),
+        image(linear("#10141E", 0.82)),
+        {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+        {"type": "HudToast", "_text": {"ref": "Toast/Line"}, "_group": {"ref": "Toast"}, "_background": {"ref": "Toast"}},
+    ], [node("Line", [rect((0, 0), (1, 1), (0, 0)), text(32)])])
+
+
+def gift():
+    colours = ["red", "blue", "yellow", "red", "blue", "yellow", None]
+    return node("BallShower", [{
+        "type": "PropDropPurchaser", "_nameId": "reward_ball_shower", "_prefab": {"template": "templates/props/ball.json"},
+        "_materials": [{"asset": f"materials/level_ball_{c}.json" if c else "materials/level_ball.json"} for c in colours],
+        "_count": 14, "_distance": 12, "_height": 6, "_spread": 2.2, "_maxDropped": 42, "_groundLayers": ["Ground", "Default"],
+        "_toast": {"ref": "Toast"}, "_toastKey": "reward_granted"}])
+
+
+def hud():
+    return node("HUD", [
+        {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
+        {"type": "GraphicRaycaster"},
+    ], [offer(), toast(), panel(), gift()])
+
+
+def objects(root):
+    """Writes the HUD template under `root`/content and returns what the level holds of it."""
+    path = os.path.join(root, "content", TEMPLATE)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(hud(), indent=1, ensure_ascii=False) + "\n")
+    return [{"template": TEMPLATE}]
