@@ -9,7 +9,8 @@
 // its target faster than _knockOutSpeed (a shot or a blast pushes without touching, and the
 // pins would have the body back before it got far), for at least _knockOutTime seconds (a
 // quick change of pose, such as tucking the legs in a jump, leaves the limbs behind for a
-// moment without unbalancing anyone). Steps on the ground do not count.
+// moment without unbalancing anyone). The feet swing too fast to be judged by distance, and
+// legs meeting the ground (steps, a deep landing, kneeling) do not count as knocks.
 //
 // A body brought back from the dead gets up from wherever it is (GetUp, no events: whoever
 // resurrected it plays the animation) and takes its pins back over time.
