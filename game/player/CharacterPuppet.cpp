@@ -84,6 +84,9 @@ void CharacterPuppet::FollowRagdoll() {
     const float dt = Time::fixedDeltaTime();
     if (!(dt > 0.0f)) return;
     const glm::vec3 toHips = Math::ProjectOnPlane(hips->position() - r->position(), up);
+    // Chased every step, a fallen body is never far; one this far away was left behind by a
+    // teleport of the capsule, and the puppet brings it over.
+    if (glm::dot(toHips, toHips) > MaxFollowDistance * MaxFollowDistance) return;
     glm::vec3 chase = toHips / dt;
     const float speed = glm::length(chase);
     if (speed > followSpeed) chase *= followSpeed / speed;

@@ -33,6 +33,7 @@ protected:
     bool Jump() override;
 
 private:
+    static constexpr float MaxFollowDistance = 5.0f;
     void FollowRagdoll();
     bool _wasGettingUp = false;
 };

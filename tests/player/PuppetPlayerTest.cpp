@@ -209,3 +209,30 @@ TEST(PuppetPlayerInTheLevel, BackFromTheDeadItGetsUpAtASpawnPointWithoutBeingKno
     EXPECT_FALSE(log.Contains("SetFall")) << "knocked over as it came back";
     EXPECT_TRUE(character->InControl());
 }
+
+TEST(PuppetPlayerInTheLevel, StandingOnTheMovingPlatformItRidesAcrossWithoutFalling) {
+    LogCapture log;
+    World world;
+    const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    GameObject* player = world.Find("Player/Character");
+    Transform* platform = world.Find("MovingPlatform")->transform();
+    ASSERT_TRUE(player && platform);
+    auto* body = player->GetComponent<Rigidbody>();
+    auto* puppet = player->GetComponentInChildren<RagdollPuppet>();
+    // Moved as a respawn moves it: the ragdoll off while the model catches up.
+    puppet->SetPuppetEnabled(false);
+    body->SetPosition(platform->position() + glm::vec3(0, 0.3f, 0));
+    world.StepFrames(30, 1.0f / 60);
+    puppet->SetPuppetEnabled(true);
+    const float startX = platform->position().x;
+    float furthest = 0.0f;
+    for (int i = 0; i < 60 * 8; ++i) {
+        world.Step(1.0f / 60);
+        furthest = std::max(furthest, body->position().x - startX);
+        ASSERT_LT(std::abs(body->position().x - platform->position().x), 1.0f) << "left behind at frame " << i;
+    }
+    EXPECT_GT(furthest, 5.0f) << "carried most of the way";
+    EXPECT_FALSE(log.Contains("SetFall"));
+    EXPECT_TRUE(player->GetComponent<CharacterPuppet>()->InControl());
+}
