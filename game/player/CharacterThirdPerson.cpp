@@ -178,7 +178,17 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
     const UserControlThirdPerson::State& s = input();
     const float dt = Time::deltaTime();
     const glm::vec3 up = Up();
-    glm::vec3 velocity = fixedDeltaTime > 0.0f ? deltaPosition / fixedDeltaTime : glm::vec3(0);
+    // Root motion arrives once a frame; a slow frame runs several physics steps, and each of
+    // them carries the frame's speed (the first one alone would leave the body at a fraction of
+    // it). Motion from an earlier frame is never reused: no root motion means no speed.
+    glm::vec3 velocity(0);
+    if (fixedDeltaTime > 0.0f) {
+        velocity = deltaPosition / fixedDeltaTime;
+        _rootMotionVelocity = velocity;
+        _rootMotionFrame = Time::frameCount();
+    } else if (_rootMotionFrame == Time::frameCount()) {
+        velocity = _rootMotionVelocity;
+    }
     if (fullRootMotion) {
         r->SetVelocity(velocity);
         return;

@@ -103,4 +103,6 @@ protected:
     float velocityY = 0;
     bool doubleJumped = false, jumpReleased = false, fixedFrame = false;
     UserControlThirdPerson::State _noInput;
+    glm::vec3 _rootMotionVelocity{0};
+    int64_t _rootMotionFrame = -1;
 };

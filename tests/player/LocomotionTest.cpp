@@ -121,3 +121,19 @@ TEST_F(Locomotion, MoveModeReportsStrafingWhenEitherFlagIsSet) {
     EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(character->IsStrafing());
 }
+
+// Root motion comes once a frame, physics steps at 50 Hz: a slow frame runs two or three steps,
+// and every one of them must carry the frame's speed.
+TEST_F(Locomotion, RootMotionMovesTheBodyAtTheSameSpeedAtAnyFrameRate) {
+    for (const float fps : {60.0f, 30.0f, 20.0f, 12.0f}) {
+        const glm::vec3 start = body->position();
+        const float frame = 1.0f / fps;
+        const int frames = static_cast<int>(2.0f * fps);
+        for (int i = 0; i < frames; ++i) {
+            character->Move(character->transform()->forward() * 3.0f * frame, glm::quat(1, 0, 0, 0));
+            world->Step(frame);
+        }
+        const glm::vec3 d = body->position() - start;
+        EXPECT_NEAR(glm::length(glm::vec2(d.x, d.z)) / 2.0f, 3.0f, 0.3f) << "at " << fps << " frames per second";
+    }
+}
