@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/Collision.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
 
@@ -11,7 +12,9 @@ SANDBOX_REGISTER(CharacterPuppet) {
     t.Base<CharacterThirdPerson>()
         .Field("propMuscle", &CharacterPuppet::propMuscle)
         .Field("puppet", &CharacterPuppet::puppet)
-        .Field("followSpeed", &CharacterPuppet::followSpeed);
+        .Field("followSpeed", &CharacterPuppet::followSpeed)
+        .Field("knockOverImpulse", &CharacterPuppet::knockOverImpulse)
+        .Field("knockOverSpeed", &CharacterPuppet::knockOverSpeed);
 }
 
 void CharacterPuppet::Start() {
@@ -49,6 +52,19 @@ void CharacterPuppet::Rotate() {
 }
 
 bool CharacterPuppet::Jump() { return InControl() && CharacterThirdPerson::Jump(); }
+
+void CharacterPuppet::OnCollisionEnter(const Collision& collision) {
+    PuppetBalance* b = puppet.Get();
+    const Rigidbody* other = collision.rigidbody;
+    if (!b || !b->IsNormal() || !(knockOverImpulse > 0.0f) || !other) return;
+    if (Puppet::FromBody(other) == b->GetPuppet()) return;
+    // The other body's speed before the hit: the impulse on us is what it lost. A crate the
+    // player runs into was at rest, whatever it moves at afterwards.
+    glm::vec3 before = other->velocity();
+    if (!other->isKinematic() && other->mass() > 0.0f) before += collision.impulse / other->mass();
+    if (glm::length(before) < knockOverSpeed) return;
+    if (glm::length(collision.impulse) >= knockOverImpulse) b->LoseBalance();
+}
 
 void CharacterPuppet::OnFixedUpdate() {
     CharacterThirdPerson::OnFixedUpdate();

@@ -20,12 +20,18 @@ public:
     Engine::Ref<Engine::PuppetBalance> puppet;
     // Fastest the capsule chases the fallen body, in m/s.
     float followSpeed = 12.0f;
+    // The capsule shields the ragdoll from most hits, so a hard hit on it knocks the body over:
+    // an impulse of at least knockOverImpulse (N s) from a body moving at knockOverSpeed (m/s)
+    // or faster. A crate walked into or landed on is at rest and does not count. 0 turns it off.
+    float knockOverImpulse = 150.0f;
+    float knockOverSpeed = 3.0f;
 
     // Locomotion and input drive the body: the balance is normal and the body is alive.
     bool InControl() const;
 
     void Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) override;
     void OnFixedUpdate() override;
+    void OnCollisionEnter(const Engine::Collision& collision) override;
 
 protected:
     void Start() override;

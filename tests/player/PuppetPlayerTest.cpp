@@ -2,6 +2,7 @@
 // the fall ends once it lies still, and it gets up where it lies.
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
 #include "game/player/CharacterPuppet.h"
@@ -111,6 +112,41 @@ TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
     EXPECT_LT(HorizontalDistance(body->position(), getUpSpot), 0.6f) << "it stands up where it lay";
     EXPECT_GT(HorizontalDistance(body->position(), glm::vec3(0)), 0.3f) << "not back where the fall began";
     EXPECT_EQ(deaths, 0);
+}
+
+// A 30 kg crate: thrown at the chest it knocks the player over; run into at rest it is pushed.
+static GameObject* Crate(const glm::vec3& at, const glm::vec3& velocity) {
+    GameObject* crate = GameObject::Create("Crate");
+    crate->SetLayer(Layers::NameToLayer("Prop"));
+    crate->transform()->SetPosition(at);
+    crate->AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
+    auto* rb = crate->AddComponent<Rigidbody>();
+    rb->SetMass(30);
+    rb->SetVelocity(velocity);
+    return crate;
+}
+
+TEST_F(PuppetPlayer, ACrateThrownAtTheChestKnocksThePlayerOver) {
+    Start();
+    Crate({0, 1.3f, 3.0f}, {0, 1.0f, -9.0f});
+    bool knocked = false;
+    for (int i = 0; i < 60 && !knocked; ++i) {
+        Step();
+        knocked = anim->BodyStateMachine().IsIn<Fall>();
+    }
+    EXPECT_TRUE(knocked);
+    EXPECT_FALSE(character->InControl());
+}
+
+TEST_F(PuppetPlayer, RunningIntoACrateAtRestPushesItWithoutFalling) {
+    Start();
+    GameObject* crate = Crate({0, 0.3f, 2.0f}, {0, 0, 0});
+    input().SetValue("<Gamepad>/leftStick", {0, 1});
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        ASSERT_TRUE(character->InControl()) << "knocked over at frame " << i;
+    }
+    EXPECT_GT(crate->transform()->position().z, 2.5f) << "pushed ahead";
 }
 
 TEST_F(PuppetPlayer, TheFallEndsOnlyAfterItsMinimumTimeOnceTheHipsAreStillAndOncePerActivation) {
