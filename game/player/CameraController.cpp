@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Cursor.h"
+#include "engine/input/Gamepad.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputProvider.h"
@@ -33,6 +35,7 @@ SANDBOX_REGISTER(CameraController) {
         .Field("blockingSmoothTime", &CameraController::blockingSmoothTime)
         .Field("blockingOriginOffset", &CameraController::blockingOriginOffset)
         .Field("blockedOffset", &CameraController::blockedOffset)
+        .Field("gamepadLookSpeed", &CameraController::gamepadLookSpeed)
         .Method("SetAngles", static_cast<void (CameraController::*)(float, float)>(&CameraController::SetAngles));
 }
 
@@ -57,10 +60,30 @@ void CameraController::UpdateInput() {
         const glm::vec2 d = InputProvider::GameControls().Player().Mouse().ReadValue<glm::vec2>();
         _x += d.x * rotationSensitivity;
         _y -= d.y * rotationSensitivity;
+        GamepadLook();
         _y = std::fmod(_y, 360.0f);
         _y = std::clamp(_y, yMinLimit, yMaxLimit);
     }
     _distanceTarget = std::clamp(_distanceTarget, minDistance, maxDistance);
+}
+
+// The action map gives the camera the mouse only; a gamepad player orbits with the right stick.
+// On-screen controls are virtual gamepads and have their own look pad, so they are left out.
+void CameraController::GamepadLook() {
+    InputSystem* input = World::Current().Get<InputSystem>();
+    if (!input || !(gamepadLookSpeed > 0.0f)) return;
+    const float dt = Time::deltaTime();
+    for (InputDevice* device : input->Devices(DeviceKind::Gamepad)) {
+        if (device->isVirtual()) continue;
+        glm::vec2 stick = static_cast<Gamepad*>(device)->rightStick();
+        const float length = glm::length(stick);
+        if (length < GamepadDeadZone) continue;
+        // Rescaled past the dead zone, and squared, so small pushes aim finely.
+        const float amount = std::min(1.0f, (length - GamepadDeadZone) / (1.0f - GamepadDeadZone));
+        stick *= amount * amount / length;
+        _x += stick.x * gamepadLookSpeed * dt;
+        _y -= stick.y * gamepadLookSpeed * GamepadPitchShare * dt;
+    }
 }
 
 void CameraController::SetAngles(const glm::quat& rotation) {

@@ -31,6 +31,8 @@ public:
     float blockingSmoothTime = 0.1f;
     glm::vec3 blockingOriginOffset{0};
     float blockedOffset = 0.5f;
+    // Degrees per second of yaw at full right stick (pitch turns at a share of it).
+    float gamepadLookSpeed = 150.0f;
 
     float x() const { return _x; }
     float y() const { return _y; }
@@ -45,6 +47,10 @@ public:
     void OnLateUpdate() override;
 
 private:
+    static constexpr float GamepadDeadZone = 0.15f;
+    static constexpr float GamepadPitchShare = 0.6f;
+    void GamepadLook();
+
     float _x = 0, _y = 0;
     float _distanceTarget = 10.0f;
     float _blockedDistance = -1.0f;
