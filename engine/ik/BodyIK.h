@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/anim/Humanoid.h"
 #include "engine/core/Ref.h"
 #include "engine/ik/IKSolver.h"
 

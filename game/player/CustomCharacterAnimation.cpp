@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/Humanoid.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/CustomCharacterAnimationStates.h"
 
@@ -14,6 +15,8 @@ SANDBOX_REGISTER(CustomCharacterAnimation) {
         .Field("animSpeedMultiplier", &CustomCharacterAnimation::animSpeedMultiplier)
         .Field("characterController", &CustomCharacterAnimation::characterController)
         .Field("_puppet", &CustomCharacterAnimation::_puppet)
+        .Field("_fbbik", &CustomCharacterAnimation::_fbbik)
+        .Field("landingDip", &CustomCharacterAnimation::landingDip)
         .Field("_stepPlayer", &CustomCharacterAnimation::_stepPlayer)
         .Field("_onGroundMixer", &CustomCharacterAnimation::_onGroundMixer)
         .Field("_onGroundStrafeMixer", &CustomCharacterAnimation::_onGroundStrafeMixer)
@@ -140,6 +143,18 @@ void CustomCharacterAnimation::OnLateUpdate() {
     }
     _lastPosition = transform()->position();
     _lastRotation = transform()->rotation();
+    ApplyLanding();
+}
+
+// The landing sets the body effector's weight to 1 and eases it out: the hips sink under the
+// animated pose by up to landingDip while the feet stay planted, and rise back as it eases.
+void CustomCharacterAnimation::ApplyLanding() {
+    BodyIK* ik = _fbbik.Get();
+    if (!ik) return;
+    const Humanoid* h = ik->GetHumanoid();
+    Transform* hips = h ? h->Bone(HumanBone::Hips) : nullptr;
+    if (hips) ik->Effector(BodyEffector::Body).position = hips->position() - transform()->up() * landingDip;
+    ik->SetBodyPositionWeight(hips ? bodyEffectorWeight : 0.0f);
 }
 
 void CustomCharacterAnimation::OnRootMotion(glm::vec3 deltaPosition, glm::quat deltaRotation) {

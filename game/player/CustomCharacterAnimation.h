@@ -13,6 +13,7 @@
 #include "engine/anim/ClipTransition.h"
 #include "engine/core/Core.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/ik/BodyIK.h"
 #include "game/foundation/RagdollPuppet.h"
 #include "game/foundation/StateMachine.h"
 #include "game/player/CharacterThirdPerson.h"
@@ -36,6 +37,8 @@ public:
     float runCycleLegOffset = 0.2f;
     float animSpeedMultiplier = 1.0f;
     Engine::Ref<CharacterThirdPerson> characterController;
+    // How far the landing sinks the hips at its deepest (the body effector's full weight).
+    float landingDip = 0.1f;
 
     void SetGetUp();
     void SetGetUp(bool isOnSupine);
@@ -81,9 +84,11 @@ public:
     void OnDestroy() override;
 
 private:
+    void ApplyLanding();
     void OnRootMotion(glm::vec3 deltaPosition, glm::quat deltaRotation);
 
     Engine::Ref<RagdollPuppet> _puppet;
+    Engine::Ref<Engine::BodyIK> _fbbik;
     Engine::Ref<Engine::FeedbackPlayer> _stepPlayer;
     Engine::Blend1DTransition _onGroundMixer;
     Engine::Blend2DTransition _onGroundStrafeMixer;

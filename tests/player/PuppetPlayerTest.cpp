@@ -1,6 +1,7 @@
 // The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
 // the fall ends once it lies still, and it gets up where it lies.
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/ik/BodyIK.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/puppet/Puppet.h"
@@ -115,6 +116,27 @@ TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
 }
 
 // A 30 kg crate: thrown at the chest it knocks the player over; run into at rest it is pushed.
+TEST_F(PuppetPlayer, ALandingSinksTheHipsAndEasesBackOut) {
+    Start();
+    auto* ik = anim->GetComponent<BodyIK>();
+    ASSERT_NE(ik, nullptr);
+    EXPECT_EQ(ik->BodyPositionWeight(), 0.0f) << "standing";
+    input().Press("<Keyboard>/space");
+    Step();
+    input().Release("<Keyboard>/space");
+    float deepest = 0.0f;
+    int landedAt = -1;
+    for (int i = 0; i < 180; ++i) {
+        Step();
+        if (landedAt < 0 && ik->BodyPositionWeight() > 0.0f) landedAt = i;
+        deepest = std::max(deepest, ik->BodyPositionWeight());
+    }
+    EXPECT_GT(landedAt, 20) << "only once back on the ground";
+    EXPECT_GT(deepest, 0.8f);
+    EXPECT_EQ(ik->BodyPositionWeight(), 0.0f) << "eased out within 0.6 s";
+    EXPECT_TRUE(character->InControl());
+}
+
 static GameObject* Crate(const glm::vec3& at, const glm::vec3& velocity) {
     GameObject* crate = GameObject::Create("Crate");
     crate->SetLayer(Layers::NameToLayer("Prop"));
