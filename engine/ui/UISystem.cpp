@@ -155,6 +155,17 @@ void UISystem::SetPointer(int pointerId, const glm::vec2& screenPosition, bool p
     p.data.position = screenPosition;
 }
 
+bool UISystem::IsPressed(int pointerId) const {
+    for (const Pointer& p : _pointers)
+        if (p.id == pointerId) return p.wasPressed;
+    return false;
+}
+
+void UISystem::MarkTapped(int pointerId) {
+    for (Pointer& p : _pointers)
+        if (p.id == pointerId && !p.wasPressed) p.tapped = true;
+}
+
 void UISystem::RemovePointer(int pointerId) {
     for (Pointer& p : _pointers)
         if (p.id == pointerId) {
@@ -189,8 +200,10 @@ void UISystem::Process(Pointer& p) {
     d.pointerCurrentRaycast = _hits.empty() ? RaycastResult() : _hits.front();
     UpdateHover(p, p.removed ? nullptr : hit);
 
-    const bool down = p.pressed && !p.wasPressed;
-    const bool up = !p.pressed && p.wasPressed;
+    // A tap that came and went within the frame is a press and a release in one go.
+    const bool down = (p.pressed && !p.wasPressed) || p.tapped;
+    const bool up = (!p.pressed && p.wasPressed) || p.tapped;
+    p.tapped = false;
     if (down) {
         d.eligibleForClick = true;
         d.delta = glm::vec2(0.0f);
@@ -261,11 +274,16 @@ void UISystem::FeedFromDevices() {
     } else {
         if (!_mouseSeen && (pressed || mouse.position() != glm::vec2(0.0f))) _mouseSeen = true;
         if (_mouseSeen) SetPointer(MousePointerId, mouse.position(), pressed);
+        if (!pressed && mouse.WasPressedThisFrame(MouseButton::Left) && mouse.WasReleasedThisFrame(MouseButton::Left))
+            MarkTapped(MousePointerId);
     }
     for (const Touch& t : input->touchscreen().Touches()) {
         if (t.phase == TouchPhase::None) continue;
         const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+        // A finger that lifts in the frame it touched down was never seen pressed.
+        const bool tapped = t.phase == TouchPhase::Ended && !IsPressed(t.touchId);
         SetPointer(t.touchId, t.position, down);
+        if (tapped) MarkTapped(t.touchId);
         if (!down) RemovePointer(t.touchId);
     }
 }

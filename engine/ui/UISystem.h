@@ -68,9 +68,14 @@ private:
         bool wasPressed = false;
         bool removed = false;
         bool fresh = true;
+        // Went down and up again since the last frame (a quick tap in a slow frame).
+        bool tapped = false;
         PointerEventData data;
     };
     void Process(Pointer& p);
+    // Whether the pointer was down at the last processing.
+    bool IsPressed(int pointerId) const;
+    void MarkTapped(int pointerId);
     void FeedFromDevices();
     bool _mouseSeen = false;
     void UpdateHover(Pointer& p, GameObject* hit);

@@ -171,6 +171,28 @@ TEST_F(UIEvents, TouchesAndTheMouseFromTheInputDevicesReachTheUI) {
     EXPECT_EQ(clicks, 2);
 }
 
+// A slow frame (a phone at 15 fps) can take a whole quick tap: down and up before the UI looks.
+TEST_F(UIEvents, ATapPressedAndReleasedWithinOneFrameStillClicks) {
+    auto* input = world->Get<InputSystem>();
+    Button* button = Element<Image>("Jump", {0, 0}, {200, 200})->gameObject()->AddComponent<Button>();
+    int clicks = 0;
+    button->OnClick.Add([&] { ++clicks; });
+    input->touchscreen().QueueTouch(3, TouchPhase::Began, Centre());
+    input->touchscreen().QueueTouch(3, TouchPhase::Ended, Centre());
+    Step();
+    EXPECT_EQ(clicks, 1) << "touch";
+    input->mouse().MoveTo(Centre());
+    Step();
+    input->mouse().Press(MouseButton::Left);
+    input->mouse().Release(MouseButton::Left);
+    Step();
+    EXPECT_EQ(clicks, 2) << "mouse";
+    input->touchscreen().QueueTouch(4, TouchPhase::Began, Centre() + glm::vec2(900, 900));
+    input->touchscreen().QueueTouch(4, TouchPhase::Ended, Centre() + glm::vec2(900, 900));
+    Step(2);
+    EXPECT_EQ(clicks, 2) << "a tap beside the button";
+}
+
 TEST_F(UIEvents, SliderFollowsPressAndDragWithinItsRange) {
     Image* track = Element("Range", {0, 0}, {400, 40});
     auto* slider = track->gameObject()->AddComponent<Slider>();
