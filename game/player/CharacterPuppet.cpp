@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/physics/Collision.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
@@ -19,6 +20,10 @@ SANDBOX_REGISTER(CharacterPuppet) {
 
 void CharacterPuppet::Start() {
     CharacterThirdPerson::Start();
+    const std::string where = "CharacterPuppet on '" + transform()->Path() + "'";
+    CheckSetting(where, "followSpeed", followSpeed, DefaultFollowSpeed);
+    CheckSetting(where, "knockOverImpulse", knockOverImpulse, DefaultKnockOverImpulse);
+    CheckSetting(where, "knockOverSpeed", knockOverSpeed, DefaultKnockOverSpeed);
     if (puppet) return;
     if (Transform* parent = transform()->parent()) puppet = parent->GetComponentInChildren<PuppetBalance>();
     if (!puppet) Log::Warning("{}: CharacterPuppet found no puppet balance next to it; it moves as a plain character", name());

@@ -13,18 +13,22 @@ class PuppetBalance;
 class CharacterPuppet : public CharacterThirdPerson {
     SANDBOX_REFLECT(CharacterPuppet);
 
+    static constexpr float DefaultFollowSpeed = 12.0f;
+    static constexpr float DefaultKnockOverImpulse = 150.0f;
+    static constexpr float DefaultKnockOverSpeed = 3.0f;
+
 public:
     // The muscle that holds props (weapons hang on it); optional.
     Engine::Ref<Engine::Transform> propMuscle;
     // The puppet's balance behaviour; found next to this body when not set.
     Engine::Ref<Engine::PuppetBalance> puppet;
     // Fastest the capsule chases the fallen body, in m/s.
-    float followSpeed = 12.0f;
+    float followSpeed = DefaultFollowSpeed;
     // The capsule shields the ragdoll from most hits, so a hard hit on it knocks the body over:
     // an impulse of at least knockOverImpulse (N s) from a body moving at knockOverSpeed (m/s)
     // or faster. A crate walked into or landed on is at rest and does not count. 0 turns it off.
-    float knockOverImpulse = 150.0f;
-    float knockOverSpeed = 3.0f;
+    float knockOverImpulse = DefaultKnockOverImpulse;
+    float knockOverSpeed = DefaultKnockOverSpeed;
 
     // Locomotion and input drive the body: the balance is normal and the body is alive.
     bool InControl() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/Muscle.h"
@@ -29,6 +30,13 @@ SANDBOX_REGISTER(CustomBehaviourFall) {
 
 void CustomBehaviourFall::OnInitiate() {
     Log::Info("AddFall");
+    const std::string where = "CustomBehaviourFall on '" + transform()->Path() + "'";
+    CheckSetting(where, "writheHeight", writheHeight, DefaultWritheHeight);
+    CheckSetting(where, "writheYVelocity", writheYVelocity, DefaultWritheYVelocity, -3.4e38f);
+    CheckSetting(where, "blendSpeed", blendSpeed, DefaultBlendSpeed);
+    CheckSetting(where, "blendMappingSpeed", blendMappingSpeed, DefaultBlendMappingSpeed);
+    CheckSetting(where, "minTime", minTime, DefaultMinTime);
+    CheckSetting(where, "maxEndVelocity", maxEndVelocity, DefaultMaxEndVelocity);
     if (!_characterAnimation) {
         Log::Error("{}: CustomBehaviourFall has no _characterAnimation; the fall has no animation", name());
         return;

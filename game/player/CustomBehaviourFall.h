@@ -17,18 +17,25 @@ class Fall;
 class CustomBehaviourFall : public Engine::PuppetBehaviour {
     SANDBOX_REFLECT(CustomBehaviourFall);
 
+    static constexpr float DefaultWritheHeight = 4.0f;
+    static constexpr float DefaultWritheYVelocity = 1.0f;
+    static constexpr float DefaultBlendSpeed = 3.0f;
+    static constexpr float DefaultBlendMappingSpeed = 1.0f;
+    static constexpr float DefaultMinTime = 1.5f;
+    static constexpr float DefaultMaxEndVelocity = 0.5f;
+
 public:
     Engine::Ref<CustomCharacterAnimation> _characterAnimation;
     // 0 = writhing on the ground, 1 = falling.
     Engine::Blend1DTransition _fallMixer;
     Engine::LayerMask raycastLayers;
-    float writheHeight = 4.0f;
-    float writheYVelocity = 1.0f;
-    float blendSpeed = 3.0f;
-    float blendMappingSpeed = 1.0f;
+    float writheHeight = DefaultWritheHeight;
+    float writheYVelocity = DefaultWritheYVelocity;
+    float blendSpeed = DefaultBlendSpeed;
+    float blendMappingSpeed = DefaultBlendMappingSpeed;
     bool canEnd = true;
-    float minTime = 1.5f;
-    float maxEndVelocity = 0.5f;
+    float minTime = DefaultMinTime;
+    float maxEndVelocity = DefaultMaxEndVelocity;
     Engine::PuppetEvent onEnd;
 
     float fallBlend() const { return _fallBlend; }

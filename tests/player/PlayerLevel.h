@@ -12,15 +12,16 @@ namespace Testing {
 
 class PlayerLevel : public TestWorld {
 protected:
-    // The player starts `height` above the ground.
-    void Load(float height) {
+    // The player starts `height` above the ground; `overrides` are merged into the template's.
+    void Load(float height, const Engine::Json& overrides = Engine::Json::object()) {
         using Engine::Json;
+        Json all = {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}};
+        all.update(overrides);
         const Json level = {{"objects", Json::array({
             {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
              {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
             {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}, {"rotation", {0, 120, 0}}}})}},
-            {{"template", "templates/player.json"}, {"position", {0, height, 0}},
-             {"overrides", {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}}}},
+            {{"template", "templates/player.json"}, {"position", {0, height, 0}}, {"overrides", all}},
         })}};
         Engine::LoadResult r = Engine::SceneLoader::LoadLevelJson(level, "player-test.json");
         ASSERT_TRUE(r.ok) << r.error;

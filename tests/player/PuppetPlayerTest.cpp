@@ -214,6 +214,19 @@ TEST_F(PuppetPlayer, TheFallEndsOnlyAfterItsMinimumTimeOnceTheHipsAreStillAndOnc
     EXPECT_GE(t, fall->minTime - Dt);
 }
 
+TEST_F(PuppetPlayer, BadFallSettingsAreReportedAndTheFallStillEnds) {
+    Load(0.0f, {{"Behaviours", {{"CustomBehaviourFall", {{"minTime", -1}, {"maxEndVelocity", -0.5}}}}}});
+    ASSERT_FALSE(HasFatalFailure());
+    RunFor(0.5f);
+    auto* f = puppet->engine()->GetBehaviour<CustomBehaviourFall>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Behaviours': minTime must be a number from 0"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "maxEndVelocity must be a number from 0"));
+    EXPECT_FLOAT_EQ(f->minTime, 1.5f);
+    puppet->balance()->LoseBalance();
+    for (int i = 0; i < 60 * 8 && !f->endTriggered(); ++i) Step();
+    EXPECT_TRUE(f->endTriggered()) << "a fall that can never end would leave the player lying for good";
+}
+
 TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
     Start(12.0f, 0.1f);
     KnockOver();
