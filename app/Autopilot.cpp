@@ -18,8 +18,9 @@ float Autopilot::Next01() {
     return static_cast<float>((_state >> 40) & 0xFFFFFF) / 16777215.0f;
 }
 
-glm::vec3 Autopilot::PlayerPosition() const {
-    if (Engine::GameObject* p = FindPlayerBody(_world)) return p->transform()->position();
+glm::vec3 Autopilot::PlayerPosition() {
+    if (!_player) _player = FindPlayerBody(_world);
+    if (Engine::GameObject* p = _player.Get()) return p->transform()->position();
     return glm::vec3(0);
 }
 

@@ -6,7 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Ref.h"
+
 namespace Engine {
+class GameObject;
 class World;
 }
 
@@ -19,9 +22,10 @@ public:
 private:
     void Drive();
     float Next01();
-    glm::vec3 PlayerPosition() const;
+    glm::vec3 PlayerPosition();
 
     Engine::World& _world;
+    Engine::Ref<Engine::GameObject> _player;  // looked up again only when it is gone
     uint64_t _state;
     glm::vec3 _goal{0};
     double _nextGoal = 0;
