@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/Core.h"
 #include "app/RunSummary.h"
+#include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 
 namespace Sandbox {

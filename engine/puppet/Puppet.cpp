@@ -20,7 +20,7 @@
 #include "engine/puppet/PuppetBuilder.h"
 #include "engine/puppet/PuppetSystem.h"
 #include "engine/puppet/detail/PuppetMath.h"
-#include "engine/puppet/detail/SettingCheck.h"
+#include "engine/core/SettingCheck.h"
 
 namespace Engine {
 
@@ -352,7 +352,7 @@ bool Puppet::TryInitiate(bool report) {
 void Puppet::CheckSettings() {
     const std::string where = "Puppet on '" + transform()->Path() + "'";
     auto check = [&](const char* field, float& value, float fallback, float high = 3.4e38f) {
-        detail::CheckSetting(where, field, value, fallback, 0.0f, high);
+        CheckSetting(where, field, value, fallback, 0.0f, high);
     };
     check("_stateBlendTime", _stateBlendTime, DefaultStateBlendTime);
     check("_deadMuscleWeight", _deadMuscleWeight, DefaultDeadMuscleWeight, 1.0f);

@@ -11,7 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/MuscleCollision.h"
 #include "engine/puppet/Puppet.h"
-#include "engine/puppet/detail/SettingCheck.h"
+#include "engine/core/SettingCheck.h"
 
 namespace Engine {
 
@@ -57,8 +57,9 @@ bool IsTrunk(HumanBone bone) {
 
 // A thigh brushes the ground too when a jump lands deep or the body kneels.
 bool IsLeg(HumanBone bone) {
-    return bone == HumanBone::LeftUpperLeg || bone == HumanBone::RightUpperLeg || bone == HumanBone::LeftFoot || bone == HumanBone::RightFoot || bone == HumanBone::LeftLowerLeg ||
-           bone == HumanBone::RightLowerLeg || bone == HumanBone::LeftToes || bone == HumanBone::RightToes;
+    return bone == HumanBone::LeftUpperLeg || bone == HumanBone::RightUpperLeg || bone == HumanBone::LeftLowerLeg ||
+           bone == HumanBone::RightLowerLeg || bone == HumanBone::LeftFoot || bone == HumanBone::RightFoot ||
+           bone == HumanBone::LeftToes || bone == HumanBone::RightToes;
 }
 
 }  // namespace
@@ -70,14 +71,14 @@ PuppetBalance::PuppetBalance() {
 
 void PuppetBalance::OnInitiate() {
     const std::string where = "PuppetBalance on '" + transform()->Path() + "'";
-    detail::CheckSetting(where, "_knockOutDistance", _knockOutDistance, DefaultKnockOutDistance);
-    detail::CheckSetting(where, "_knockOutSpeed", _knockOutSpeed, DefaultKnockOutSpeed);
-    detail::CheckSetting(where, "_knockOutTime", _knockOutTime, DefaultKnockOutTime);
-    detail::CheckSetting(where, "_collisionImpulseThreshold", _collisionImpulseThreshold, DefaultCollisionImpulseThreshold);
-    detail::CheckSetting(where, "_unpinnedMuscleWeight", _unpinnedMuscleWeight, DefaultUnpinnedMuscleWeight, 0.0f, 1.0f);
-    detail::CheckSetting(where, "_regainPinSpeed", _regainPinSpeed, DefaultRegainPinSpeed);
-    detail::CheckSetting(where, "_getUpDelay", _getUpDelay, DefaultGetUpDelay);
-    detail::CheckSetting(where, "_maxGetUpVelocity", _maxGetUpVelocity, DefaultMaxGetUpVelocity);
+    CheckSetting(where, "_knockOutDistance", _knockOutDistance, DefaultKnockOutDistance);
+    CheckSetting(where, "_knockOutSpeed", _knockOutSpeed, DefaultKnockOutSpeed);
+    CheckSetting(where, "_knockOutTime", _knockOutTime, DefaultKnockOutTime);
+    CheckSetting(where, "_collisionImpulseThreshold", _collisionImpulseThreshold, DefaultCollisionImpulseThreshold);
+    CheckSetting(where, "_unpinnedMuscleWeight", _unpinnedMuscleWeight, DefaultUnpinnedMuscleWeight, 0.0f, 1.0f);
+    CheckSetting(where, "_regainPinSpeed", _regainPinSpeed, DefaultRegainPinSpeed);
+    CheckSetting(where, "_getUpDelay", _getUpDelay, DefaultGetUpDelay);
+    CheckSetting(where, "_maxGetUpVelocity", _maxGetUpVelocity, DefaultMaxGetUpVelocity);
 }
 
 void PuppetBalance::LoseBalance() {

@@ -50,10 +50,7 @@ void CharacterPuppet::Rotate() {
         CharacterThirdPerson::Rotate();
         return;
     }
-    if (gravityTarget && r) {
-        const glm::vec3 away = Math::SafeNormalize(r->position() - gravityTarget->position());
-        r->MoveRotation(Math::FromToRotation(Up(), away) * r->rotation());
-    }
+    KeepUpright();
 }
 
 bool CharacterPuppet::Jump() { return InControl() && CharacterThirdPerson::Jump(); }

@@ -270,13 +270,16 @@ Routine CharacterThirdPerson::JumpSmooth(glm::vec3 jumpVelocity) {
     }
 }
 
+void CharacterThirdPerson::KeepUpright() {
+    if (!gravityTarget || !r) return;
+    const glm::vec3 away = Math::SafeNormalize(r->position() - gravityTarget->position());
+    r->MoveRotation(Math::FromToRotation(Up(), away) * r->rotation());
+}
+
 void CharacterThirdPerson::Rotate() {
     const UserControlThirdPerson::State& s = input();
     const float dt = Time::deltaTime();
-    if (gravityTarget) {
-        const glm::vec3 away = Math::SafeNormalize(r->position() - gravityTarget->position());
-        r->MoveRotation(Math::FromToRotation(Up(), away) * r->rotation());
-    }
+    KeepUpright();
     if (glm::dot(platformAngularVelocity, platformAngularVelocity) >= 1e-10f)
         r->MoveRotation(Math::Euler(platformAngularVelocity * 57.29578f * dt) * r->rotation());
 

@@ -74,6 +74,8 @@ public:
 protected:
     void Start() override;
     virtual void Rotate();
+    // With a gravity target, turns the body's up away from it.
+    void KeepUpright();
     virtual bool Jump();
     void MoveFixed(const glm::vec3& deltaPosition);
     void GroundCheck();
