@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <unistd.h>
 
 #include "app/Autopilot.h"
 #include "app/FrameProfiler.h"
@@ -24,8 +24,8 @@
 #include "engine/render/Window.h"
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsCapture.h"
-#include "engine/services/UiAdPresenter.h"
 #include "engine/services/Services.h"
+#include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UISystem.h"
 
 namespace Sandbox {
@@ -79,8 +79,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::IsMember({"local", "off"}))
         ->capture_default_str();
     cli.add_option("--sheet-host", out.sheetHost, "Scheme and host of the purchase-table spreadsheet service");
-    cli.add_option("--width", out.width, "Window width in points")->check(CLI::Range(160, 16384))->capture_default_str();
-    cli.add_option("--height", out.height, "Window height in points")->check(CLI::Range(120, 16384))->capture_default_str();
+    cli.add_option("--width", out.width, "Window width in points")
+        ->check(CLI::Range(160, 16384))
+        ->capture_default_str();
+    cli.add_option("--height", out.height, "Window height in points")
+        ->check(CLI::Range(120, 16384))
+        ->capture_default_str();
     cli.add_flag("--fullscreen", out.fullscreen, "Open the window full screen");
     cli.add_option("--script", out.script, "Play this input timeline (see the README)")->check(CLI::ExistingFile);
     cli.add_option("--record", out.record, "Record the live input of this session as a script");
@@ -136,7 +140,7 @@ int RunWithOptions(const AppOptions& options) {
             return Fail("cannot open a window (" + error + "); use --headless, or run under xvfb-run");
         if (input) {
             sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
-            render->window()->OnEvent.Add([&](const SDL_Event& e) {
+            render->GetWindow()->OnEvent.Add([&](const SDL_Event& e) {
                 SDL_Event filtered = e;
                 mouse.Filter(filtered);
                 sdlInput->HandleEvent(filtered);
@@ -146,11 +150,11 @@ int RunWithOptions(const AppOptions& options) {
         Engine::AdService::SetPresenterFactory([] { return std::make_unique<Engine::UiAdPresenter>(); });
         // Desktop comforts: Escape frees the mouse and a click on the world takes it back
         // (MouseCapture); F11 or Alt+Enter switches full screen.
-        render->window()->OnEvent.Add([&](const SDL_Event& e) {
+        render->GetWindow()->OnEvent.Add([&](const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 const SDL_Keycode k = e.key.keysym.sym;
                 if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
-                    render->window()->ToggleFullscreen();
+                    render->GetWindow()->ToggleFullscreen();
             }
         });
     }
@@ -158,7 +162,8 @@ int RunWithOptions(const AppOptions& options) {
     std::unique_ptr<ScriptPlayer> script;
     auto screenshot = [&](const std::string& file) {
         std::string error;
-        if (!render || !render->hasGraphics()) Engine::Log::Warning("screenshot {}: no renderer in a headless run", file);
+        if (!render || !render->HasGraphics())
+            Engine::Log::Warning("screenshot {}: no renderer in a headless run", file);
         else if (!render->SaveScreenshot(file, error)) Engine::Log::Error("screenshot {}: {}", file, error);
     };
     if (!options.script.empty()) {
@@ -178,7 +183,7 @@ int RunWithOptions(const AppOptions& options) {
     std::unique_ptr<SessionRecorder> recorder;
     if (!options.record.empty() && input) {
         recorder = std::make_unique<SessionRecorder>(world, *input, options.record);
-        if (!recorder->ok()) return Fail("cannot write the recording " + options.record);
+        if (!recorder->Ok()) return Fail("cannot write the recording " + options.record);
     }
 
     const Engine::LoadResult loaded = Engine::LoadScene(options.level);
@@ -197,13 +202,13 @@ int RunWithOptions(const AppOptions& options) {
     auto last = start;
     double nextProfile = 5.0;
     for (;;) {
-        if (render && render->window() && !render->window()->PollEvents()) break;
+        if (render && render->GetWindow() && !render->GetWindow()->PollEvents()) break;
         const auto now = std::chrono::steady_clock::now();
         float dt = options.headless ? options.fixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
         if (!options.headless) dt = std::min(dt, 0.1f);
         // On the script's clock, so a shot can catch what shows while the game stands still.
-        const double t = world.clock().unscaledTime;
+        const double t = world.GetClock().unscaledTime;
         for (auto it = pendingShots.begin(); it != pendingShots.end();) {
             if (it->time >= 0 && it->time <= t + dt) {
                 screenshot(it->file);
@@ -213,19 +218,20 @@ int RunWithOptions(const AppOptions& options) {
         if (profiler) profiler->BeginFrame();
         world.Step(dt);
         if (profiler) profiler->EndFrame();
-        if (render && render->window()) {
+        if (render && render->GetWindow()) {
             const bool lock = mouse.AfterFrame();
-            if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock) SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
+            if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock)
+                SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         }
-        const double gameTime = world.clock().time;
+        const double gameTime = world.GetClock().time;
         if (options.profile && gameTime >= nextProfile) {
             std::fprintf(stderr, "\n-- frame cost at %.0f s\n%s", gameTime, profiler->Table().c_str());
             nextProfile += 5.0;
         }
         if (showProgress) PrintProgress(gameTime, *options.seconds);
-        if (script && script->quitRequested()) break;
+        if (script && script->QuitRequested()) break;
         if (options.seconds && gameTime + 1e-9 >= *options.seconds) break;
-        if (options.headless && !options.seconds && script && script->finished()) break;
+        if (options.headless && !options.seconds && script && script->Finished()) break;
     }
     // End-of-run screenshots need one more presented frame.
     if (!pendingShots.empty()) {
@@ -241,8 +247,8 @@ int RunWithOptions(const AppOptions& options) {
         std::string error;
         if (!WriteJsonFile(options.summary, summary, error)) return Fail(error);
     }
-    Engine::Log::Info("ran {} frames, {:.2f} s of game time in {:.2f} s", world.clock().frameCount, world.clock().time,
-                      realSeconds);
+    Engine::Log::Info("ran {} frames, {:.2f} s of game time in {:.2f} s", world.GetClock().frameCount,
+                      world.GetClock().time, realSeconds);
     return 0;
 }
 

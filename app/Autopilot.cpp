@@ -20,14 +20,14 @@ float Autopilot::Next01() {
 
 glm::vec3 Autopilot::PlayerPosition() {
     if (!_player) _player = FindPlayerBody(_world);
-    if (Engine::GameObject* p = _player.Get()) return p->transform()->position();
+    if (Engine::GameObject* p = _player.Get()) return p->GetTransform()->Position();
     return glm::vec3(0);
 }
 
 void Autopilot::Drive() {
     Engine::InputSystem* input = _world.Get<Engine::InputSystem>();
     if (!input) return;
-    const double now = _world.clock().time;
+    const double now = _world.GetClock().time;
     const glm::vec3 pos = PlayerPosition();
     if (now >= _nextGoal || glm::length(glm::vec2(_goal.x - pos.x, _goal.z - pos.z)) < 1.5f) {
         const float a = Next01() * 6.2831853f;
@@ -42,14 +42,15 @@ void Autopilot::Drive() {
     if (glm::length(toGoal) > 0.5f) {
         glm::vec3 camForward(0, 0, 1), camRight(1, 0, 0);
         for (Engine::GameObject* go : _world.Objects())
-            if (go && go->activeInHierarchy() && go->GetComponent("Camera")) {
-                camForward = go->transform()->forward();
-                camRight = go->transform()->right();
+            if (go && go->ActiveInHierarchy() && go->GetComponent("Camera")) {
+                camForward = go->GetTransform()->Forward();
+                camRight = go->GetTransform()->Right();
                 break;
             }
         camForward.y = camRight.y = 0;
         const glm::vec3 d = glm::normalize(toGoal);
-        stick = glm::vec2(glm::dot(d, Engine::Math::SafeNormalize(camRight)), glm::dot(d, Engine::Math::SafeNormalize(camForward)));
+        stick = glm::vec2(glm::dot(d, Engine::Math::SafeNormalize(camRight)),
+                          glm::dot(d, Engine::Math::SafeNormalize(camForward)));
         if (glm::length(stick) > 1e-3f) stick = glm::normalize(stick);
     }
     input->SetValue("<Gamepad>/leftStick", stick, Engine::InputSource::Script);

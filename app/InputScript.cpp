@@ -178,7 +178,8 @@ std::string FormatScriptCommand(const ScriptCommand& c) {
         case K::Up: return t + " up " + c.path;
         case K::Tap: return t + " tap " + c.path;
         case K::Set:
-            return c.values == 2 ? fmt::format("{} set {} {} {}", t, c.path, c.x, c.y) : fmt::format("{} set {} {}", t, c.path, c.x);
+            return c.values == 2 ? fmt::format("{} set {} {} {}", t, c.path, c.x, c.y)
+                                 : fmt::format("{} set {} {}", t, c.path, c.x);
         case K::Delta: return fmt::format("{} delta {} {} {}", t, c.path, c.x, c.y);
         case K::Touch: return fmt::format("{} touch {} {} {} {}", t, c.touchId, c.touchPhase, c.x, c.y);
         case K::Screenshot: return t + " screenshot " + c.path;

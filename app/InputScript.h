@@ -3,7 +3,8 @@
 //   T down PATH | T up PATH | T tap PATH | T set PATH X [Y] | T delta PATH X Y
 //   T touch ID down|move|up X Y | T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
 //   T quit
-// T is seconds of unscaled time (it runs on while the game stands still). Paths use the binding syntax ("<Keyboard>/space").
+// T is seconds of unscaled time (it runs on while the game stands still). Paths use the binding syntax
+// ("<Keyboard>/space").
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ struct ScriptCommand {
     enum class Kind { Down, Up, Tap, Set, Delta, Touch, Screenshot, Call, Quit };
     double time = 0;
     Kind kind = Kind::Quit;
-    std::string path;    // control path, file, or object name
+    std::string path;  // control path, file, or object name
     float x = 0, y = 0;
-    int values = 0;      // how many of x, y were given (set)
+    int values = 0;  // how many of x, y were given (set)
     int touchId = 0;
     std::string touchPhase;  // down, move, up
     std::string component, method;

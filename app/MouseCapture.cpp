@@ -9,7 +9,7 @@
 namespace Sandbox {
 
 void MouseCapture::Filter(SDL_Event& e) const {
-    if (e.type == SDL_MOUSEMOTION && !_locked && Engine::Cursor::lockState() == Engine::CursorLockMode::Locked) {
+    if (e.type == SDL_MOUSEMOTION && !_locked && Engine::Cursor::LockState() == Engine::CursorLockMode::Locked) {
         e.motion.xrel = 0;
         e.motion.yrel = 0;
     }
@@ -17,14 +17,14 @@ void MouseCapture::Filter(SDL_Event& e) const {
 
 bool MouseCapture::AfterFrame() {
     if (_input) {
-        if (_input->keyboard().WasPressedThisFrame(Engine::Key::Escape)) _released = true;
+        if (_input->GetKeyboard().WasPressedThisFrame(Engine::Key::Escape)) _released = true;
         // The UI has seen this frame's press by now, so it can tell where it landed.
-        else if (!_locked && _input->mouse().WasPressedThisFrame(Engine::MouseButton::Left) &&
+        else if (!_locked && _input->GetMouse().WasPressedThisFrame(Engine::MouseButton::Left) &&
                  !(_ui && _ui->IsPointerOverUI(Engine::UISystem::MousePointerId)))
             _released = false;
     }
-    _locked = Engine::Cursor::lockState() == Engine::CursorLockMode::Locked && !_released &&
-              !Engine::Cursor::heldFree();
+    _locked =
+        Engine::Cursor::LockState() == Engine::CursorLockMode::Locked && !_released && !Engine::Cursor::HeldFree();
     if (_ui) _ui->mouseIsPointer = !_locked;
     return _locked;
 }

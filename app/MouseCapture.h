@@ -23,7 +23,7 @@ public:
     void Filter(SDL_Event& event) const;
     // After the frame: whether the window should hold the mouse now.
     bool AfterFrame();
-    bool locked() const { return _locked; }
+    bool Locked() const { return _locked; }
 
 private:
     Engine::InputSystem* _input;

@@ -38,7 +38,7 @@ int CountWith(const Engine::World& world, const char* typeName) {
     if (!Engine::TypeRegistry::Find(typeName)) return 0;
     int n = 0;
     for (Engine::GameObject* go : world.Objects())
-        if (go && go->activeInHierarchy() && go->GetComponent(typeName)) ++n;
+        if (go && go->ActiveInHierarchy() && go->GetComponent(typeName)) ++n;
     return n;
 }
 
@@ -48,9 +48,7 @@ int CountProps(const Engine::World& world) {
     if (layer < 0) return 0;
     int n = 0;
     for (Engine::GameObject* go : world.Objects())
-        if (go && go->activeInHierarchy() && go->layer() == layer &&
-            go->GetComponent("Rigidbody"))
-            ++n;
+        if (go && go->ActiveInHierarchy() && go->Layer() == layer && go->GetComponent("Rigidbody")) ++n;
     return n;
 }
 
@@ -59,15 +57,15 @@ int CountProps(const Engine::World& world) {
 std::string WorldHash(const Engine::World& world) {
     Fnv f;
     for (Engine::GameObject* go : world.Objects()) {
-        if (!go || go->isPrototype()) continue;
+        if (!go || go->IsPrototype()) continue;
 #ifdef SANDBOX_HAS_PHYSICS
         auto* rb = go->GetComponent<Engine::Rigidbody>();
         if (!rb) continue;
-        f.Add(rb->velocity());
-        f.Add(rb->angularVelocity());
+        f.Add(rb->Velocity());
+        f.Add(rb->AngularVelocity());
 #endif
-        f.Add(go->transform()->position());
-        const glm::quat q = go->transform()->rotation();
+        f.Add(go->GetTransform()->Position());
+        const glm::quat q = go->GetTransform()->Rotation();
         f.Add(q.w >= 0 ? glm::vec3(q.x, q.y, q.z) : -glm::vec3(q.x, q.y, q.z));
     }
     return fmt::format("{:016x}", f.h);
@@ -82,19 +80,20 @@ nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& 
                                const std::map<std::string, int>& eventCounts) {
     using nlohmann::json;
     json j;
-    j["frames"] = world.clock().frameCount;
-    j["game_time"] = world.clock().time;
+    j["frames"] = world.GetClock().frameCount;
+    j["game_time"] = world.GetClock().time;
     j["real_time"] = realSeconds;
 
     json player = {{"position", nullptr}, {"hp", nullptr}, {"state", "absent"}};
     if (Engine::GameObject* p = FindPlayerBody(world)) {
-        const glm::vec3 pos = p->transform()->position();
+        const glm::vec3 pos = p->GetTransform()->Position();
         player["position"] = {pos.x, pos.y, pos.z};
         player["state"] = "alive";
         if (Engine::Component* h = p->GetComponent("Health")) {
             const nlohmann::json fields = Engine::WriteFields(*h->GetType(), h);
             if (fields.contains("HP")) player["hp"] = fields["HP"];
-            if (fields.contains("HP") && fields["HP"].is_number() && fields["HP"].get<int>() <= 0) player["state"] = "dead";
+            if (fields.contains("HP") && fields["HP"].is_number() && fields["HP"].get<int>() <= 0)
+                player["state"] = "dead";
         }
     }
     j["player"] = player;

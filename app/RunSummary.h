@@ -11,7 +11,7 @@
 namespace Engine {
 class GameObject;
 class World;
-}
+}  // namespace Engine
 
 namespace Sandbox {
 

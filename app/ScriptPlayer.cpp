@@ -32,7 +32,7 @@ void ScriptPlayer::Apply() {
     _pendingUps.clear();
     // Unscaled: a script is what a player's hands do, and they go on while the game stands
     // still (a pause break, an ad), so a script can close the ad that holds the game.
-    const double now = _world.clock().unscaledTime;
+    const double now = _world.GetClock().unscaledTime;
     using K = ScriptCommand::Kind;
     while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-6) {
         const ScriptCommand& c = _script.commands[_next++];
@@ -67,7 +67,7 @@ void ScriptPlayer::Call(const ScriptCommand& c) {
     Engine::GameObject* go = _world.Find(c.path);
     if (!go) {
         for (Engine::GameObject* o : _world.Objects())
-            if (o && o->name() == c.path && o->activeInHierarchy()) {
+            if (o && o->Name() == c.path && o->ActiveInHierarchy()) {
                 go = o;
                 break;
             }

@@ -18,8 +18,8 @@ public:
     using ScreenshotFn = std::function<void(const std::string& file)>;
 
     ScriptPlayer(Engine::World& world, InputScript script, ScreenshotFn screenshot);
-    bool quitRequested() const { return _quit; }
-    bool finished() const { return _next >= _script.commands.size() && _pendingUps.empty(); }
+    bool QuitRequested() const { return _quit; }
+    bool Finished() const { return _next >= _script.commands.size() && _pendingUps.empty(); }
 
 private:
     void Apply();

@@ -17,7 +17,7 @@ SessionRecorder::SessionRecorder(Engine::World& world, Engine::InputSystem& inpu
         // The event is applied in this frame's input phase; the script replays it at the start
         // of the frame whose unscaled time reaches T, which is this same frame. Unscaled, so
         // what the hands did while the game stood still keeps its own moments.
-        if (!line.empty()) _out << fmt::format("{:.9f} ", _world.clock().unscaledTime) << line << "\n";
+        if (!line.empty()) _out << fmt::format("{:.9f} ", _world.GetClock().unscaledTime) << line << "\n";
     });
 }
 

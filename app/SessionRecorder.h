@@ -15,7 +15,7 @@ class SessionRecorder {
 public:
     SessionRecorder(Engine::World& world, Engine::InputSystem& input, const std::string& file);
     ~SessionRecorder();
-    bool ok() const { return static_cast<bool>(_out); }
+    bool Ok() const { return static_cast<bool>(_out); }
 
 private:
     Engine::World& _world;

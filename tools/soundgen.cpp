@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
-        std::printf("%-20s %6.2f s  %d ch  %s\n", std::string(name).c_str(), clip->length(), clip->channels(), path.c_str());
+        std::printf("%-20s %6.2f s  %d ch  %s\n", std::string(name).c_str(), clip->length(), clip->channels(),
+                    path.c_str());
     }
     return failures == 0 ? 0 : 1;
 }

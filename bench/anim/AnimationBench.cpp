@@ -34,7 +34,7 @@ Crowd MakeCrowd() {
     auto aim = Assets::Load<AnimationClip>("clips/humanoid/aim_rifle_forward.anim");
     for (int i = 0; i < Models; ++i) {
         GameObject* go = GameObject::Create("Model");
-        go->transform()->SetPosition({static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f});
+        go->GetTransform()->SetPosition({static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f});
         Humanoid::Create(*go);
         auto* p = go->AddComponent<AnimationPlayer>();
         p->FloatId("LeftFootIK");
@@ -54,7 +54,7 @@ Crowd MakeCrowd() {
     return c;
 }
 
-void BM_AnimationSampling(benchmark::State& state) {
+void BmAnimationSampling(benchmark::State& state) {
     World world;
     Crowd crowd = MakeCrowd();
     AnimationSystem* system = world.Get<AnimationSystem>();
@@ -76,6 +76,6 @@ void BM_AnimationSampling(benchmark::State& state) {
     state.counters["anim_us_per_model"] = ns / 1000.0 / (static_cast<double>(frames) * Models);
     state.counters["anim_allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
-BENCHMARK(BM_AnimationSampling)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmAnimationSampling)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 class Spinner : public Behaviour {
 public:
     float angle = 0;
-    void OnUpdate() override { angle += Time::deltaTime(); }
+    void OnUpdate() override { angle += Time::DeltaTime(); }
 };
 
 class Idle : public Behaviour {
@@ -65,7 +65,7 @@ void MakeSpinners(int busy, int idle) {
 }  // namespace
 
 // 10,000 components of which 1,000 override OnUpdate, against the 1,000 alone.
-static void BM_IdleComponentOverhead(benchmark::State& state) {
+static void BmIdleComponentOverhead(benchmark::State& state) {
     double withIdle = 0, alone = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -87,10 +87,10 @@ static void BM_IdleComponentOverhead(benchmark::State& state) {
     state.counters["frame_us_with_9000_idle"] = withIdle / runs;
     state.counters["idle_component_overhead"] = withIdle / alone - 1.0;
 }
-BENCHMARK(BM_IdleComponentOverhead)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmIdleComponentOverhead)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A level of 1,000 objects with running routines and events: heap allocations per frame.
-static void BM_AllocsPerFrame(benchmark::State& state) {
+static void BmAllocsPerFrame(benchmark::State& state) {
     World w;
     std::vector<Ticker*> tickers;
     for (int i = 0; i < 1000; ++i) {
@@ -114,4 +114,4 @@ static void BM_AllocsPerFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["routines"] = w.Routines().Count();
 }
-BENCHMARK(BM_AllocsPerFrame)->Iterations(2000);
+BENCHMARK(BmAllocsPerFrame)->Iterations(2000);

@@ -16,7 +16,8 @@ namespace {
 
 struct Rig {
     InputSystem input;
-    std::shared_ptr<const InputActionDescription> desc = InputActionDescription::Parse(Testing::GameControlsShape, "bench");
+    std::shared_ptr<const InputActionDescription> desc =
+        InputActionDescription::Parse(Testing::GameControlsShape, "bench");
     InputActionAsset first{desc, &input};
     InputActionAsset second{desc, &input};
     Gamepad& pad = static_cast<Gamepad&>(input.AddDevice(DeviceKind::Gamepad, "BenchPad"));
@@ -39,19 +40,20 @@ struct Rig {
 
     void Feed() {
         const float t = static_cast<float>(frame) * 0.05f;
-        input.mouse().AddDelta({std::sin(t) * 8.0f, std::cos(t) * 5.0f});
-        input.mouse().MoveTo({640.0f + std::sin(t) * 100.0f, 360.0f});
+        input.GetMouse().AddDelta({std::sin(t) * 8.0f, std::cos(t) * 5.0f});
+        input.GetMouse().MoveTo({640.0f + std::sin(t) * 100.0f, 360.0f});
         pad.SetStick(GamepadStick::Left, {std::sin(t) * 0.8f, std::cos(t) * 0.8f});
         pad.SetStick(GamepadStick::Right, {0.0f, std::sin(t * 0.5f)});
-        if (frame % 10 == 0) input.keyboard().Press(Key::Space);
-        if (frame % 10 == 5) input.keyboard().Release(Key::Space);
-        if (frame % 8 == 0) input.keyboard().Press(Key::W);
-        if (frame % 8 == 6) input.keyboard().Release(Key::W);
-        if (frame % 30 == 0) input.mouse().Press(MouseButton::Left);
-        if (frame % 30 == 3) input.mouse().Release(MouseButton::Left);
-        if (frame % 20 == 0) input.touchscreen().QueueTouch(1, TouchPhase::Began, {100, 100});
-        if (frame % 20 > 0 && frame % 20 < 10) input.touchscreen().QueueTouch(1, TouchPhase::Moved, {100.0f + frame % 20, 100});
-        if (frame % 20 == 10) input.touchscreen().QueueTouch(1, TouchPhase::Ended, {110, 100});
+        if (frame % 10 == 0) input.GetKeyboard().Press(Key::Space);
+        if (frame % 10 == 5) input.GetKeyboard().Release(Key::Space);
+        if (frame % 8 == 0) input.GetKeyboard().Press(Key::W);
+        if (frame % 8 == 6) input.GetKeyboard().Release(Key::W);
+        if (frame % 30 == 0) input.GetMouse().Press(MouseButton::Left);
+        if (frame % 30 == 3) input.GetMouse().Release(MouseButton::Left);
+        if (frame % 20 == 0) input.GetTouchscreen().QueueTouch(1, TouchPhase::Began, {100, 100});
+        if (frame % 20 > 0 && frame % 20 < 10)
+            input.GetTouchscreen().QueueTouch(1, TouchPhase::Moved, {100.0f + frame % 20, 100});
+        if (frame % 20 == 10) input.GetTouchscreen().QueueTouch(1, TouchPhase::Ended, {110, 100});
     }
 
     void Frame(bool busy) {
@@ -85,10 +87,10 @@ void Run(benchmark::State& state, bool busy) {
     state.counters["input_callbacks_per_frame"] = static_cast<double>(rig.callbacks - callbacks0) / n;
 }
 
-void BM_InputTwelveActionMapBusyFrame(benchmark::State& state) { Run(state, true); }
-void BM_InputTwelveActionMapIdleFrame(benchmark::State& state) { Run(state, false); }
+void BmInputTwelveActionMapBusyFrame(benchmark::State& state) { Run(state, true); }
+void BmInputTwelveActionMapIdleFrame(benchmark::State& state) { Run(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_InputTwelveActionMapBusyFrame);
-BENCHMARK(BM_InputTwelveActionMapIdleFrame);
+BENCHMARK(BmInputTwelveActionMapBusyFrame);
+BENCHMARK(BmInputTwelveActionMapIdleFrame);

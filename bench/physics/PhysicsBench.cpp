@@ -70,12 +70,12 @@ struct OurScene {
         world = std::make_unique<World>(o);
         physics = world->Get<PhysicsWorld>();
         GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         ground->SetStatic(true);
         for (int i = 0; i < Grid * Grid * Layers; ++i) {
             GameObject* go = GameObject::Create(IsBox(i) ? "Box" : "Capsule");
-            go->transform()->SetPosition(Spot(i));
+            go->GetTransform()->SetPosition(Spot(i));
             if (IsBox(i)) go->AddComponent<BoxCollider>();
             else {
                 auto* c = go->AddComponent<CapsuleCollider>();
@@ -115,7 +115,8 @@ struct RawScene {
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        world =
+            std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         detail::Simulation::Configure(*world);
         const int combine = detail::Simulation::PackCombine(0, 0);
 
@@ -250,7 +251,7 @@ Scenes& Shared() {
     return *scenes;
 }
 
-void BM_PhysicsStepOursVsRaw(benchmark::State& state) {
+void BmPhysicsStepOursVsRaw(benchmark::State& state) {
     Scenes& s = Shared();
     for (auto _ : state) s.Settle();
     const PhysicsStats stats = s.ours.physics->Stats();
@@ -278,9 +279,9 @@ void BM_PhysicsStepOursVsRaw(benchmark::State& state) {
     state.counters["bodies"] = stats.bodies;
     state.counters["contact_pairs"] = stats.contactPairs;
 }
-BENCHMARK(BM_PhysicsStepOursVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmPhysicsStepOursVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_PhysicsRaycastsOursVsRaw(benchmark::State& state) {
+void BmPhysicsRaycastsOursVsRaw(benchmark::State& state) {
     Scenes& s = Shared();
     s.Settle();
     const std::vector<Ray> rays = MakeRays();
@@ -355,6 +356,6 @@ void BM_PhysicsRaycastsOursVsRaw(benchmark::State& state) {
     state.counters["allocs_per_query"] =
         static_cast<double>(queryAllocs + otherAllocs) / (static_cast<double>(rays.size()) * Passes + 4000.0);
 }
-BENCHMARK(BM_PhysicsRaycastsOursVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmPhysicsRaycastsOursVsRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

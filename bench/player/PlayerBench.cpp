@@ -10,13 +10,16 @@
 
 using namespace Engine;
 
-static void BM_PlayerWalking(benchmark::State& state) {
+static void BmPlayerWalking(benchmark::State& state) {
     World world;
-    const Json level = {{"objects", Json::array({
-        {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
-         {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {400, 1, 400}}}})}},
-        {{"template", "templates/player.json"}},
-    })}};
+    const Json level = {
+        {"objects", Json::array({
+                        {{"name", "Ground"},
+                         {"layer", "Ground"},
+                         {"position", {0, -0.5, 0}},
+                         {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {400, 1, 400}}}})}},
+                        {{"template", "templates/player.json"}},
+                    })}};
     if (!SceneLoader::LoadLevelJson(level, "bench-player.json")) {
         state.SkipWithError("the player template did not load");
         return;
@@ -39,4 +42,4 @@ static void BM_PlayerWalking(benchmark::State& state) {
     state.counters["player_frame_us"] = micros / static_cast<double>(frames);
     state.counters["player_allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
 }
-BENCHMARK(BM_PlayerWalking)->Iterations(1200);
+BENCHMARK(BmPlayerWalking)->Iterations(1200);

@@ -48,7 +48,9 @@ btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 btTransform Bt(const glm::vec3& p, const glm::quat& q) { return btTransform(Bt(q), Bt(p)); }
 
-glm::vec3 Spot(int i) { return {static_cast<float>(i % 10) * 3.0f - 13.5f, 0.0f, static_cast<float>(i / 10) * 3.0f - 6.0f}; }
+glm::vec3 Spot(int i) {
+    return {static_cast<float>(i % 10) * 3.0f - 13.5f, 0.0f, static_cast<float>(i / 10) * 3.0f - 6.0f};
+}
 
 // ------------------------------------------------------------------ ours
 
@@ -68,7 +70,7 @@ struct OurScene {
         o.fixedDeltaTime = Dt;
         world = std::make_unique<World>(o);
         GameObject* ground = GameObject::Create("Ground");
-        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         ground->SetStatic(true);
         std::string error;
@@ -76,7 +78,7 @@ struct OurScene {
         if (!run) Log::Error("puppet bench: {}", error);
         for (int i = 0; i < Puppets; ++i) {
             GameObject* model = GameObject::Create("Model");
-            model->transform()->SetPosition(Spot(i));
+            model->GetTransform()->SetPosition(Spot(i));
             Humanoid::Create(*model);
             puppets.push_back(PuppetBuilder::Build(*model));
             auto* player = model->AddComponent<AnimationPlayer>();
@@ -153,21 +155,21 @@ struct RawScene {
         std::vector<btRigidBody*> made;
         std::vector<btTransform> com;
         for (const Muscle& m : puppet.Muscles()) {
-            Rigidbody* rb = m.Body.Get();
-            Transform* t = rb->transform();
-            const btTransform pivot = Bt(t->position(), t->rotation());
+            Rigidbody* rb = m.body.Get();
+            Transform* t = rb->GetTransform();
+            const btTransform pivot = Bt(t->Position(), t->Rotation());
             // The body's colliders: on its object and on the riders below it.
             std::vector<std::pair<btCollisionShape*, btTransform>> parts;
             std::vector<Collider*> colliders;
-            rb->gameObject()->GetComponentsInChildren(colliders);
+            rb->GetGameObject()->GetComponentsInChildren(colliders);
             for (Collider* c : colliders) {
                 const ColliderShape s = c->Shape();
-                const Transform* ct = c->transform();
-                const btTransform local = pivot.inverse() * Bt(ct->position(), ct->rotation()) *
+                const Transform* ct = c->GetTransform();
+                const btTransform local = pivot.inverse() * Bt(ct->Position(), ct->Rotation()) *
                                           btTransform(btQuaternion::getIdentity(), Bt(s.center));
                 parts.emplace_back(Shape(s), local);
             }
-            const btTransform comLocal(btQuaternion::getIdentity(), Bt(rb->centerOfMass()));
+            const btTransform comLocal(btQuaternion::getIdentity(), Bt(rb->CenterOfMass()));
             btCollisionShape* shape = parts[0].first;
             btTransform bodyLocal = parts[0].second;
             if (parts.size() > 1) {
@@ -179,11 +181,11 @@ struct RawScene {
             }
             const btTransform start = pivot * bodyLocal;
             btVector3 inertia;
-            shape->calculateLocalInertia(rb->mass(), inertia);
+            shape->calculateLocalInertia(rb->Mass(), inertia);
             motions.push_back(std::make_unique<btDefaultMotionState>(start));
             auto body = std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(rb->mass(), motions.back().get(), shape, inertia));
-            const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + rb->angularDrag() * Dt), 1.0f / Dt);
+                btRigidBody::btRigidBodyConstructionInfo(rb->Mass(), motions.back().get(), shape, inertia));
+            const float angularDamping = 1.0f - std::pow(1.0f / (1.0f + rb->AngularDrag() * Dt), 1.0f / Dt);
             body->setDamping(0, angularDamping);
             body->setFriction(0.6f);
             // An alive puppet never sleeps; neither may its stand-in.
@@ -194,25 +196,26 @@ struct RawScene {
             bodies.push_back(std::move(body));
         }
         for (const Muscle& m : puppet.Muscles()) {
-            const ConfigurableJoint* j = m.Joint.Get();
-            if (!j || m.ParentIndex < 0) continue;
-            Transform* t = m.Body->transform();
-            const glm::vec3 axis = glm::normalize(t->TransformDirection(j->axis()));
-            glm::vec3 secondary = t->TransformDirection(j->secondaryAxis());
+            const ConfigurableJoint* j = m.joint.Get();
+            if (!j || m.parentIndex < 0) continue;
+            Transform* t = m.body->GetTransform();
+            const glm::vec3 axis = glm::normalize(t->TransformDirection(j->Axis()));
+            glm::vec3 secondary = t->TransformDirection(j->SecondaryAxis());
             secondary = glm::normalize(secondary - axis * glm::dot(secondary, axis));
             const glm::vec3 third = glm::cross(axis, secondary);
-            const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z, third.z);
-            const btTransform frame(basis, Bt(t->TransformPoint(j->anchor())));
-            const size_t a = static_cast<size_t>(m.Index), b = static_cast<size_t>(m.ParentIndex);
+            const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z,
+                                    third.z);
+            const btTransform frame(basis, Bt(t->TransformPoint(j->Anchor())));
+            const size_t a = static_cast<size_t>(m.index), b = static_cast<size_t>(m.parentIndex);
             auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*made[a], *made[b], com[a].inverse() * frame,
                                                                       com[b].inverse() * frame, RO_XYZ);
             c->setLinearLowerLimit(btVector3(0, 0, 0));
             c->setLinearUpperLimit(btVector3(0, 0, 0));
             for (int k = 0; k < 3; ++k) c->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, k);
             const float d2r = 0.017453292f;
-            c->setLimit(3, j->lowTwistLimit() * d2r, j->highTwistLimit() * d2r);
-            c->setLimit(4, -std::min(j->swing1Limit(), 89.0f) * d2r, std::min(j->swing1Limit(), 89.0f) * d2r);
-            c->setLimit(5, -j->swing2Limit() * d2r, j->swing2Limit() * d2r);
+            c->setLimit(3, j->LowTwistLimit() * d2r, j->HighTwistLimit() * d2r);
+            c->setLimit(4, -std::min(j->Swing1Limit(), 89.0f) * d2r, std::min(j->Swing1Limit(), 89.0f) * d2r);
+            c->setLimit(5, -j->Swing2Limit() * d2r, j->Swing2Limit() * d2r);
             world.addConstraint(c.get(), true);
             joints.push_back(std::move(c));
         }
@@ -221,7 +224,7 @@ struct RawScene {
     void Step() { world.stepSimulation(Dt, 0, Dt); }
 };
 
-void BM_Puppet50AliveAt50Hz(benchmark::State& state) {
+void BmPuppet50AliveAt50Hz(benchmark::State& state) {
     OurScene ours;
     for (int i = 0; i < WarmSteps; ++i) ours.Step();
     RawScene raw(ours.puppets);
@@ -262,6 +265,6 @@ void BM_Puppet50AliveAt50Hz(benchmark::State& state) {
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / MeasuredSteps;
     state.counters["puppets_alive"] = alive;
 }
-BENCHMARK(BM_Puppet50AliveAt50Hz)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmPuppet50AliveAt50Hz)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,11 +41,11 @@ struct BenchScene {
 
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->SetTag("MainCamera");
-        camGo->transform()->SetPosition({0, 28, -55});
-        camGo->transform()->LookAt({0, 0, 10});
+        camGo->GetTransform()->SetPosition({0, 28, -55});
+        camGo->GetTransform()->LookAt({0, 0, 10});
         camera = camGo->AddComponent<Camera>();
         GameObject* sun = GameObject::Create("Sun");
-        sun->transform()->SetRotation(Math::Euler(45, 30, 0));
+        sun->GetTransform()->SetRotation(Math::Euler(45, 30, 0));
         sun->AddComponent<Light>()->intensity = 1.3f;
 
         const PrimitiveType types[Meshes] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
@@ -58,7 +58,8 @@ struct BenchScene {
         }
         for (int i = 0; i < Objects; ++i) {
             GameObject* go = GameObject::Create("Prop");
-            go->transform()->SetPosition({static_cast<float>(i % 50) * 1.6f - 40.0f, 0.5f, static_cast<float>(i / 50) * 1.6f - 10.0f});
+            go->GetTransform()->SetPosition(
+                {static_cast<float>(i % 50) * 1.6f - 40.0f, 0.5f, static_cast<float>(i / 50) * 1.6f - 10.0f});
             auto* mr = go->AddComponent<MeshRenderer>();
             const int pair = i % Pairs;
             mr->mesh = Mesh::Primitive(types[pair % Meshes]);
@@ -67,10 +68,10 @@ struct BenchScene {
         // A small HUD: a panel, a bar and a label.
         GameObject* canvasGo = GameObject::Create("HUD");
         canvasGo->AddComponent<Canvas>();
-        GameObject* panel = GameObject::Create("Panel", canvasGo->transform());
+        GameObject* panel = GameObject::Create("Panel", canvasGo->GetTransform());
         panel->AddComponent<RectTransform>()->sizeDelta = {500, 120};
         panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.4f);
-        GameObject* label = GameObject::Create("Label", panel->transform());
+        GameObject* label = GameObject::Create("Label", panel->GetTransform());
         label->AddComponent<RectTransform>()->sizeDelta = {480, 100};
         label->AddComponent<Text>()->text = "Draw calls";
     }
@@ -78,13 +79,13 @@ struct BenchScene {
 
 int UIBatches(RenderSystem& rs) {
     std::vector<const UIDrawList*> lists;
-    if (rs.uiSource()) rs.uiSource()->CollectDrawLists(lists);
+    if (rs.UiSource()) rs.UiSource()->CollectDrawLists(lists);
     int n = 0;
-    for (auto* l : lists) n += l->batchCount();
+    for (auto* l : lists) n += l->BatchCount();
     return n;
 }
 
-void BM_RenderScene(benchmark::State& state) {
+void BmRenderScene(benchmark::State& state) {
     const bool instancing = state.range(0) != 0;
     BenchScene scene(instancing);
     World& world = *scene.world;
@@ -101,14 +102,15 @@ void BM_RenderScene(benchmark::State& state) {
     }
     int uiBatches = 0, drawCalls = 0;
     if (scene.gpu) {
-        drawCalls = rs.stats().drawCalls + rs.stats().uiBatches;
-        uiBatches = rs.stats().uiBatches;
-        state.counters["shadow_draw_calls"] = rs.stats().shadowDrawCalls;
-        state.counters["screen_pass_draw_calls"] = rs.stats().screenPassDrawCalls;
+        drawCalls = rs.Stats().drawCalls + rs.Stats().uiBatches;
+        uiBatches = rs.Stats().uiBatches;
+        state.counters["shadow_draw_calls"] = rs.Stats().shadowDrawCalls;
+        state.counters["screen_pass_draw_calls"] = rs.Stats().screenPassDrawCalls;
     } else {
         rs.BuildFrame(*scene.camera, frame);
         uiBatches = UIBatches(rs);
-        drawCalls = static_cast<int>(frame.opaque.size() + frame.transparent.size() + frame.dynamicDraws.size()) + 1 + uiBatches;
+        drawCalls = static_cast<int>(frame.opaque.size() + frame.transparent.size() + frame.dynamicDraws.size()) + 1 +
+                    uiBatches;
         state.counters["shadow_draw_calls"] = static_cast<double>(frame.shadowCasters.size());
     }
     state.counters["draw_calls"] = drawCalls;
@@ -116,12 +118,13 @@ void BM_RenderScene(benchmark::State& state) {
     state.counters["instancing"] = instancing ? 1 : 0;
     state.counters["gpu"] = scene.gpu ? 1 : 0;
     state.counters["objects"] = Objects;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_RenderScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BmRenderScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Preparing the frame alone (culling, sorting, batching) for the same scene.
-void BM_BuildFrame(benchmark::State& state) {
+void BmBuildFrame(benchmark::State& state) {
     BenchScene scene(state.range(0) != 0);
     scene.world->Step(1.0f / 60.0f);
     FrameData frame;
@@ -134,8 +137,9 @@ void BM_BuildFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.opaque.data());
     }
     state.counters["opaque_batches"] = static_cast<double>(frame.opaque.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_BuildFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmBuildFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

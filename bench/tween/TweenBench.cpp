@@ -43,7 +43,8 @@ struct Churn {
             }
         } else {
             float* v = &values[static_cast<size_t>(i / 2)];
-            t = tweens->To(nullptr, [v] { return *v; }, [v](float x) { *v = x; }, *v > 0.5f ? 0.0f : 1.0f, d);
+            t = tweens->To(
+                nullptr, [v] { return *v; }, [v](float x) { *v = x; }, *v > 0.5f ? 0.0f : 1.0f, d);
         }
         t.SetEase(static_cast<Ease>(i % EaseCount)).OnComplete([this, i] { Start(i); });
     }
@@ -51,11 +52,11 @@ struct Churn {
 
 }  // namespace
 
-static void BM_Tweens10000PerFrame(benchmark::State& state) {
+static void BmTweens10000PerFrame(benchmark::State& state) {
     World world;
     Churn churn;
     churn.tweens = world.Get<Tweens>();
-    for (int i = 0; i < TweenCount / 2; ++i) churn.transforms.push_back(GameObject::Create("Tweened")->transform());
+    for (int i = 0; i < TweenCount / 2; ++i) churn.transforms.push_back(GameObject::Create("Tweened")->GetTransform());
     churn.values.assign(TweenCount / 2, 0.0f);
     for (int i = 0; i < TweenCount; ++i) churn.Start(i);
     // Warm-up: the pool and the active list reach their working size.
@@ -76,4 +77,4 @@ static void BM_Tweens10000PerFrame(benchmark::State& state) {
     state.counters["tween_allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["running_tweens"] = churn.tweens->ActiveCount();
 }
-BENCHMARK(BM_Tweens10000PerFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BmTweens10000PerFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);

@@ -49,11 +49,17 @@ public:
     int AddCurve(std::string name);
     void AddEvent(ClipEvent e);
 
-    glm::quat& RotationAt(int frame, int rotationTrack) { return _rotations[static_cast<size_t>(frame * _rotationCount + rotationTrack)]; }
-    glm::vec3& PositionAt(int frame, int positionTrack) { return _positions[static_cast<size_t>(frame * _positionCount + positionTrack)]; }
+    glm::quat& RotationAt(int frame, int rotationTrack) {
+        return _rotations[static_cast<size_t>(frame * _rotationCount + rotationTrack)];
+    }
+    glm::vec3& PositionAt(int frame, int positionTrack) {
+        return _positions[static_cast<size_t>(frame * _positionCount + positionTrack)];
+    }
     glm::vec3& RootPositionAt(int frame) { return _rootPositions[static_cast<size_t>(frame)]; }
     glm::quat& RootRotationAt(int frame) { return _rootRotations[static_cast<size_t>(frame)]; }
-    float& CurveAt(int curve, int frame) { return _curves[static_cast<size_t>(curve)].values[static_cast<size_t>(frame)]; }
+    float& CurveAt(int curve, int frame) {
+        return _curves[static_cast<size_t>(curve)].values[static_cast<size_t>(frame)];
+    }
 
     const std::string& Name() const { return _name; }
     float Length() const { return _length; }

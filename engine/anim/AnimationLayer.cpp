@@ -63,8 +63,8 @@ AnimationState& AnimationLayer::Play(AnimationState& state, float fadeDuration, 
         return state;
     }
     Attach(state);
-    const bool restart = !state._playing || state._weight <= 0.0f ||
-                         (!state.IsLooping() && state.NormalizedTime() >= 1.0f);
+    const bool restart =
+        !state._playing || state._weight <= 0.0f || (!state.IsLooping() && state.NormalizedTime() >= 1.0f);
     if (restart) {
         state.SetTimeRaw(0.0f);
         state._endFired = false;

@@ -30,8 +30,8 @@ SANDBOX_REGISTER(AnimationPlayer) {
 namespace {
 
 Transform* FindByName(Transform* t, std::string_view name) {
-    for (Transform* c : t->children()) {
-        if (c->gameObject()->name() == name) return c;
+    for (Transform* c : t->Children()) {
+        if (c->GetGameObject()->Name() == name) return c;
         if (Transform* found = FindByName(c, name)) return found;
     }
     return nullptr;
@@ -72,12 +72,12 @@ AnimationPlayer::~AnimationPlayer() {
 }
 
 std::shared_ptr<AnimationClip> AnimationPlayer::EmptyClip() {
-    static const std::shared_ptr<AnimationClip> empty = [] {
+    static const std::shared_ptr<AnimationClip> Empty = [] {
         auto c = std::make_shared<AnimationClip>();
         c->Allocate("Empty", 1.0f, 2, {}, false);
         return c;
     }();
-    return empty;
+    return Empty;
 }
 
 AnimationLayer& AnimationPlayer::Layer(int index) {
@@ -107,7 +107,7 @@ AnimationState& AnimationPlayer::Own(std::unique_ptr<AnimationState> state) {
 ClipState& AnimationPlayer::CreateClipState(std::shared_ptr<AnimationClip> clip) {
     if (!clip) {
         Log::Error("{}: an animation was asked to play no clip; check the clip reference in the content",
-                   gameObject() ? transform()->Path() : std::string("AnimationPlayer"));
+                   GetGameObject() ? GetTransform()->Path() : std::string("AnimationPlayer"));
         clip = EmptyClip();
     }
     return static_cast<ClipState&>(Own(std::make_unique<ClipState>(this, std::move(clip))));
@@ -184,23 +184,23 @@ float AnimationPlayer::RigScale(const AnimationClip& clip) const {
 }
 
 int AnimationPlayer::BindTrack(const AnimationClip::Track& track) {
-    if (!gameObject()) return -1;
+    if (!GetGameObject()) return -1;
     Transform* t = nullptr;
     if (Humanoid* h = _humanoid.Get(); h && track.bone != HumanBone::Count) t = h->Bone(track.bone);
-    if (!t) t = transform()->Find(track.path);
+    if (!t) t = GetTransform()->Find(track.path);
     if (!t) {
         const size_t slash = track.path.find_last_of('/');
-        t = FindByName(transform(), slash == std::string::npos ? track.path : track.path.substr(slash + 1));
+        t = FindByName(GetTransform(), slash == std::string::npos ? track.path : track.path.substr(slash + 1));
     }
     if (!t) return -1;
     for (size_t i = 0; i < _slots.size(); ++i)
         if (_slots[i].transform.Get() == t) return static_cast<int>(i);
     Slot s;
     s.transform = t;
-    s.name = t->gameObject()->name();
+    s.name = t->GetGameObject()->Name();
     s.bone = track.bone != HumanBone::Count ? track.bone : HumanBones::FromName(s.name);
-    s.bindRotation = t->localRotation();
-    s.bindPosition = t->localPosition();
+    s.bindRotation = t->LocalRotation();
+    s.bindPosition = t->LocalPosition();
     _slots.push_back(std::move(s));
     return static_cast<int>(_slots.size()) - 1;
 }
@@ -246,12 +246,13 @@ void AnimationPlayer::UpdateMask(AnimationLayer& layer) {
     layer._maskVersion = static_cast<int>(_slots.size()) + (_bindVersion << 12);
     layer._slotMask.resize(_slots.size());
     const BodyMask* m = layer._mask.get();
-    for (size_t i = 0; i < _slots.size(); ++i) layer._slotMask[i] = !m || m->Includes(_slots[i].name, _slots[i].bone) ? 1.0f : 0.0f;
+    for (size_t i = 0; i < _slots.size(); ++i)
+        layer._slotMask[i] = !m || m->Includes(_slots[i].name, _slots[i].bone) ? 1.0f : 0.0f;
     layer._rootMask = !m || m->Includes(BodyRegion::Root) ? 1.0f : 0.0f;
 }
 
 void AnimationPlayer::Evaluate(float deltaTime) {
-    if (!gameObject()) return;
+    if (!GetGameObject()) return;
     _ctx.Clear();
     const float step = (std::isfinite(deltaTime) ? deltaTime : 0.0f) * _speed;
 
@@ -311,7 +312,8 @@ void AnimationPlayer::Evaluate(float deltaTime) {
                 const float mask = layer._slotMask[i] * layer._weight;
                 if (mask <= 0.0f) continue;
                 if (const float e = _acc.rotationWeight[i]; e > 0.0f) {
-                    _poseRotation[i] = Over(_poseRotation[i], PoseAccumulator::ToQuat(_acc.rotation[i]), mask * std::min(1.0f, e));
+                    _poseRotation[i] =
+                        Over(_poseRotation[i], PoseAccumulator::ToQuat(_acc.rotation[i]), mask * std::min(1.0f, e));
                     _rotationTouched[i] = 1;
                 }
                 if (const float e = _acc.positionWeight[i]; e > 0.0f) {
@@ -337,13 +339,13 @@ void AnimationPlayer::Evaluate(float deltaTime) {
     }
 
     // Root motion, in world space.
-    Transform* self = transform();
-    const glm::quat r = self->rotation();
+    Transform* self = GetTransform();
+    const glm::quat r = self->Rotation();
     _deltaPosition = self->TransformVector(rootPos);
     _deltaRotation = glm::normalize(r * rootRot * glm::inverse(r));
     if (!OnRootMotion.Empty()) OnRootMotion.Invoke(_deltaPosition, _deltaRotation);
     else if (_applyRootMotion && anyPlaying)
-        self->SetPositionAndRotation(self->position() + _deltaPosition, glm::normalize(_deltaRotation * r));
+        self->SetPositionAndRotation(self->Position() + _deltaPosition, glm::normalize(_deltaRotation * r));
 
     // IK passes.
     ResetGoals();
@@ -377,11 +379,15 @@ void AnimationPlayer::SetIKRotation(IKGoal goal, const glm::quat& rotation) {
 }
 
 void AnimationPlayer::SetIKPositionWeight(IKGoal goal, float weight) {
-    if (goal < IKGoal::Count) _goals[static_cast<size_t>(goal)].positionWeight = std::clamp(std::isfinite(weight) ? weight : 0.0f, 0.0f, 1.0f);
+    if (goal < IKGoal::Count)
+        _goals[static_cast<size_t>(goal)].positionWeight =
+            std::clamp(std::isfinite(weight) ? weight : 0.0f, 0.0f, 1.0f);
 }
 
 void AnimationPlayer::SetIKRotationWeight(IKGoal goal, float weight) {
-    if (goal < IKGoal::Count) _goals[static_cast<size_t>(goal)].rotationWeight = std::clamp(std::isfinite(weight) ? weight : 0.0f, 0.0f, 1.0f);
+    if (goal < IKGoal::Count)
+        _goals[static_cast<size_t>(goal)].rotationWeight =
+            std::clamp(std::isfinite(weight) ? weight : 0.0f, 0.0f, 1.0f);
 }
 
 glm::vec3 AnimationPlayer::GetIKPosition(IKGoal goal) const {
@@ -390,7 +396,7 @@ glm::vec3 AnimationPlayer::GetIKPosition(IKGoal goal) const {
     if (g.set) return g.position;
     const Humanoid* h = _humanoid.Get();
     const Transform* end = h ? h->Bone(GoalBones[static_cast<size_t>(goal)].end) : nullptr;
-    return end ? end->position() : glm::vec3(0);
+    return end ? end->Position() : glm::vec3(0);
 }
 
 glm::quat AnimationPlayer::GetIKRotation(IKGoal goal) const {
@@ -399,7 +405,7 @@ glm::quat AnimationPlayer::GetIKRotation(IKGoal goal) const {
     if (g.set) return g.rotation;
     const Humanoid* h = _humanoid.Get();
     const Transform* end = h ? h->Bone(GoalBones[static_cast<size_t>(goal)].end) : nullptr;
-    return end ? end->rotation() : glm::quat(1, 0, 0, 0);
+    return end ? end->Rotation() : glm::quat(1, 0, 0, 0);
 }
 
 void AnimationPlayer::SolveGoals() {
@@ -412,14 +418,14 @@ void AnimationPlayer::SolveGoals() {
         Transform* b = h->Bone(GoalBones[i].lower);
         Transform* c = h->Bone(GoalBones[i].end);
         if (!a || !b || !c) continue;
-        const glm::quat endRotation = c->rotation();
+        const glm::quat endRotation = c->Rotation();
         if (g.positionWeight > 0.0f && g.set) {
-            const glm::vec3 fallback = i < 2 ? transform()->forward() : -transform()->forward();
-            const glm::vec3 bend = IK::CurrentBend(a->position(), b->position(), c->position(), fallback);
+            const glm::vec3 fallback = i < 2 ? GetTransform()->Forward() : -GetTransform()->Forward();
+            const glm::vec3 bend = IK::CurrentBend(a->Position(), b->Position(), c->Position(), fallback);
             IK::SolveTwoBone(*a, *b, *c, g.position, bend, g.positionWeight);
             c->SetRotation(endRotation);
         }
-        if (g.rotationWeight > 0.0f && g.set) c->SetRotation(glm::slerp(c->rotation(), g.rotation, g.rotationWeight));
+        if (g.rotationWeight > 0.0f && g.set) c->SetRotation(glm::slerp(c->Rotation(), g.rotation, g.rotationWeight));
         g.positionWeight = g.rotationWeight = 0.0f;
     }
 }
@@ -435,11 +441,11 @@ void AnimationPlayer::Dispatch() {
         const ClipEvent& e = clip->Events()[static_cast<size_t>(pe.index)];
         s->Dispatch(e, pe.weight);
         OnEvent.Invoke(AnimationEvent{e, *s, pe.weight});
-        if (_sendEvents && gameObject()) {
-            if (std::holds_alternative<std::monostate>(e.argument)) gameObject()->SendMessage(e.name);
+        if (_sendEvents && GetGameObject()) {
+            if (std::holds_alternative<std::monostate>(e.argument)) GetGameObject()->SendMessage(e.name);
             else {
                 const Value args[1] = {e.argument};
-                gameObject()->SendMessage(e.name, args);
+                GetGameObject()->SendMessage(e.name, args);
             }
         }
     }

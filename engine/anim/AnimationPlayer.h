@@ -23,8 +23,8 @@
 #include "engine/anim/detail/PoseAccumulator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 

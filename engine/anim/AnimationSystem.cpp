@@ -32,7 +32,7 @@ AnimationSystem* AnimationSystem::Current() {
 }
 
 void AnimationSystem::AddLoopSteps(PlayerLoopSystem& loop) {
-    loop.InsertStep(LoopPhase::Animation, {std::string(StepName), [this] { Step(_world.clock().deltaTime); }});
+    loop.InsertStep(LoopPhase::Animation, {std::string(StepName), [this] { Step(_world.GetClock().deltaTime); }});
 }
 
 void AnimationSystem::Add(AnimationPlayer* player) {

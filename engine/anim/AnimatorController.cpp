@@ -17,14 +17,17 @@ namespace Engine {
 SANDBOX_REGISTER(AnimatorController) {
     t.Field("_graph", &AnimatorController::_graph)
         .Field("_layer", &AnimatorController::_layer)
-        .Method("SetTrigger", static_cast<void (AnimatorController::*)(std::string_view)>(&AnimatorController::SetTrigger))
-        .Method("SetBool", static_cast<void (AnimatorController::*)(std::string_view, bool)>(&AnimatorController::SetBool))
-        .Method("SetFloat", static_cast<void (AnimatorController::*)(std::string_view, float)>(&AnimatorController::SetFloat));
+        .Method("SetTrigger",
+                static_cast<void (AnimatorController::*)(std::string_view)>(&AnimatorController::SetTrigger))
+        .Method("SetBool",
+                static_cast<void (AnimatorController::*)(std::string_view, bool)>(&AnimatorController::SetBool))
+        .Method("SetFloat",
+                static_cast<void (AnimatorController::*)(std::string_view, float)>(&AnimatorController::SetFloat));
 }
 
 void AnimatorController::OnCreate() {
     _player = GetComponent<AnimationPlayer>();
-    if (!_player) _player = gameObject()->AddComponent<AnimationPlayer>();
+    if (!_player) _player = GetGameObject()->AddComponent<AnimationPlayer>();
     Build();
 }
 
@@ -87,7 +90,8 @@ int AnimatorController::Parameter(std::string_view name, const char* use) const 
     const int i = _graph ? _graph->FindParameter(name) : -1;
     if (i < 0 && std::find(_warned.begin(), _warned.end(), name) == _warned.end()) {
         _warned.emplace_back(name);
-        Log::Warning("{}: the animator has no parameter \"{}\" to {}", gameObject() ? transform()->Path() : "", name, use);
+        Log::Warning("{}: the animator has no parameter \"{}\" to {}", GetGameObject() ? GetTransform()->Path() : "",
+                     name, use);
     }
     return i;
 }
@@ -100,25 +104,28 @@ float AnimatorController::GetFloat(std::string_view name) const {
     return i >= 0 ? _values[static_cast<size_t>(i)] : 0.0f;
 }
 void AnimatorController::SetInteger(std::string_view name, int value) { SetFloat(name, static_cast<float>(value)); }
-int AnimatorController::GetInteger(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
+int AnimatorController::GetInteger(std::string_view name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
 void AnimatorController::SetBool(std::string_view name, bool value) { SetFloat(name, value ? 1.0f : 0.0f); }
 bool AnimatorController::GetBool(std::string_view name) const { return GetFloat(name) != 0.0f; }
 void AnimatorController::SetTrigger(std::string_view name) { SetFloat(name, 1.0f); }
 void AnimatorController::ResetTrigger(std::string_view name) { SetFloat(name, 0.0f); }
 
 const std::string& AnimatorController::CurrentStateName() const {
-    static const std::string none;
-    return _graph && _current >= 0 ? _graph->states[static_cast<size_t>(_current)].name : none;
+    static const std::string None;
+    return _graph && _current >= 0 ? _graph->states[static_cast<size_t>(_current)].name : None;
 }
 
 AnimationState* AnimatorController::CurrentState() const {
-    return _current >= 0 && _current < static_cast<int>(_states.size()) ? _states[static_cast<size_t>(_current)].Get() : nullptr;
+    return _current >= 0 && _current < static_cast<int>(_states.size()) ? _states[static_cast<size_t>(_current)].Get()
+                                                                        : nullptr;
 }
 
 void AnimatorController::Play(std::string_view state, float fadeDuration) {
     const int i = _graph ? _graph->FindState(state) : -1;
     if (i < 0) {
-        Log::Warning("{}: the animator has no state \"{}\"", gameObject() ? transform()->Path() : "", state);
+        Log::Warning("{}: the animator has no state \"{}\"", GetGameObject() ? GetTransform()->Path() : "", state);
         return;
     }
     Enter(i, fadeDuration, FadeMode::FixedDuration);

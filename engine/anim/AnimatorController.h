@@ -10,8 +10,8 @@
 
 #include "engine/anim/AnimatorGraph.h"
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 

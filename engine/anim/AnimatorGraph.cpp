@@ -101,7 +101,8 @@ bool AnimatorGraph::OnLoaded(std::string& outError) {
         }
         for (size_t c = 0; c < t.conditions.size(); ++c)
             if (FindParameter(t.conditions[c].parameter) < 0) {
-                outError = at + ": conditions[" + std::to_string(c) + "]: \"" + t.conditions[c].parameter + "\" is not a parameter";
+                outError = at + ": conditions[" + std::to_string(c) + "]: \"" + t.conditions[c].parameter +
+                           "\" is not a parameter";
                 return false;
             }
     }

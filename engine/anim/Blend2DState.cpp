@@ -77,7 +77,8 @@ void Blend2DState::UpdateWeights() {
         // Outside every band (far beyond the clips): the nearest clip plays.
         int nearest = 0;
         for (int i = 1; i < n; ++i)
-            if (glm::distance(p, _positions[static_cast<size_t>(i)]) < glm::distance(p, _positions[static_cast<size_t>(nearest)]))
+            if (glm::distance(p, _positions[static_cast<size_t>(i)]) <
+                glm::distance(p, _positions[static_cast<size_t>(nearest)]))
                 nearest = i;
         SetChildWeightRaw(nearest, 1.0f);
     }

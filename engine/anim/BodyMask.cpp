@@ -20,17 +20,18 @@ BodyMask::BodyMask(std::initializer_list<BodyRegion> regions, std::vector<std::s
 }
 
 std::shared_ptr<BodyMask> BodyMask::FullBody() {
-    static const auto mask = std::make_shared<BodyMask>(std::initializer_list<BodyRegion>{
-        BodyRegion::Root, BodyRegion::Body, BodyRegion::Head, BodyRegion::LeftArm, BodyRegion::RightArm,
-        BodyRegion::LeftLeg, BodyRegion::RightLeg});
-    return mask;
+    static const auto Mask = std::make_shared<BodyMask>(
+        std::initializer_list<BodyRegion>{BodyRegion::Root, BodyRegion::Body, BodyRegion::Head, BodyRegion::LeftArm,
+                                          BodyRegion::RightArm, BodyRegion::LeftLeg, BodyRegion::RightLeg});
+    return Mask;
 }
 
 std::shared_ptr<BodyMask> BodyMask::UpperBody() {
-    static const auto mask = std::make_shared<BodyMask>(
-        std::initializer_list<BodyRegion>{BodyRegion::Body, BodyRegion::Head, BodyRegion::LeftArm, BodyRegion::RightArm},
-        std::vector<std::string>{}, std::vector<std::string>{"Hips"});
-    return mask;
+    static const auto Mask =
+        std::make_shared<BodyMask>(std::initializer_list<BodyRegion>{BodyRegion::Body, BodyRegion::Head,
+                                                                     BodyRegion::LeftArm, BodyRegion::RightArm},
+                                   std::vector<std::string>{}, std::vector<std::string>{"Hips"});
+    return Mask;
 }
 
 bool BodyMask::Includes(std::string_view name, HumanBone bone) const {
@@ -44,7 +45,8 @@ bool BodyMask::OnLoaded(std::string& outError) {
     for (const std::string& r : _regions) {
         const BodyRegion region = HumanBones::RegionFromName(r);
         if (region == BodyRegion::Count) {
-            outError = "regions: \"" + r + "\" is not a body region (Root, Body, Head, LeftArm, RightArm, LeftLeg, RightLeg)";
+            outError =
+                "regions: \"" + r + "\" is not a body region (Root, Body, Head, LeftArm, RightArm, LeftLeg, RightLeg)";
             return false;
         }
         _region[static_cast<int>(region)] = true;

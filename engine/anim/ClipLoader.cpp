@@ -72,19 +72,22 @@ bool ReadEventArgument(const nlohmann::json& j, Value& out) {
     return true;
 }
 
-std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::string& name, float fps, std::string& err) {
+std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::string& name, float fps,
+                                         std::string& err) {
     if (!p.is_object()) return err = "params: expects an object", nullptr;
     float length = 0.0f;
     bool loop = false;
     if (p.contains("length")) {
-        if (!p["length"].is_number() || !(p["length"].get<float>() > 0.0f)) return err = "params.length: expects seconds above 0", nullptr;
+        if (!p["length"].is_number() || !(p["length"].get<float>() > 0.0f))
+            return err = "params.length: expects seconds above 0", nullptr;
         length = p["length"].get<float>();
     }
     if (p.contains("loop")) {
         if (!p["loop"].is_boolean()) return err = "params.loop: expects true or false", nullptr;
         loop = p["loop"].get<bool>();
     }
-    if (!p.contains("tracks") || !p["tracks"].is_array()) return err = "params.tracks: expects a list of tracks", nullptr;
+    if (!p.contains("tracks") || !p["tracks"].is_array())
+        return err = "params.tracks: expects a list of tracks", nullptr;
     struct Key {
         float time;
         glm::vec3 value;
@@ -105,12 +108,15 @@ std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::str
         for (const char* kind : {"position", "rotation"}) {
             if (!jt[i].contains(kind)) continue;
             const auto& keys = jt[i][kind];
-            if (!keys.is_array() || keys.empty()) return err = at + "." + kind + ": expects a list of [time, x, y, z]", nullptr;
+            if (!keys.is_array() || keys.empty())
+                return err = at + "." + kind + ": expects a list of [time, x, y, z]", nullptr;
             std::vector<Key>& dst = std::string(kind) == "position" ? src.position : src.rotation;
             for (const auto& k : keys) {
-                if (!k.is_array() || k.size() != 4) return err = at + "." + kind + ": expects keys of [time, x, y, z]", nullptr;
+                if (!k.is_array() || k.size() != 4)
+                    return err = at + "." + kind + ": expects keys of [time, x, y, z]", nullptr;
                 for (const auto& n : k)
-                    if (!n.is_number()) return err = at + "." + kind + ": a key holds something that is not a number", nullptr;
+                    if (!n.is_number())
+                        return err = at + "." + kind + ": a key holds something that is not a number", nullptr;
                 dst.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
                 length = std::max(length, dst.back().time);
             }
@@ -192,11 +198,12 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
         outError = "clip " + label + ": " + what;
         return nullptr;
     };
-    static const char* Known[] = {"generator", "params", "mirror", "reverse", "events", "curves", "name", "fps"};
+    static const char* known[] = {"generator", "params", "mirror", "reverse", "events", "curves", "name", "fps"};
     for (const auto& [k, v] : doc.items())
-        if (std::find_if(std::begin(Known), std::end(Known), [&](const char* n) { return k == n; }) == std::end(Known))
+        if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known))
             return fail(k + ": is not a clip setting");
-    if (!doc.contains("generator") || !doc["generator"].is_string()) return fail("generator: expects Gait, KeyPoses or Keyframes");
+    if (!doc.contains("generator") || !doc["generator"].is_string())
+        return fail("generator: expects Gait, KeyPoses or Keyframes");
     const std::string kind = doc["generator"].get<std::string>();
     const nlohmann::json params = doc.contains("params") ? doc["params"] : nlohmann::json::object();
     std::string name = std::filesystem::path(label).stem().string();
@@ -239,11 +246,13 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
                 return fail(at + ": expects an object with a \"name\"");
             ClipEvent ce;
             ce.name = e["name"].get<std::string>();
-            if (e.contains("time") == e.contains("phase")) return fail(at + ": give either \"time\" (seconds) or \"phase\" (0..1)");
+            if (e.contains("time") == e.contains("phase"))
+                return fail(at + ": give either \"time\" (seconds) or \"phase\" (0..1)");
             const auto& t = e.contains("time") ? e["time"] : e["phase"];
             if (!t.is_number()) return fail(at + ": the time expects a number");
             ce.time = e.contains("time") ? t.get<float>() : t.get<float>() * clip->Length();
-            if (ce.time < 0.0f || ce.time > clip->Length() + 1e-4f) return fail(at + ": the time lies outside the clip");
+            if (ce.time < 0.0f || ce.time > clip->Length() + 1e-4f)
+                return fail(at + ": the time lies outside the clip");
             if (e.contains("argument") && !ReadEventArgument(e["argument"], ce.argument))
                 return fail(at + ".argument: expects a number, a string, true or false");
             clip->AddEvent(std::move(ce));
@@ -270,7 +279,8 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
                     for (size_t i = 1; i < k.size(); ++i)
                         if (t <= k[i].first) {
                             const float span = k[i].first - k[i - 1].first;
-                            v = k[i - 1].second + (k[i].second - k[i - 1].second) * (span > 0 ? (t - k[i - 1].first) / span : 1.0f);
+                            v = k[i - 1].second +
+                                (k[i].second - k[i - 1].second) * (span > 0 ? (t - k[i - 1].first) / span : 1.0f);
                             break;
                         }
                 clip->CurveAt(c, f) = v;
@@ -289,10 +299,11 @@ std::shared_ptr<AnimationClip> ClipLoader::Load(const std::string& path, std::st
 }
 
 namespace {
-const bool registered = [] {
-    AssetRegistry::RegisterLoader(".anim", [](const std::string& path, std::string& outError) -> std::shared_ptr<Asset> {
-        return ClipLoader::Load(path, outError);
-    });
+const bool Registered = [] {
+    AssetRegistry::RegisterLoader(".anim",
+                                  [](const std::string& path, std::string& outError) -> std::shared_ptr<Asset> {
+                                      return ClipLoader::Load(path, outError);
+                                  });
     return true;
 }();
 }  // namespace

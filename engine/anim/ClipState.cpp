@@ -164,7 +164,8 @@ void ClipState::Accumulate(PoseAccumulator& acc, float weight) {
         float value = 0.0f;
         if (c >= 0) {
             const std::vector<float>& v = _clip->Curves()[static_cast<size_t>(c)].values;
-            value = v[static_cast<size_t>(frame)] + (v[static_cast<size_t>(frame) + 1] - v[static_cast<size_t>(frame)]) * a;
+            value =
+                v[static_cast<size_t>(frame)] + (v[static_cast<size_t>(frame) + 1] - v[static_cast<size_t>(frame)]) * a;
         }
         acc.AddCurve(i, value, weight);
     }

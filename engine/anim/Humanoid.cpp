@@ -21,16 +21,16 @@ SANDBOX_REGISTER(Humanoid) {
 namespace {
 
 Transform* FindBelow(Transform* t, std::string_view name) {
-    for (Transform* c : t->children()) {
-        if (c->gameObject()->name() == name) return c;
+    for (Transform* c : t->Children()) {
+        if (c->GetGameObject()->Name() == name) return c;
         if (Transform* found = FindBelow(c, name)) return found;
     }
     return nullptr;
 }
 
 // Skin, top, bottom, shoes.
-const Color DefaultPalette[] = {{0.87f, 0.69f, 0.57f, 1.0f}, {0.25f, 0.42f, 0.72f, 1.0f},
-                                {0.22f, 0.23f, 0.27f, 1.0f}, {0.35f, 0.2f, 0.12f, 1.0f}};
+const Color DefaultPalette[] = {
+    {0.87f, 0.69f, 0.57f, 1.0f}, {0.25f, 0.42f, 0.72f, 1.0f}, {0.22f, 0.23f, 0.27f, 1.0f}, {0.35f, 0.2f, 0.12f, 1.0f}};
 
 }  // namespace
 
@@ -72,28 +72,28 @@ void Humanoid::OnCreate() {
     if (!IsValid()) {
         bool any = false;
         for (const auto& b : _bones) any = any || static_cast<bool>(b);
-        if (any) Log::Warning("{}: the skeleton is incomplete; building a new one", transform()->Path());
+        if (any) Log::Warning("{}: the skeleton is incomplete; building a new one", GetTransform()->Path());
         Build();
     }
 }
 
 void Humanoid::FindBones() {
     for (int i = 0; i < HumanBoneCount; ++i)
-        _bones[static_cast<size_t>(i)] = FindBelow(transform(), HumanBones::Name(HumanBones::At(i)));
+        _bones[static_cast<size_t>(i)] = FindBelow(GetTransform(), HumanBones::Name(HumanBones::At(i)));
 }
 
 void Humanoid::Build() {
     // A partial skeleton is replaced whole, so bones and rig always agree.
-    if (Transform* old = FindBelow(transform(), "Hips")) DestroyImmediate(old->gameObject());
+    if (Transform* old = FindBelow(GetTransform(), "Hips")) DestroyImmediate(old->GetGameObject());
     for (int i = 0; i < HumanBoneCount; ++i) {
         const HumanBone b = HumanBones::At(i);
         const HumanBone parent = HumanBones::Parent(b);
-        Transform* parentT = parent == HumanBone::Count ? transform() : _bones[HumanBones::Index(parent)].Get();
+        Transform* parentT = parent == HumanBone::Count ? GetTransform() : _bones[HumanBones::Index(parent)].Get();
         GameObject* go = GameObject::Create(std::string(HumanBones::Name(b)), parentT);
-        go->SetLayer(gameObject()->layer());
-        go->transform()->SetLocalPosition(_rig.RestLocalPosition(b));
-        go->transform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
-        _bones[static_cast<size_t>(i)] = go->transform();
+        go->SetLayer(GetGameObject()->Layer());
+        go->GetTransform()->SetLocalPosition(_rig.RestLocalPosition(b));
+        go->GetTransform()->SetLocalRotation(glm::quat(1, 0, 0, 0));
+        _bones[static_cast<size_t>(i)] = go->GetTransform();
     }
     OnSkeletonBuilt.Invoke();
 }

@@ -13,8 +13,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 

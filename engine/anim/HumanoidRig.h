@@ -62,7 +62,9 @@ public:
     float ArmLength() const { return Length(HumanBone::LeftUpperArm) + Length(HumanBone::LeftLowerArm); }
 
     // The largest round radius that fits inside a part's capsule (colliders are round).
-    static float RoundRadius(const BodyPart& part) { return part.size.z > 0 ? std::min(part.size.x, part.size.z) : part.size.x; }
+    static float RoundRadius(const BodyPart& part) {
+        return part.size.z > 0 ? std::min(part.size.x, part.size.z) : part.size.x;
+    }
 
     const BodyPart& Part(HumanBone bone) const { return _parts[HumanBones::Index(bone)]; }
     const std::array<BodyPart, HumanBoneCount>& Parts() const { return _parts; }

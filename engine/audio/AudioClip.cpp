@@ -7,10 +7,10 @@
 namespace Engine {
 
 namespace {
-std::atomic<uint64_t> nextClipId{0};
+std::atomic<uint64_t> g_nextClipId{0};
 }
 
-AudioClip::AudioClip() : _id(++nextClipId) {}
+AudioClip::AudioClip() : _id(++g_nextClipId) {}
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> interleaved, int channels,
                                                   int frequency) {
@@ -34,6 +34,6 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int1
     return clip;
 }
 
-float AudioClip::length() const { return static_cast<float>(static_cast<double>(samples()) / _frequency); }
+float AudioClip::Length() const { return static_cast<float>(static_cast<double>(Samples()) / _frequency); }
 
 }  // namespace Engine

@@ -22,13 +22,13 @@ public:
     static std::shared_ptr<AudioClip> FromPcm(std::string name, std::vector<int16_t> interleaved, int channels,
                                               int frequency);
 
-    const std::string& name() const { return _name; }
-    int channels() const { return _channels; }
-    int frequency() const { return _frequency; }
+    const std::string& Name() const { return _name; }
+    int Channels() const { return _channels; }
+    int Frequency() const { return _frequency; }
     // Sample frames (one sample per channel each).
-    int64_t samples() const { return _channels > 0 ? static_cast<int64_t>(_pcm.size()) / _channels : 0; }
+    int64_t Samples() const { return _channels > 0 ? static_cast<int64_t>(_pcm.size()) / _channels : 0; }
     // Seconds at normal pitch.
-    float length() const;
+    float Length() const;
     const std::vector<int16_t>& Pcm() const { return _pcm; }
     // Unique for the process; backends key their device buffers by it.
     uint64_t Id() const { return _id; }

@@ -30,7 +30,7 @@ std::shared_ptr<Asset> LoadClip(const std::string& path, std::string& outError) 
     return nullptr;
 }
 
-const bool registered = [] {
+const bool Registered = [] {
     AssetRegistry::RegisterLoader(".wav", LoadClip);
     return true;
 }();

@@ -41,7 +41,7 @@ VoiceParams AudioSource::Params() const {
     p.pitch = _pitch;
     p.loop = _loop;
     p.spatial = _spatial;
-    p.position = _spatial && gameObject() ? transform()->position() : glm::vec3(0.0f);
+    p.position = _spatial && GetGameObject() ? GetTransform()->Position() : glm::vec3(0.0f);
     p.minDistance = std::max(0.01f, _minDistance);
     p.maxDistance = std::max(p.minDistance, _maxDistance);
     return p;
@@ -78,12 +78,12 @@ void AudioSource::SetDistances(float minDistance, float maxDistance) {
 }
 
 bool AudioSource::CanPlay(const char* what) {
-    if (isActiveAndEnabled()) return true;
+    if (IsActiveAndEnabled()) return true;
     // Once per source: a playlist asks every frame and would flood the log.
     if (!_warnedDisabled) {
         _warnedDisabled = true;
         Log::Warning("AudioSource on {}: {} ignored, the source is disabled or inactive",
-                     gameObject() ? gameObject()->name() : std::string("?"), what);
+                     GetGameObject() ? GetGameObject()->Name() : std::string("?"), what);
     }
     return false;
 }
@@ -105,19 +105,21 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale, float pitchScale) {
     if (!clip) {
-        Log::Warning("AudioSource on {}: PlayOneShot without a clip", gameObject() ? gameObject()->name() : std::string("?"));
+        Log::Warning("AudioSource on {}: PlayOneShot without a clip",
+                     GetGameObject() ? GetGameObject()->Name() : std::string("?"));
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
-    if (AudioSystem* audio = AudioSystem::Current()) audio->Mixer().PlayOneShot(Owner(), clip, Params(), std::max(0.0f, volumeScale), pitchScale);
+    if (AudioSystem* audio = AudioSystem::Current())
+        audio->Mixer().PlayOneShot(Owner(), clip, Params(), std::max(0.0f, volumeScale), pitchScale);
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioSource::IsPlaying() const {
     AudioSystem* audio = AudioSystem::Current();
     return audio && audio->Mixer().IsPlaying(Owner());
 }
 
-float AudioSource::time() const {
+float AudioSource::GetTime() const {
     AudioSystem* audio = AudioSystem::Current();
     return audio ? static_cast<float>(audio->Mixer().MainTime(Owner())) : 0.0f;
 }

@@ -18,33 +18,33 @@ class AudioSource final : public Behaviour {
     SANDBOX_REFLECT(AudioSource);
 
 public:
-    const std::shared_ptr<AudioClip>& clip() const { return _clip; }
+    const std::shared_ptr<AudioClip>& Clip() const { return _clip; }
     // Takes effect at the next Play().
     void SetClip(std::shared_ptr<AudioClip> clip) { _clip = std::move(clip); }
-    float volume() const { return _volume; }
+    float Volume() const { return _volume; }
     void SetVolume(float volume);
-    float pitch() const { return _pitch; }
+    float Pitch() const { return _pitch; }
     void SetPitch(float pitch);
-    bool loop() const { return _loop; }
+    bool Loop() const { return _loop; }
     void SetLoop(bool loop);
-    bool mute() const { return _mute; }
+    bool Mute() const { return _mute; }
     void SetMute(bool mute);
     // 3D: heard from the object's position, quieter with distance from the listener.
-    bool spatial() const { return _spatial; }
+    bool Spatial() const { return _spatial; }
     void SetSpatial(bool spatial);
-    float minDistance() const { return _minDistance; }
-    float maxDistance() const { return _maxDistance; }
+    float MinDistance() const { return _minDistance; }
+    float MaxDistance() const { return _maxDistance; }
     void SetDistances(float minDistance, float maxDistance);
-    bool playOnAwake() const { return _playOnAwake; }
+    bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool value) { _playOnAwake = value; }
 
     void Play();
     void Stop();
     // `pitchScale` varies a repeated sound (footsteps, shots) without touching the channel.
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f, float pitchScale = 1.0f);
-    bool isPlaying() const;
+    bool IsPlaying() const;
     // Seconds into the clip started by Play().
-    float time() const;
+    float GetTime() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -49,7 +49,8 @@ AudioSystem* AudioSystem::Current() {
 
 void AudioSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     // After every late update, so the camera (and its listener) is where this frame shows it.
-    loop.InsertStepBefore(LoopPhase::Render, {std::string(StepName), [this] { Step(_world.clock().unscaledDeltaTime); }},
+    loop.InsertStepBefore(LoopPhase::Render,
+                          {std::string(StepName), [this] { Step(_world.GetClock().unscaledDeltaTime); }},
                           LoopStep::EndOfFrameRoutines);
 }
 
@@ -95,8 +96,8 @@ AudioListener* AudioSystem::ActiveListener() const {
 void AudioSystem::Step(float unscaledDeltaTime) {
     IAudioBackend& backend = _mixer->Backend();
     if (AudioListener* listener = ActiveListener()) {
-        const Transform* t = listener->transform();
-        backend.SetListener(t->position(), t->rotation(), _masterVolume);
+        const Transform* t = listener->GetTransform();
+        backend.SetListener(t->Position(), t->Rotation(), _masterVolume);
     } else {
         backend.SetListener(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), _masterVolume);
     }
@@ -108,7 +109,7 @@ void AudioSystem::Step(float unscaledDeltaTime) {
             _mixer->Stop(v.owner);
             continue;
         }
-        if (v.params.spatial && v.params.position != source->transform()->position())
+        if (v.params.spatial && v.params.position != source->GetTransform()->Position())
             _mixer->UpdateOwner(v.owner, source->Params());
     }
     _mixer->Advance(unscaledDeltaTime);

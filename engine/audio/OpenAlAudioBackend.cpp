@@ -72,20 +72,20 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 unsigned int OpenAlAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     auto it = _buffers.find(clip->Id());
     if (it != _buffers.end()) return it->second.buffer;
-    if (clip->channels() > 2) {
-        Log::Warning("Sound {} has {} channels; only mono and stereo play", clip->name(), clip->channels());
+    if (clip->Channels() > 2) {
+        Log::Warning("Sound {} has {} channels; only mono and stereo play", clip->Name(), clip->Channels());
         return 0;
     }
     if (_buffers.size() >= 64) ReleaseUnusedBuffers();
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
-    const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    const ALenum format = clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     alBufferData(buffer, format, clip->Pcm().data(), static_cast<ALsizei>(clip->Pcm().size() * sizeof(int16_t)),
-                 clip->frequency());
+                 clip->Frequency());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
-        Log::Warning("Sound {} could not be uploaded to the audio device", clip->name());
+        Log::Warning("Sound {} could not be uploaded to the audio device", clip->Name());
         return 0;
     }
     _buffers[clip->Id()] = {clip, buffer};
@@ -105,7 +105,7 @@ void OpenAlAudioBackend::ReleaseUnusedBuffers() {
 }
 
 bool OpenAlAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
-    if (!Valid(voice) || !clip || clip->samples() == 0) return false;
+    if (!Valid(voice) || !clip || clip->Samples() == 0) return false;
     const ALuint source = _sources[static_cast<size_t>(voice)];
     alSourceStop(source);
     alSourcei(source, AL_BUFFER, 0);

@@ -10,14 +10,14 @@ namespace {
 // Frame times are floats: fifty steps of 0.02 s must end a one-second clip, not miss it by a
 // rounding error and ring on for an extra frame.
 constexpr double EndTolerance = 1e-6;
-}
+}  // namespace
 
 SilentAudioBackend::SilentAudioBackend(int maxVoices) : _voices(static_cast<size_t>(std::max(1, maxVoices))) {}
 
 bool SilentAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
     if (!Valid(voice) || !clip) return false;
     Voice& v = _voices[static_cast<size_t>(voice)];
-    v.length = clip->length();
+    v.length = clip->Length();
     v.time = 0.0;
     v.loop = params.loop;
     v.pitch = params.pitch;
@@ -36,7 +36,9 @@ void SilentAudioBackend::Stop(int voice) {
     if (Valid(voice)) _voices[static_cast<size_t>(voice)].playing = false;
 }
 
-bool SilentAudioBackend::IsPlaying(int voice) const { return Valid(voice) && _voices[static_cast<size_t>(voice)].playing; }
+bool SilentAudioBackend::IsPlaying(int voice) const {
+    return Valid(voice) && _voices[static_cast<size_t>(voice)].playing;
+}
 
 double SilentAudioBackend::Time(int voice) const {
     return Valid(voice) && _voices[static_cast<size_t>(voice)].playing ? _voices[static_cast<size_t>(voice)].time : 0.0;

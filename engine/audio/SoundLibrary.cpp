@@ -72,7 +72,8 @@ std::string_view SoundLibrary::BuiltInName(std::string_view contentPath) {
     constexpr std::string_view Folder = "sounds/";
     constexpr std::string_view Extension = ".wav";
     if (!contentPath.starts_with(Folder) || !contentPath.ends_with(Extension)) return {};
-    const std::string_view stem = contentPath.substr(Folder.size(), contentPath.size() - Folder.size() - Extension.size());
+    const std::string_view stem =
+        contentPath.substr(Folder.size(), contentPath.size() - Folder.size() - Extension.size());
     return Has(stem) ? stem : std::string_view{};
 }
 

@@ -32,7 +32,8 @@ constexpr uint16_t FormatExtensible = 0xFFFE;
 std::shared_ptr<AudioClip> WavFile::Read(std::span<const unsigned char> bytes, const std::string& name,
                                          std::string& outError) {
     const std::string prefix = "sound " + name + ": ";
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         outError = prefix + "not a WAV file (no RIFF/WAVE header)";
         return nullptr;
     }
@@ -130,10 +131,10 @@ bool WavFile::WriteFile(const std::string& path, const AudioClip& clip, std::str
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     PutU32(out, 16);
     PutU16(out, FormatPcm);
-    PutU16(out, static_cast<uint16_t>(clip.channels()));
-    PutU32(out, static_cast<uint32_t>(clip.frequency()));
-    PutU32(out, static_cast<uint32_t>(clip.frequency() * clip.channels() * 2));
-    PutU16(out, static_cast<uint16_t>(clip.channels() * 2));
+    PutU16(out, static_cast<uint16_t>(clip.Channels()));
+    PutU32(out, static_cast<uint32_t>(clip.Frequency()));
+    PutU32(out, static_cast<uint32_t>(clip.Frequency() * clip.Channels() * 2));
+    PutU16(out, static_cast<uint16_t>(clip.Channels() * 2));
     PutU16(out, 16);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     PutU32(out, dataBytes);

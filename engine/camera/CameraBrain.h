@@ -1,11 +1,11 @@
 #pragma once
 // Sits on the main camera and hands it to the live virtual camera, blending over
 // `DefaultBlendTime` with an ease in and out whenever the live one changes.
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
-#include "engine/camera/VirtualCamera.h"
 
 namespace Engine {
 
@@ -15,8 +15,8 @@ class CameraBrain : public Behaviour {
 public:
     ~CameraBrain() override;
 
-    float DefaultBlendTime = 0.6f;
-    bool IgnoreTimeScale = false;
+    float defaultBlendTime = 0.6f;
+    bool ignoreTimeScale = false;
 
     VirtualCamera* ActiveVirtualCamera() const { return _active.Get(); }
     bool IsBlending() const { return _blendTime > 0.0f && _blendElapsed < _blendTime; }

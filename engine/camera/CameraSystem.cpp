@@ -20,7 +20,8 @@ CameraSystem* CameraSystem::Current() {
 }
 
 void CameraSystem::AddLoopSteps(PlayerLoopSystem& loop) {
-    loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(Time::deltaTime()); }}, LoopStep::LateUpdate);
+    loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(Time::DeltaTime()); }},
+                    LoopStep::LateUpdate);
 }
 
 void CameraSystem::Register(VirtualCamera* v) {
@@ -55,7 +56,8 @@ void CameraSystem::Unregister(CameraBrain* b) {
 VirtualCamera* CameraSystem::LiveCamera() const {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : _cameras)
-        if (!best || v->Priority > best->Priority || (v->Priority == best->Priority && v->_activation > best->_activation))
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && v->_activation > best->_activation))
             best = v;
     return best;
 }
@@ -63,14 +65,14 @@ VirtualCamera* CameraSystem::LiveCamera() const {
 void CameraSystem::Update(float dt) {
     for (size_t i = 0; i < _brains.size(); ++i) {
         CameraBrain* b = _brains[i];
-        b->ManualUpdate(b->IgnoreTimeScale ? Time::unscaledDeltaTime() : dt);
+        b->ManualUpdate(b->ignoreTimeScale ? Time::UnscaledDeltaTime() : dt);
     }
 }
 
 // ---- CameraBrain ----
 
 SANDBOX_REGISTER(CameraBrain) {
-    t.Field("DefaultBlendTime", &CameraBrain::DefaultBlendTime).Field("IgnoreTimeScale", &CameraBrain::IgnoreTimeScale);
+    t.Field("DefaultBlendTime", &CameraBrain::defaultBlendTime).Field("IgnoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 
 CameraBrain::~CameraBrain() {
@@ -90,17 +92,17 @@ void CameraBrain::ManualUpdate(float dt) {
     CameraSystem* cs = CameraSystem::Current();
     if (!cs) return;
     Camera* cam = GetComponent<Camera>();
-    Transform* t = transform();
+    Transform* t = GetTransform();
     VirtualCamera* live = cs->LiveCamera();
     VirtualCamera* previous = _active.Get();
     if (live != previous) {
         if (live) {
             if (previous || _blendTime > 0.0f) {
                 // Blend from wherever the camera is now, also from the middle of a blend.
-                _fromPosition = t->position();
-                _fromRotation = t->rotation();
-                _fromFov = cam ? cam->fieldOfView : live->FieldOfView;
-                _blendTime = std::max(0.0f, DefaultBlendTime);
+                _fromPosition = t->Position();
+                _fromRotation = t->Rotation();
+                _fromFov = cam ? cam->fieldOfView : live->fieldOfView;
+                _blendTime = std::max(0.0f, defaultBlendTime);
             } else {
                 _blendTime = 0.0f;
             }
@@ -112,9 +114,9 @@ void CameraBrain::ManualUpdate(float dt) {
     }
     if (!live) return;
     live->UpdateState(dt);
-    glm::vec3 pos = live->statePosition();
-    glm::quat rot = live->stateRotation();
-    float fov = live->FieldOfView;
+    glm::vec3 pos = live->StatePosition();
+    glm::quat rot = live->StateRotation();
+    float fov = live->fieldOfView;
     if (_blendTime > 0.0f && _blendElapsed < _blendTime) {
         _blendElapsed += dt;
         const float x = std::clamp(_blendElapsed / _blendTime, 0.0f, 1.0f);
@@ -126,8 +128,8 @@ void CameraBrain::ManualUpdate(float dt) {
     t->SetPositionAndRotation(pos, rot);
     if (cam) {
         cam->fieldOfView = fov;
-        cam->nearClipPlane = live->NearClipPlane;
-        cam->farClipPlane = live->FarClipPlane;
+        cam->nearClipPlane = live->nearClipPlane;
+        cam->farClipPlane = live->farClipPlane;
     }
 }
 

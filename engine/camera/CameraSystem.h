@@ -27,7 +27,7 @@ public:
     void Unregister(VirtualCamera* v);
     void Register(CameraBrain* b);
     void Unregister(CameraBrain* b);
-    const std::vector<VirtualCamera*>& virtualCameras() const { return _cameras; }
+    const std::vector<VirtualCamera*>& VirtualCameras() const { return _cameras; }
 
 private:
     World& _world;

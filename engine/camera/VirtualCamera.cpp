@@ -11,43 +11,43 @@ SANDBOX_ENUM(CameraBodyMode, {"None", 0}, {"ThirdPersonFollow", 1}, {"HardLockTo
 SANDBOX_ENUM(CameraAimMode, {"None", 0}, {"FreeLook", 1}, {"LookAtTarget", 2}, {"SameAsFollowTarget", 3});
 
 SANDBOX_REGISTER(AxisState) {
-    t.Field("Value", &AxisState::Value)
-        .Field("MinValue", &AxisState::MinValue)
-        .Field("MaxValue", &AxisState::MaxValue)
-        .Field("Wrap", &AxisState::Wrap);
+    t.Field("Value", &AxisState::value)
+        .Field("MinValue", &AxisState::minValue)
+        .Field("MaxValue", &AxisState::maxValue)
+        .Field("Wrap", &AxisState::wrap);
 }
 
 SANDBOX_REGISTER(FramingBody) {
-    t.Field("CameraDistance", &FramingBody::CameraDistance)
-        .Field("TrackedObjectOffset", &FramingBody::TrackedObjectOffset)
-        .Field("ShoulderOffset", &FramingBody::ShoulderOffset)
-        .Field("Damping", &FramingBody::Damping);
+    t.Field("CameraDistance", &FramingBody::cameraDistance)
+        .Field("TrackedObjectOffset", &FramingBody::trackedObjectOffset)
+        .Field("ShoulderOffset", &FramingBody::shoulderOffset)
+        .Field("Damping", &FramingBody::damping);
 }
 
 SANDBOX_REGISTER(VirtualCamera) {
-    t.Field("Priority", &VirtualCamera::Priority)
-        .Field("Follow", &VirtualCamera::Follow)
-        .Field("LookAt", &VirtualCamera::LookAt)
-        .Field("FieldOfView", &VirtualCamera::FieldOfView)
-        .Field("NearClipPlane", &VirtualCamera::NearClipPlane)
-        .Field("FarClipPlane", &VirtualCamera::FarClipPlane)
-        .Field("Body", &VirtualCamera::Body)
-        .Field("Aim", &VirtualCamera::Aim)
-        .Field("Framing", &VirtualCamera::Framing)
-        .Field("FollowOffset", &VirtualCamera::FollowOffset)
-        .Field("XAxis", &VirtualCamera::XAxis)
-        .Field("YAxis", &VirtualCamera::YAxis)
-        .Field("PitchRange", &VirtualCamera::PitchRange);
+    t.Field("Priority", &VirtualCamera::priority)
+        .Field("Follow", &VirtualCamera::follow)
+        .Field("LookAt", &VirtualCamera::lookAt)
+        .Field("FieldOfView", &VirtualCamera::fieldOfView)
+        .Field("NearClipPlane", &VirtualCamera::nearClipPlane)
+        .Field("FarClipPlane", &VirtualCamera::farClipPlane)
+        .Field("Body", &VirtualCamera::body)
+        .Field("Aim", &VirtualCamera::aim)
+        .Field("Framing", &VirtualCamera::framing)
+        .Field("FollowOffset", &VirtualCamera::followOffset)
+        .Field("XAxis", &VirtualCamera::xAxis)
+        .Field("YAxis", &VirtualCamera::yAxis)
+        .Field("PitchRange", &VirtualCamera::pitchRange);
 }
 
 void AxisState::Normalize() {
-    if (!std::isfinite(Value)) Value = MinValue;
-    if (MaxValue <= MinValue) return;
-    if (Wrap) {
-        const float range = MaxValue - MinValue;
-        Value = MinValue + std::fmod(std::fmod(Value - MinValue, range) + range, range);
+    if (!std::isfinite(value)) value = minValue;
+    if (maxValue <= minValue) return;
+    if (wrap) {
+        const float range = maxValue - minValue;
+        value = minValue + std::fmod(std::fmod(value - minValue, range) + range, range);
     } else {
-        Value = std::clamp(Value, MinValue, MaxValue);
+        value = std::clamp(value, minValue, maxValue);
     }
 }
 
@@ -65,9 +65,10 @@ void VirtualCamera::OnDisable() {
     if (CameraSystem* cs = CameraSystem::Current()) cs->Unregister(this);
 }
 
-float VirtualCamera::pitch() const {
-    const float t = std::clamp((YAxis.Value - YAxis.MinValue) / std::max(1e-6f, YAxis.MaxValue - YAxis.MinValue), 0.0f, 1.0f);
-    return PitchRange.x + (PitchRange.y - PitchRange.x) * t;
+float VirtualCamera::Pitch() const {
+    const float t =
+        std::clamp((yAxis.value - yAxis.minValue) / std::max(1e-6f, yAxis.maxValue - yAxis.minValue), 0.0f, 1.0f);
+    return pitchRange.x + (pitchRange.y - pitchRange.x) * t;
 }
 
 void VirtualCamera::SnapToTarget() {
@@ -76,25 +77,26 @@ void VirtualCamera::SnapToTarget() {
 }
 
 void VirtualCamera::UpdateState(float dt) {
-    XAxis.Normalize();
-    YAxis.Normalize();
-    Transform* self = transform();
-    const Transform* follow = Follow.Get();
-    const Transform* lookAt = LookAt.Get();
+    xAxis.Normalize();
+    yAxis.Normalize();
+    Transform* self = GetTransform();
+    const Transform* followTarget = follow.Get();
+    const Transform* lookAtTarget = lookAt.Get();
 
     // Aim.
-    glm::quat rot = self->rotation();
-    if (Aim == CameraAimMode::FreeLook) rot = Math::Euler(pitch(), XAxis.Value, 0.0f);
-    else if (Aim == CameraAimMode::SameAsFollowTarget && follow) rot = follow->rotation();
+    glm::quat rot = self->Rotation();
+    if (aim == CameraAimMode::FreeLook) rot = Math::Euler(Pitch(), xAxis.value, 0.0f);
+    else if (aim == CameraAimMode::SameAsFollowTarget && followTarget) rot = followTarget->Rotation();
 
     // Body.
-    glm::vec3 pos = self->position();
-    if (Body == CameraBodyMode::HardLockToTarget && follow) {
-        pos = follow->TransformPoint(FollowOffset);
-    } else if (Body == CameraBodyMode::ThirdPersonFollow && follow) {
+    glm::vec3 pos = self->Position();
+    if (body == CameraBodyMode::HardLockToTarget && followTarget) {
+        pos = followTarget->TransformPoint(followOffset);
+    } else if (body == CameraBodyMode::ThirdPersonFollow && followTarget) {
         const glm::quat yaw = Math::Euler(0.0f, Math::ToEuler(rot).y, 0.0f);
-        const glm::vec3 target = follow->position() + yaw * glm::vec3(Framing.TrackedObjectOffset.x, 0.0f, Framing.TrackedObjectOffset.z) +
-                                 glm::vec3(0.0f, Framing.TrackedObjectOffset.y, 0.0f);
+        const glm::vec3 target = followTarget->Position() +
+                                 yaw * glm::vec3(framing.trackedObjectOffset.x, 0.0f, framing.trackedObjectOffset.z) +
+                                 glm::vec3(0.0f, framing.trackedObjectOffset.y, 0.0f);
         if (!_hasTracked || dt <= 0.0f) {
             _tracked = target;
             _hasTracked = true;
@@ -103,21 +105,22 @@ void VirtualCamera::UpdateState(float dt) {
             const glm::vec3 delta = glm::inverse(rot) * (target - _tracked);
             glm::vec3 step;
             for (int i = 0; i < 3; ++i) {
-                const float d = Framing.Damping[i];
+                const float d = framing.damping[i];
                 step[i] = d <= 0.0f ? delta[i] : delta[i] * (1.0f - std::exp(-dt * 3.0f / d));
             }
             _tracked += rot * step;
         }
-        pos = _tracked - rot * glm::vec3(0.0f, 0.0f, std::max(0.0f, Framing.CameraDistance)) + rot * Framing.ShoulderOffset;
+        pos = _tracked - rot * glm::vec3(0.0f, 0.0f, std::max(0.0f, framing.cameraDistance)) +
+              rot * framing.shoulderOffset;
     }
-    if (Aim == CameraAimMode::LookAtTarget && lookAt) {
-        const glm::vec3 dir = lookAt->position() - pos;
+    if (aim == CameraAimMode::LookAtTarget && lookAtTarget) {
+        const glm::vec3 dir = lookAtTarget->Position() - pos;
         if (glm::dot(dir, dir) > 1e-10f) rot = Math::LookRotation(glm::normalize(dir));
     }
     _position = pos;
     _rotation = rot;
     // The virtual camera object shows where it is, as scene code may read it.
-    if (Body != CameraBodyMode::None || Aim != CameraAimMode::None) self->SetPositionAndRotation(pos, rot);
+    if (body != CameraBodyMode::None || aim != CameraAimMode::None) self->SetPositionAndRotation(pos, rot);
 }
 
 }  // namespace Engine

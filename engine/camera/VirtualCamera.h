@@ -18,10 +18,10 @@ struct AxisState {
     SANDBOX_REFLECT(AxisState);
 
 public:
-    float Value = 0.0f;
-    float MinValue = -180.0f;
-    float MaxValue = 180.0f;
-    bool Wrap = true;
+    float value = 0.0f;
+    float minValue = -180.0f;
+    float maxValue = 180.0f;
+    bool wrap = true;
     // Keeps Value inside the range (wrapping or clamping).
     void Normalize();
 };
@@ -31,11 +31,11 @@ struct FramingBody {
     SANDBOX_REFLECT(FramingBody);
 
 public:
-    float CameraDistance = 4.0f;
-    glm::vec3 TrackedObjectOffset{0.0f, 1.6f, 0.0f};
-    glm::vec3 ShoulderOffset{0.4f, 0.0f, 0.0f};
+    float cameraDistance = 4.0f;
+    glm::vec3 trackedObjectOffset{0.0f, 1.6f, 0.0f};
+    glm::vec3 shoulderOffset{0.4f, 0.0f, 0.0f};
     // Seconds to close most of the gap to the tracked point, per axis (0 = rigid).
-    glm::vec3 Damping{0.15f, 0.25f, 0.15f};
+    glm::vec3 damping{0.15f, 0.25f, 0.15f};
 };
 
 enum class CameraBodyMode { None, ThirdPersonFollow, HardLockToTarget };
@@ -47,33 +47,33 @@ class VirtualCamera : public Behaviour {
 public:
     ~VirtualCamera() override;
 
-    int Priority = 10;
-    Ref<Transform> Follow;
-    Ref<Transform> LookAt;
-    float FieldOfView = 60.0f;
-    float NearClipPlane = 0.1f;
-    float FarClipPlane = 500.0f;
-    CameraBodyMode Body = CameraBodyMode::None;
-    CameraAimMode Aim = CameraAimMode::None;
-    FramingBody Framing;
-    glm::vec3 FollowOffset{0.0f};  // hard lock: offset in the follow target's space
+    int priority = 10;
+    Ref<Transform> follow;
+    Ref<Transform> lookAt;
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 500.0f;
+    CameraBodyMode body = CameraBodyMode::None;
+    CameraAimMode aim = CameraAimMode::None;
+    FramingBody framing;
+    glm::vec3 followOffset{0.0f};  // hard lock: offset in the follow target's space
     // Free look: X is the yaw in degrees, Y a 0..1 height from PitchRange.x up to PitchRange.y.
-    AxisState XAxis;
-    AxisState YAxis{0.5f, 0.0f, 1.0f, false};
-    glm::vec2 PitchRange{-30.0f, 65.0f};
+    AxisState xAxis;
+    AxisState yAxis{0.5f, 0.0f, 1.0f, false};
+    glm::vec2 pitchRange{-30.0f, 65.0f};
 
     // The framing body when the body is third-person framing, else null.
-    FramingBody* GetFramingBody() { return Body == CameraBodyMode::ThirdPersonFollow ? &Framing : nullptr; }
-    const FramingBody* GetFramingBody() const { return Body == CameraBodyMode::ThirdPersonFollow ? &Framing : nullptr; }
+    FramingBody* GetFramingBody() { return body == CameraBodyMode::ThirdPersonFollow ? &framing : nullptr; }
+    const FramingBody* GetFramingBody() const { return body == CameraBodyMode::ThirdPersonFollow ? &framing : nullptr; }
 
     // Computes this frame's placement (the brain calls it for live and blending cameras).
     void UpdateState(float dt);
     // Jumps to the target without damping (used when the camera goes live by a cut).
     void SnapToTarget();
-    const glm::vec3& statePosition() const { return _position; }
-    const glm::quat& stateRotation() const { return _rotation; }
-    float pitch() const;
-    uint64_t activationSerial() const { return _activation; }
+    const glm::vec3& StatePosition() const { return _position; }
+    const glm::quat& StateRotation() const { return _rotation; }
+    float Pitch() const;
+    uint64_t ActivationSerial() const { return _activation; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -10,7 +10,9 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, s, s}, {t1, v1, s, s}});
 }
 
-AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) { return AnimationCurve({{t0, v, 0, 0}, {t1, v, 0, 0}}); }
+AnimationCurve AnimationCurve::Constant(float t0, float t1, float v) {
+    return AnimationCurve({{t0, v, 0, 0}, {t1, v, 0, 0}});
+}
 
 AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1) {
     return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
@@ -105,7 +107,7 @@ void FieldTraits<AnimationCurve>::Read(const Json& j, AnimationCurve& v, LoadCon
 
 Json FieldTraits<AnimationCurve>::Write(const AnimationCurve& v) {
     Json keys = Json::array();
-    for (const Keyframe& k : v.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    for (const Keyframe& k : v.Keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
     return Json{{"keys", keys}};
 }
 

@@ -23,8 +23,8 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
     float Evaluate(float time) const;
-    const std::vector<Keyframe>& keys() const { return _keys; }
-    int length() const { return static_cast<int>(_keys.size()); }
+    const std::vector<Keyframe>& Keys() const { return _keys; }
+    int Length() const { return static_cast<int>(_keys.size()); }
     void AddKey(const Keyframe& k);
 
     CurveWrap preWrap = CurveWrap::Clamp;

@@ -117,8 +117,8 @@ std::shared_ptr<Asset> AssetRegistry::LoadAny(const std::string& path, std::stri
         asset.reset(static_cast<Asset*>(type->create()));
         LoadContext ctx("asset " + path);
         try {
-            static constexpr std::string_view skip[] = {"type"};
-            ReadFields(*type, asset.get(), j, ctx, skip);
+            static constexpr std::string_view Skip[] = {"type"};
+            ReadFields(*type, asset.get(), j, ctx, Skip);
             if (!ctx.fixups.empty()) throw LoadError(ctx.fileLabel + ": assets cannot refer to scene objects");
         } catch (const LoadError& e) {
             outError = e.what();

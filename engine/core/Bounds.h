@@ -12,17 +12,17 @@ struct Bounds {
     Bounds(const glm::vec3& c, const glm::vec3& size) : center(c), extents(size * 0.5f) {}
     static Bounds FromMinMax(const glm::vec3& mn, const glm::vec3& mx) { return Bounds((mn + mx) * 0.5f, mx - mn); }
 
-    glm::vec3 min() const { return center - extents; }
-    glm::vec3 max() const { return center + extents; }
+    glm::vec3 Min() const { return center - extents; }
+    glm::vec3 Max() const { return center + extents; }
     glm::vec3 size() const { return extents * 2.0f; }
 
     void Encapsulate(const glm::vec3& p) {
-        glm::vec3 mn = glm::min(min(), p), mx = glm::max(max(), p);
+        glm::vec3 mn = glm::min(Min(), p), mx = glm::max(Max(), p);
         *this = FromMinMax(mn, mx);
     }
     void Encapsulate(const Bounds& b) {
-        Encapsulate(b.min());
-        Encapsulate(b.max());
+        Encapsulate(b.Min());
+        Encapsulate(b.Max());
     }
     bool Contains(const glm::vec3& p) const {
         glm::vec3 d = glm::abs(p - center);

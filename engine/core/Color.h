@@ -8,10 +8,10 @@ struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(float r, float g, float b, float a = 1.0f) : r(r), g(g), b(b), a(a) {}
     explicit Color(const glm::vec4& v) : r(v.x), g(v.y), b(v.z), a(v.w) {}
-    glm::vec4 vec4() const { return {r, g, b, a}; }
-    glm::vec3 rgb() const { return {r, g, b}; }
+    glm::vec4 Vec4() const { return {r, g, b, a}; }
+    glm::vec3 Rgb() const { return {r, g, b}; }
     bool operator==(const Color&) const = default;
 
     static constexpr Color White() { return {1, 1, 1, 1}; }

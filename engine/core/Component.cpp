@@ -15,8 +15,8 @@ Component::~Component() {
     }
 }
 
-Transform* Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
+Transform* Component::GetTransform() const { return _gameObject->GetTransform(); }
+const std::string& Component::Name() const { return _gameObject->Name(); }
 
 std::string_view Component::TypeName() const { return _type ? std::string_view(_type->name) : "Component"; }
 
@@ -28,8 +28,8 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!_gameObject->activeInHierarchy() || _destroyed) {
-        Log::Warning("Routine couldn't be started because the game object '{}' is inactive", _gameObject->name());
+    if (!_gameObject->ActiveInHierarchy() || _destroyed) {
+        Log::Warning("Routine couldn't be started because the game object '{}' is inactive", _gameObject->Name());
         return {};
     }
     return World::Current().Routines().Start(*this, std::move(routine));
@@ -41,7 +41,9 @@ void Component::StopAllRoutines() {
     if (_routineCount > 0) World::Current().Routines().StopAll(*this);
 }
 
-void Component::Invoke(DelayedCall call, float delay) { World::Current().ScheduleCall(this, std::move(call), {}, delay); }
+void Component::Invoke(DelayedCall call, float delay) {
+    World::Current().ScheduleCall(this, std::move(call), {}, delay);
+}
 
 void Component::Invoke(std::string_view method, float delay) {
     World::Current().ScheduleCall(this, {}, std::string(method), delay);
@@ -57,7 +59,7 @@ bool Component::CallMethod(std::string_view method, std::span<const Value> args)
     if (!m) return false;
     std::string error;
     if (!m->invoke(this, args, error)) {
-        Log::Error("{}.{} on {}: {}", _type->name, method, name(), error);
+        Log::Error("{}.{} on {}: {}", _type->name, method, Name(), error);
         return false;
     }
     return true;

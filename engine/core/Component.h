@@ -43,20 +43,25 @@ public:
     Component() = default;
     ~Component() override;
 
-    GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
-    const std::string& name() const;
+    GameObject* GetGameObject() const { return _gameObject; }
+    Transform* GetTransform() const;
+    const std::string& Name() const;
 
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-    bool enabled() const { return _enabled; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool value);
     // Enabled, its object active in the hierarchy, and OnEnable has run.
-    bool isActiveAndEnabled() const { return _enabledCalled; }
+    bool IsActiveAndEnabled() const { return _enabledCalled; }
 
     // Reflection type; null for a component type that was never registered.
     const TypeInfo* GetType() const { return _type; }
@@ -106,11 +111,11 @@ private:
     const TypeInfo* _type = nullptr;
     uint16_t _hooks = 0;
     bool _enabled = true;
-    bool _created = false;       // OnCreate has run
-    bool _enabledCalled = false; // between OnEnable and OnDisable
-    bool _started = false;       // OnStart has run
+    bool _created = false;        // OnCreate has run
+    bool _enabledCalled = false;  // between OnEnable and OnDisable
+    bool _started = false;        // OnStart has run
     bool _startQueued = false;
-    bool _destroyed = false;     // removal in progress or done
+    bool _destroyed = false;  // removal in progress or done
     bool _destroyRequested = false;
     int _listIndex[3] = {-1, -1, -1};
     int _routineCount = 0;
@@ -125,8 +130,10 @@ template <class T>
 constexpr uint16_t HookMaskOf() {
     uint16_t mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::OnUpdate), decltype(&Component::OnUpdate)>) mask |= HookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>) mask |= HookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), decltype(&Component::OnFixedUpdate)>) mask |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>)
+        mask |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnFixedUpdate), decltype(&Component::OnFixedUpdate)>)
+        mask |= HookFixedUpdate;
     return mask;
 }
 

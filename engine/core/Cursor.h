@@ -9,20 +9,20 @@ enum class CursorLockMode { None, Locked };
 
 class Cursor {
 public:
-    static CursorLockMode lockState() { return _lock; }
-    static void SetLockState(CursorLockMode mode) { _lock = mode; }
-    static bool visible() { return _visible; }
-    static void SetVisible(bool value) { _visible = value; }
-    static void HoldFree() { ++_freeHolds; }
+    static CursorLockMode LockState() { return g_lock; }
+    static void SetLockState(CursorLockMode mode) { g_lock = mode; }
+    static bool Visible() { return g_visible; }
+    static void SetVisible(bool value) { g_visible = value; }
+    static void HoldFree() { ++g_freeHolds; }
     static void ReleaseFree() {
-        if (_freeHolds > 0) --_freeHolds;
+        if (g_freeHolds > 0) --g_freeHolds;
     }
-    static bool heldFree() { return _freeHolds > 0; }
+    static bool HeldFree() { return g_freeHolds > 0; }
 
 private:
-    static inline CursorLockMode _lock = CursorLockMode::None;
-    static inline bool _visible = true;
-    static inline int _freeHolds = 0;
+    static inline CursorLockMode g_lock = CursorLockMode::None;
+    static inline bool g_visible = true;
+    static inline int g_freeHolds = 0;
 };
 
 }  // namespace Engine

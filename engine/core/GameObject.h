@@ -18,23 +18,23 @@ public:
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
 
-    const std::string& name() const { return _name; }
+    const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
-    int layer() const { return _layer; }
+    int Layer() const { return _layer; }
     void SetLayer(int layer);
-    bool isStatic() const { return _isStatic; }
+    bool IsStatic() const { return _isStatic; }
     void SetStatic(bool value) { _isStatic = value; }
-    const std::string& tag() const { return _tag; }
+    const std::string& Tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
 
-    Transform* transform() const { return _transform; }
-    Scene* scene() const { return _scene; }
+    Transform* GetTransform() const { return _transform; }
+    Scene* GetScene() const { return _scene; }
     // A template's prototype: never runs hooks, never found by searches.
-    bool isPrototype() const { return _prototype; }
+    bool IsPrototype() const { return _prototype; }
 
-    bool activeSelf() const { return _activeSelf; }
-    bool activeInHierarchy() const { return _activeInHierarchy; }
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool value);
 
     template <class T, class... Args>
@@ -42,16 +42,23 @@ public:
     // Adds a component of a registered type.
     Component* AddComponent(const TypeInfo& type);
 
-    template <class T> T* GetComponent() const;
-    template <class T> void GetComponents(std::vector<T*>& out) const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
     Component* GetComponent(std::string_view typeName) const;
 
-    const std::vector<Component*>& components() const { return _componentList; }
+    const std::vector<Component*>& Components() const { return _componentList; }
 
     // Calls the method registered under `method` on every component that has one.
     // Returns true when at least one component received it.
@@ -115,8 +122,8 @@ template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy && !_prototype) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : _transform->children())
-        if (T* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    for (Transform* child : _transform->Children())
+        if (T* t = child->GetGameObject()->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
 
@@ -124,8 +131,8 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy && !_prototype) return;
     GetComponents(out);
-    for (Transform* child : _transform->children())
-        child->gameObject()->GetComponentsInChildren(out, includeInactive);
+    for (Transform* child : _transform->Children())
+        child->GetGameObject()->GetComponentsInChildren(out, includeInactive);
 }
 
 template <class T>
@@ -137,8 +144,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    for (const Transform* t = _transform; t; t = t->parent()) {
-        const GameObject* go = t->gameObject();
+    for (const Transform* t = _transform; t; t = t->Parent()) {
+        const GameObject* go = t->GetGameObject();
         if (!includeInactive && !go->_activeInHierarchy && !go->_prototype) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
@@ -146,11 +153,24 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 }
 
 // Component conveniences, defined here where GameObject is complete.
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInParent(bool i) const { return _gameObject->GetComponentInParent<T>(i); }
-template <class T> T* Component::GetComponentInChildren(bool i) const { return _gameObject->GetComponentInChildren<T>(i); }
-template <class T> std::vector<T*> Component::GetComponents() const { return _gameObject->GetComponents<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool i) const {
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool i) const {
+    return _gameObject->GetComponentInParent<T>(i);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool i) const {
+    return _gameObject->GetComponentInChildren<T>(i);
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return _gameObject->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool i) const {
     return _gameObject->GetComponentsInChildren<T>(i);
 }
 

@@ -24,7 +24,7 @@ public:
         static_assert(sizeof(D) <= Capacity, "callable too large for InplaceFunction; capture less or raise Capacity");
         static_assert(alignof(D) <= alignof(std::max_align_t), "over-aligned callable");
         new (&_storage) D(std::forward<F>(f));
-        _ops = &OpsFor<D>::ops;
+        _ops = &OpsFor<D>::Table;
     }
 
     InplaceFunction(InplaceFunction&& other) noexcept { MoveFrom(other); }
@@ -46,7 +46,9 @@ public:
     ~InplaceFunction() { Reset(); }
 
     explicit operator bool() const { return _ops != nullptr; }
-    R operator()(Args... args) const { return _ops->invoke(const_cast<void*>(static_cast<const void*>(&_storage)), std::forward<Args>(args)...); }
+    R operator()(Args... args) const {
+        return _ops->invoke(const_cast<void*>(static_cast<const void*>(&_storage)), std::forward<Args>(args)...);
+    }
 
     void Reset() {
         if (_ops) {
@@ -70,7 +72,7 @@ private:
             if constexpr (std::is_copy_constructible_v<D>) new (dst) D(*static_cast<const D*>(src));
         }
         static void Destroy(void* p) { static_cast<D*>(p)->~D(); }
-        static constexpr Ops ops{&Invoke, &Move, &Copy, &Destroy};
+        static constexpr Ops Table{&Invoke, &Move, &Copy, &Destroy};
     };
 
     void MoveFrom(InplaceFunction& other) {

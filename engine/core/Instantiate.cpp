@@ -27,13 +27,14 @@ GameObject* World::CloneNode(const GameObject& src, Transform* parent, Scene* sc
             Log::Error("Instantiate: {} has a component of an unregistered type; it is not copied", src._name);
             continue;
         }
-        Component* nc = go->Attach(std::unique_ptr<Component>(static_cast<Component*>(type->create())), type, type->hooks);
+        Component* nc =
+            go->Attach(std::unique_ptr<Component>(static_cast<Component*>(type->create())), type, type->hooks);
         nc->_enabled = c->_enabled;
         ctx.remap[c] = nc;
         pairs.emplace_back(c, nc);
     }
-    for (Transform* child : src._transform->children())
-        if (!child->gameObject()->_destroyed) CloneNode(*child->gameObject(), t, scene, prototype, ctx, pairs);
+    for (Transform* child : src._transform->Children())
+        if (!child->GetGameObject()->_destroyed) CloneNode(*child->GetGameObject(), t, scene, prototype, ctx, pairs);
     return go;
 }
 
@@ -49,16 +50,16 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
 static GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
                                    const glm::quat* rotation) {
     World& w = World::Current();
-    Scene* scene = parent ? parent->gameObject()->scene() : w.ActiveScene();
-    const bool prototype = parent && parent->gameObject()->isPrototype();
+    Scene* scene = parent ? parent->GetGameObject()->GetScene() : w.ActiveScene();
+    const bool prototype = parent && parent->GetGameObject()->IsPrototype();
     GameObject* copy = w.CloneHierarchy(original, parent, scene, prototype);
-    Transform* t = copy->transform();
+    Transform* t = copy->GetTransform();
     if (position) {
         t->SetPosition(*position);
         t->SetRotation(rotation ? *rotation : glm::quat(1, 0, 0, 0));
     } else if (!parent) {
-        t->SetPosition(original.transform()->position());
-        t->SetRotation(original.transform()->rotation());
+        t->SetPosition(original.GetTransform()->Position());
+        t->SetRotation(original.GetTransform()->Rotation());
     }
     if (!prototype) w.FinishConstruction(copy);
     return copy;
@@ -76,15 +77,15 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position, c
 Component* FindCounterpart(const GameObject& originalRoot, const Component& component, GameObject& copyRoot) {
     // Path of sibling indices from the root down to the component's object.
     std::vector<int> path;
-    for (const Transform* t = component.transform(); t && t != originalRoot.transform(); t = t->parent())
+    for (const Transform* t = component.GetTransform(); t && t != originalRoot.GetTransform(); t = t->Parent())
         path.push_back(t->GetSiblingIndex());
-    Transform* t = copyRoot.transform();
+    Transform* t = copyRoot.GetTransform();
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        if (*it >= t->childCount()) return nullptr;
+        if (*it >= t->ChildCount()) return nullptr;
         t = t->GetChild(*it);
     }
-    const auto& src = component.gameObject()->components();
-    const auto& dst = t->gameObject()->components();
+    const auto& src = component.GetGameObject()->Components();
+    const auto& dst = t->GetGameObject()->Components();
     for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
         if (src[i] == &component) return dst[i];
     return nullptr;

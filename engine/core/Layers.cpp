@@ -47,8 +47,8 @@ int Layers::NameToLayer(std::string_view name) {
 }
 
 const std::string& Layers::LayerToName(int layer) {
-    static const std::string empty;
-    if (layer < 0 || layer >= Count) return empty;
+    static const std::string Empty;
+    if (layer < 0 || layer >= Count) return Empty;
     return Table().names[static_cast<size_t>(layer)];
 }
 

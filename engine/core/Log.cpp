@@ -81,13 +81,13 @@ bool LogCapture::Contains(std::string_view text) const {
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
-    return std::any_of(_lines.begin(), _lines.end(), [&](const LogLine& l) {
-        return l.level == level && l.text.find(text) != std::string::npos;
-    });
+    return std::any_of(_lines.begin(), _lines.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(text) != std::string::npos; });
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 }  // namespace Engine

@@ -22,11 +22,17 @@ inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 template <class... Args>
-void Info(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...)); }
+void Info(fmt::format_string<Args...> f, Args&&... args) {
+    Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+}
 template <class... Args>
-void Warning(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...)); }
+void Warning(fmt::format_string<Args...> f, Args&&... args) {
+    Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+}
 template <class... Args>
-void Error(fmt::format_string<Args...> f, Args&&... args) { Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...)); }
+void Error(fmt::format_string<Args...> f, Args&&... args) {
+    Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+}
 
 // Also write every line to this file (the --log-file option). Empty path closes it.
 bool SetFile(const std::string& path);

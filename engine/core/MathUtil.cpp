@@ -9,9 +9,7 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
     return glm::angleAxis(degrees * Deg2Rad, SafeNormalize(axis));
 }
 
-glm::quat Euler(const glm::vec3& d) {
-    return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward);
-}
+glm::quat Euler(const glm::vec3& d) { return AngleAxis(d.y, Up) * AngleAxis(d.x, Right) * AngleAxis(d.z, Forward); }
 
 static float Wrap360(float a) {
     a = std::fmod(a, 360.0f);

@@ -22,8 +22,8 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = Up);
 glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);  // t clamped to [0, 1]
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
-float Angle(const glm::quat& a, const glm::quat& b);                // degrees
-float Angle(const glm::vec3& from, const glm::vec3& to);            // degrees, [0, 180]
+float Angle(const glm::quat& a, const glm::quat& b);      // degrees
+float Angle(const glm::vec3& from, const glm::vec3& to);  // degrees, [0, 180]
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& axis);
 
 float Clamp01(float v);

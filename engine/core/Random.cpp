@@ -7,7 +7,7 @@ namespace {
 // xoshiro128**: small, fast, and the same sequence on every platform and build.
 struct State {
     uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
-} g;
+} g_g;
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -22,15 +22,15 @@ uint64_t SplitMix(uint64_t& x) {
 void Random::InitState(uint64_t seed) {
     uint64_t x = seed;
     uint64_t a = SplitMix(x), b = SplitMix(x);
-    g.s[0] = static_cast<uint32_t>(a);
-    g.s[1] = static_cast<uint32_t>(a >> 32);
-    g.s[2] = static_cast<uint32_t>(b);
-    g.s[3] = static_cast<uint32_t>(b >> 32);
-    if ((g.s[0] | g.s[1] | g.s[2] | g.s[3]) == 0) g.s[0] = 1;
+    g_g.s[0] = static_cast<uint32_t>(a);
+    g_g.s[1] = static_cast<uint32_t>(a >> 32);
+    g_g.s[2] = static_cast<uint32_t>(b);
+    g_g.s[3] = static_cast<uint32_t>(b >> 32);
+    if ((g_g.s[0] | g_g.s[1] | g_g.s[2] | g_g.s[3]) == 0) g_g.s[0] = 1;
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t* s = g.s;
+    uint32_t* s = g_g.s;
     const uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -50,27 +50,27 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(r));
 }
 
-float Random::value() {
+float Random::Value() {
     // 24 random bits over 2^24 - 1 so both 0 and 1 can come out (a closed range).
     return static_cast<float>(NextUInt() >> 8) / 16777215.0f;
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * value();
+    return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
-glm::vec3 Random::onUnitSphere() {
+glm::vec3 Random::OnUnitSphere() {
     const float z = Range(-1.0f, 1.0f);
     const float a = Range(0.0f, 6.2831853f);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {r * std::cos(a), r * std::sin(a), z};
 }
 
-glm::vec3 Random::insideUnitSphere() { return onUnitSphere() * std::cbrt(value()); }
+glm::vec3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
 
-glm::vec2 Random::insideUnitCircle() {
+glm::vec2 Random::InsideUnitCircle() {
     const float a = Range(0.0f, 6.2831853f);
-    const float r = std::sqrt(value());
+    const float r = std::sqrt(Value());
     return {r * std::cos(a), r * std::sin(a)};
 }
 

@@ -11,10 +11,10 @@ public:
     static void InitState(uint64_t seed);
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);
-    static float value();  // [0, 1]
-    static glm::vec3 insideUnitSphere();
-    static glm::vec3 onUnitSphere();
-    static glm::vec2 insideUnitCircle();
+    static float Value();  // [0, 1]
+    static glm::vec3 InsideUnitSphere();
+    static glm::vec3 OnUnitSphere();
+    static glm::vec2 InsideUnitCircle();
     static uint32_t NextUInt();
 };
 

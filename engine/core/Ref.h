@@ -49,7 +49,9 @@ public:
     void Reset() { _handle = {}; }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return Get() == o.Get(); }
+    bool operator==(const Ref<U>& o) const {
+        return Get() == o.Get();
+    }
     bool operator==(const T* p) const { return Get() == p; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
@@ -61,7 +63,7 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {
-    using type = T;
+    using Type = T;
 };
 
 }  // namespace Engine

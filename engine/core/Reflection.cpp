@@ -155,7 +155,9 @@ void FieldTraits<Color>::Read(const Json& j, Color& v, LoadContext&) {
         const std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
             std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
-            auto byte = [&](size_t i) { return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.0f; };
+            auto byte = [&](size_t i) {
+                return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.0f;
+            };
             v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
             return;
         }
@@ -177,8 +179,7 @@ RefRequest ParseRefRequest(const Json& j) {
         else if (key == "component" && value.is_string()) r.component = value.get<std::string>();
         else throw LoadError("reference has an unknown or malformed key \"" + key + "\"");
     }
-    if (!j.contains("ref") && !j.contains("template"))
-        throw LoadError("reference needs \"ref\" or \"template\"");
+    if (!j.contains("ref") && !j.contains("template")) throw LoadError("reference needs \"ref\" or \"template\"");
     r.isNull = false;
     return r;
 }
@@ -186,9 +187,9 @@ RefRequest ParseRefRequest(const Json& j) {
 Object* PickObject(GameObject* go, const std::type_info& type, const std::string& component, bool (*isT)(Object*)) {
     if (!go) return nullptr;
     if (type == typeid(GameObject)) return go;
-    if (type == typeid(Transform) && component.empty()) return go->transform();
+    if (type == typeid(Transform) && component.empty()) return go->GetTransform();
     if (type == typeid(Object) && component.empty()) return go;
-    for (Component* c : go->components()) {
+    for (Component* c : go->Components()) {
         if (!component.empty() && c->TypeName() != component) continue;
         if (isT(c)) return c;
     }
@@ -208,16 +209,16 @@ void LoadContext::Fail(const std::string& message) const { throw LoadError(Where
 GameObject* LoadContext::ResolvePath(const std::string& path) const {
     if (root) {
         if (path.empty() || path == ".") return root;
-        Transform* t = root->transform()->Find(path);
-        return t ? t->gameObject() : nullptr;
+        Transform* t = root->GetTransform()->Find(path);
+        return t ? t->GetGameObject() : nullptr;
     }
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);
     for (GameObject* r : roots)
-        if (r->name() == first) {
+        if (r->Name() == first) {
             if (slash == std::string::npos) return r;
-            Transform* t = r->transform()->Find(path.substr(slash + 1));
-            return t ? t->gameObject() : nullptr;
+            Transform* t = r->GetTransform()->Find(path.substr(slash + 1));
+            return t ? t->GetGameObject() : nullptr;
         }
     return nullptr;
 }
@@ -266,7 +267,8 @@ void FieldTraits<Value>::Read(const Json& j, Value& v, LoadContext& ctx) {
     else if (j.is_number_integer()) v = j.get<int>();
     else if (j.is_number()) v = j.get<float>();
     else if (j.is_string()) v = j.get<std::string>();
-    else if (j.is_array() && j.size() == 3 && std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
+    else if (j.is_array() && j.size() == 3 &&
+             std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_number(); }))
         v = glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     else if (j.is_object()) {
         Ref<Object> tmp;
@@ -298,8 +300,8 @@ std::string ValueToString(const Value& v) {
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(const glm::vec3& p) const { return fmt::format("({}, {}, {})", p.x, p.y, p.z); }
         std::string operator()(const Ref<Object>& r) const {
-            if (auto* go = dynamic_cast<GameObject*>(r.Get())) return go->name();
-            if (auto* c = dynamic_cast<Component*>(r.Get())) return c->name();
+            if (auto* go = dynamic_cast<GameObject*>(r.Get())) return go->Name();
+            if (auto* c = dynamic_cast<Component*>(r.Get())) return c->Name();
             return "null";
         }
     };

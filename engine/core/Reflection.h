@@ -70,7 +70,7 @@ struct TypeInfo {
     uint16_t hooks = 0;
     int executionOrder = 0;
     std::function<void*()> create;
-    std::vector<FieldInfo> fields;    // own fields, then (after finalising) the base's
+    std::vector<FieldInfo> fields;  // own fields, then (after finalising) the base's
     std::vector<MethodInfo> methods;
     const TypeInfo* baseInfo = nullptr;
 
@@ -99,7 +99,9 @@ std::string JsonKind(const Json& j);  // "an integer", "a string", ... for messa
 [[noreturn]] void ThrowExpects(std::string_view what, const Json& got);
 
 template <class T>
-concept ReflectedRecord = requires(T* p) { SandboxIsReflected(p); };
+concept ReflectedRecord = requires(T* p) {
+    SandboxIsReflected(p);
+};
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool>>> {
@@ -284,8 +286,7 @@ public:
 
 // Picks the component of type T (or named `component`) on an object; for GameObject and
 // Transform the object itself / its transform.
-Object* PickObject(GameObject* go, const std::type_info& type, const std::string& component,
-                   bool (*isT)(Object*));
+Object* PickObject(GameObject* go, const std::type_info& type, const std::string& component, bool (*isT)(Object*));
 
 // ---- values for methods called by name ----
 
@@ -380,7 +381,8 @@ struct TypeRegistrar {
         if constexpr (std::is_base_of_v<Component, T>) {
             info.kind = TypeKind::Component;
             info.hooks = HookMaskOf<T>();
-            if constexpr (!std::is_abstract_v<T>) info.create = []() -> void* { return static_cast<Component*>(new T()); };
+            if constexpr (!std::is_abstract_v<T>)
+                info.create = []() -> void* { return static_cast<Component*>(new T()); };
         } else if constexpr (std::is_base_of_v<Asset, T>) {
             info.kind = TypeKind::Asset;
             if constexpr (!std::is_abstract_v<T>) info.create = []() -> void* { return static_cast<Asset*>(new T()); };

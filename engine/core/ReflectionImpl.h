@@ -31,7 +31,9 @@ void FieldTraits<Ref<T>>::Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (!r.templatePath.empty()) {
         GameObject* proto = ctx.LoadTemplate(r.templatePath);
         Object* o = pick(proto, r.component);
-        if (!o) throw LoadError("template " + r.templatePath + " has no " + (r.component.empty() ? "matching component" : r.component));
+        if (!o)
+            throw LoadError("template " + r.templatePath + " has no " +
+                            (r.component.empty() ? "matching component" : r.component));
         v = Ref<T>(dynamic_cast<T*>(o));
         return;
     }
@@ -52,8 +54,8 @@ Json FieldTraits<Ref<T>>::Write(const Ref<T>& v) {
 
 template <class T>
 void FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>::Read(const Json& j,
-                                                                                           std::shared_ptr<T>& v,
-                                                                                           LoadContext&) {
+                                                                                          std::shared_ptr<T>& v,
+                                                                                          LoadContext&) {
     v.reset();
     if (j.is_null()) return;
     std::string path;
@@ -120,7 +122,7 @@ bool ValueAs(const Value& v, A& out) {
             if (!o) return out = nullptr, true;
             if constexpr (std::is_same_v<P, GameObject>) {
                 if (auto* go = dynamic_cast<GameObject*>(o)) return out = go, true;
-                if (auto* c = dynamic_cast<Component*>(o)) return out = c->gameObject(), true;
+                if (auto* c = dynamic_cast<Component*>(o)) return out = c->GetGameObject(), true;
                 return false;
             } else {
                 if (auto* t = dynamic_cast<P*>(o)) return out = t, true;

@@ -24,7 +24,7 @@ public:
             list.pop_back();
             return p;
         }
-        return ::operator new(c * Granule);
+        return ::operator new(c* Granule);
     }
 
     void Release(void* p, std::size_t size) {
@@ -79,8 +79,8 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> 
 }
 
 namespace detail {
-double NowScaled() { return World::Current().clock().time; }
-double NowReal() { return World::Current().clock().realtimeSinceStartup; }
+double NowScaled() { return World::Current().GetClock().time; }
+double NowReal() { return World::Current().GetClock().realtimeSinceStartup; }
 void Suspend(RoutinePromise& p, WaitKind kind, double until) {
     p.wait = kind;
     p.until = until;
@@ -220,7 +220,7 @@ int RoutineScheduler::Count() const { return static_cast<int>(_all.size()); }
 
 void RoutineScheduler::Suspend(RoutinePromise& p) {
     World& w = World::Current();
-    p.frame = w.clock().frameCount;
+    p.frame = w.GetClock().frameCount;
     p.fixedStep = w.FixedStepCount();
     p.waitIndex = static_cast<int>(_waiting.size());
     _waiting.push_back(&p);
@@ -228,7 +228,7 @@ void RoutineScheduler::Suspend(RoutinePromise& p) {
 
 bool RoutineScheduler::Ready(const RoutinePromise& p, ResumePoint point) const {
     const World& w = World::Current();
-    const Clock& c = w.clock();
+    const Clock& c = w.GetClock();
     switch (p.wait) {
         case WaitKind::Seconds: return point == ResumePoint::Update && c.frameCount > p.frame && c.time >= p.until;
         case WaitKind::Realtime:

@@ -8,7 +8,8 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     if (World* w = World::CurrentOrNull())
         for (GameObject* go : w->Objects())
-            if (go && go->scene() == this && !go->transform()->parent() && !go->isPrototype()) roots.push_back(go);
+            if (go && go->GetScene() == this && !go->GetTransform()->Parent() && !go->IsPrototype())
+                roots.push_back(go);
     return roots;
 }
 

@@ -10,9 +10,9 @@ class GameObject;
 class Scene {
 public:
     explicit Scene(std::string name, std::string path = {}) : _name(std::move(name)), _path(std::move(path)) {}
-    const std::string& name() const { return _name; }
-    const std::string& path() const { return _path; }
-    bool isLoaded() const { return _loaded; }
+    const std::string& Name() const { return _name; }
+    const std::string& Path() const { return _path; }
+    bool IsLoaded() const { return _loaded; }
     std::vector<GameObject*> GetRootGameObjects() const;
 
 private:

@@ -24,17 +24,19 @@ void SceneEventList::Invoke() const {
         if (e.component == "GameObject") {
             bool b = false;
             if (e.method == "SetActive" && e.args.size() == 1 && ValueAs(e.args[0], b)) go->SetActive(b);
-            else Log::Error("scene event on {}: GameObject has no method {} taking these arguments", go->name(), e.method);
+            else
+                Log::Error("scene event on {}: GameObject has no method {} taking these arguments", go->Name(),
+                           e.method);
             continue;
         }
         Component* c = go->GetComponent(e.component);
         if (!c) {
-            Log::Error("scene event on {}: no component {}", go->name(), e.component);
+            Log::Error("scene event on {}: no component {}", go->Name(), e.component);
             continue;
         }
         if (!c->CallMethod(e.method, e.args))
             if (!c->GetType() || !c->GetType()->FindMethod(e.method))
-                Log::Error("scene event on {}: {} has no method {}", go->name(), e.component, e.method);
+                Log::Error("scene event on {}: {} has no method {}", go->Name(), e.component, e.method);
     }
 }
 

@@ -12,10 +12,9 @@
 namespace Engine {
 namespace {
 
-constexpr std::string_view kObjectKeys[] = {"name",  "active",     "layer",    "tag",      "static",
-                                            "position", "rotation", "scale",   "components", "children",
-                                            "template", "overrides"};
-constexpr std::string_view kComponentSkip[] = {"type", "enabled"};
+constexpr std::string_view KObjectKeys[] = {"name",     "active", "layer",      "tag",      "static",   "position",
+                                            "rotation", "scale",  "components", "children", "template", "overrides"};
+constexpr std::string_view KComponentSkip[] = {"type", "enabled"};
 
 class Builder {
 public:
@@ -28,7 +27,7 @@ public:
         ctx.field.clear();
         if (!j.is_object()) ctx.Fail("expects an object, got " + JsonKind(j));
         for (auto& [key, value] : j.items())
-            if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), key) == std::end(kObjectKeys))
+            if (std::find(std::begin(KObjectKeys), std::end(KObjectKeys), key) == std::end(KObjectKeys))
                 ctx.Fail("unknown object key \"" + key + "\"");
         std::string name = "GameObject";
         if (j.contains("name")) {
@@ -56,7 +55,7 @@ public:
             go->SetTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) go->SetLayer(ReadLayer(j["layer"]));
-        Transform* t = go->transform();
+        Transform* t = go->GetTransform();
         if (j.contains("position")) t->SetLocalPosition(ReadField<glm::vec3>(j["position"], "position"));
         if (j.contains("rotation")) t->SetLocalRotation(ReadField<glm::quat>(j["rotation"], "rotation"));
         if (j.contains("scale")) t->SetLocalScale(ReadField<glm::vec3>(j["scale"], "scale"));
@@ -82,9 +81,9 @@ public:
             if (!target) throw LoadError(f.where + ": reference \"" + f.request.path + "\" resolves to nothing");
             Object* o = f.pick(target, f.request.component);
             if (!o)
-                throw LoadError(f.where + ": object \"" + f.request.path + "\" has no " +
-                                (f.request.component.empty() ? std::string("component of the field's type")
-                                                             : f.request.component));
+                throw LoadError(
+                    f.where + ": object \"" + f.request.path + "\" has no " +
+                    (f.request.component.empty() ? std::string("component of the field's type") : f.request.component));
             f.assign(o);
         }
         ctx.fixups.clear();
@@ -141,22 +140,22 @@ private:
         ctx.component = typeName;
         Component* c = go->AddComponent(*type);
         if (cj.contains("enabled")) c->SetEnabled(ReadBool(cj["enabled"], "enabled"));
-        ReadFields(*type, c, cj, ctx, kComponentSkip);
+        ReadFields(*type, c, cj, ctx, KComponentSkip);
         ctx.component.clear();
     }
 
     void ApplyOverrides(GameObject* go, const Json& overrides, const std::string& path) {
         if (!overrides.is_object()) ctx.Fail("overrides expects an object of {\"Child/Path\": {\"Type\": {fields}}}");
         for (auto& [childPath, comps] : overrides.items()) {
-            Transform* t = childPath.empty() ? go->transform() : go->transform()->Find(childPath);
+            Transform* t = childPath.empty() ? go->GetTransform() : go->GetTransform()->Find(childPath);
             ctx.objectPath = childPath.empty() ? path : path + "/" + childPath;
             if (!t) ctx.Fail("override target does not exist in the template");
             if (!comps.is_object()) ctx.Fail("override expects {\"Type\": {fields}}");
             for (auto& [typeName, fields] : comps.items()) {
                 ctx.component = typeName;
-                Component* c = t->gameObject()->GetComponent(typeName);
+                Component* c = t->GetGameObject()->GetComponent(typeName);
                 if (!c || !c->GetType()) ctx.Fail("the template object has no component " + typeName);
-                ReadFields(*c->GetType(), c, fields, ctx, kComponentSkip);
+                ReadFields(*c->GetType(), c, fields, ctx, KComponentSkip);
                 if (fields.contains("enabled")) c->SetEnabled(ReadBool(fields["enabled"], "enabled"));
             }
             ctx.component.clear();
@@ -237,7 +236,7 @@ GameObject* SceneLoader::BuildPrototype(const std::string& path, std::string& ou
 GameObject* SceneLoader::BuildObject(const Json& object, const std::string& label, std::string& outError,
                                      Transform* parent) {
     World& world = World::Current();
-    Scene* scene = parent ? parent->gameObject()->scene() : world.ActiveScene();
+    Scene* scene = parent ? parent->GetGameObject()->GetScene() : world.ActiveScene();
     Builder b(world, label, scene, false);
     GameObject* root = nullptr;
     try {

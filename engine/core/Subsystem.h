@@ -41,5 +41,4 @@ struct SubsystemRegistrar {
 }  // namespace Engine
 
 // Registers a subsystem type (constructible from World&); lower order is created first.
-#define SANDBOX_SUBSYSTEM(Type, order) \
-    static ::Engine::SubsystemRegistrar<Type> sandboxSubsystemRegistrar_##Type(order)
+#define SANDBOX_SUBSYSTEM(Type, order) static ::Engine::SubsystemRegistrar<Type> sandboxSubsystemRegistrar_##Type(order)

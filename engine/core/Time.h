@@ -1,5 +1,5 @@
 #pragma once
-// Game clocks, read through static accessors. Inside a fixed step, deltaTime() and time()
+// Game clocks, read through static accessors. Inside a fixed step, deltaTime() and GetTime()
 // answer the fixed-step values, as physics code expects.
 #include <cstdint>
 
@@ -24,18 +24,18 @@ struct Clock {
 
 class Time {
 public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float time();
-    static float unscaledTime();
-    static float fixedDeltaTime();
+    static float DeltaTime();
+    static float UnscaledDeltaTime();
+    static float GetTime();
+    static float UnscaledTime();
+    static float FixedDeltaTime();
     static void SetFixedDeltaTime(float dt);
-    static float fixedTime();
-    static float timeScale();
+    static float FixedTime();
+    static float TimeScale();
     static void SetTimeScale(float scale);
-    static double realtimeSinceStartup();
-    static int64_t frameCount();
-    static bool inFixedTimeStep();
+    static double RealtimeSinceStartup();
+    static int64_t FrameCount();
+    static bool InFixedTimeStep();
 
     static Clock& Current();
 };

@@ -17,30 +17,30 @@ class Transform final : public Component {
 
 public:
     // Local space.
-    const glm::vec3& localPosition() const { return _localPosition; }
-    const glm::quat& localRotation() const { return _localRotation; }
-    const glm::vec3& localScale() const { return _localScale; }
+    const glm::vec3& LocalPosition() const { return _localPosition; }
+    const glm::quat& LocalRotation() const { return _localRotation; }
+    const glm::vec3& LocalScale() const { return _localScale; }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& r);
     void SetLocalScale(const glm::vec3& s);
-    glm::vec3 localEulerAngles() const;
+    glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     // World space.
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
-    glm::vec3 eulerAngles() const;
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    glm::vec3 EulerAngles() const;
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     void SetEulerAngles(const glm::vec3& degrees);
     void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
-    const glm::mat4& localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    const glm::mat4& LocalToWorldMatrix() const;
+    glm::mat4 WorldToLocalMatrix() const;
 
-    glm::vec3 forward() const;
-    glm::vec3 right() const;
-    glm::vec3 up() const;
+    glm::vec3 Forward() const;
+    glm::vec3 Right() const;
+    glm::vec3 Up() const;
     void SetForward(const glm::vec3& f);
 
     glm::vec3 TransformPoint(const glm::vec3& p) const;
@@ -54,17 +54,17 @@ public:
     void Rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
     void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
     void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
-    void LookAt(const Transform& target, const glm::vec3& worldUp = {0, 1, 0}) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const glm::vec3& worldUp = {0, 1, 0}) { LookAt(target.Position(), worldUp); }
 
     // Hierarchy.
-    Transform* parent() const { return _parent; }
+    Transform* Parent() const { return _parent; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(_children.size()); }
+    int ChildCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children[static_cast<size_t>(index)]; }
-    const std::vector<Transform*>& children() const { return _children; }
+    const std::vector<Transform*>& Children() const { return _children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
-    Transform* root();
+    Transform* Root();
     // "A/B/C" path below this transform; null when absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
@@ -72,7 +72,7 @@ public:
     std::string Path() const;
 
     // Bumped on every change of this transform or an ancestor; lets caches notice movement.
-    uint32_t version() const;
+    uint32_t Version() const;
 
 private:
     friend class GameObject;

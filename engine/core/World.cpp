@@ -73,11 +73,11 @@ World::~World() {
     // then the subsystems in reverse order of creation.
     for (size_t i = _objects.size(); i-- > 0;) {
         GameObject* go = _objects[i];
-        if (go && !go->_destroyed && !go->_prototype && !go->transform()->parent()) DestroyNow(go);
+        if (go && !go->_destroyed && !go->_prototype && !go->GetTransform()->Parent()) DestroyNow(go);
     }
     _assets->Clear();
     for (GameObject* go : _objects)
-        if (go && !go->_destroyed && !go->transform()->parent()) DestroyNow(go);
+        if (go && !go->_destroyed && !go->GetTransform()->Parent()) DestroyNow(go);
     _routines->StopEverything();
     _routines.reset();
     for (auto it = _subsystems.rbegin(); it != _subsystems.rend(); ++it) it->reset();
@@ -131,7 +131,8 @@ void World::AddStepBefore(std::string_view phase, PlayerLoopStep step, std::stri
         if (!p) return;
         auto it = p->steps.begin();
         if (!before.empty())
-            it = std::find_if(p->steps.begin(), p->steps.end(), [&](const PlayerLoopStep& x) { return x.name == before; });
+            it = std::find_if(p->steps.begin(), p->steps.end(),
+                              [&](const PlayerLoopStep& x) { return x.name == before; });
         p->steps.insert(it, std::move(s));
     };
     insert(_defaultLoop, step);
@@ -329,14 +330,15 @@ void World::ActivateHierarchy(GameObject* go, bool parentActive) {
         }
     }
     Transform* t = go->_transform;
-    for (size_t i = 0; i < t->_children.size(); ++i) ActivateHierarchy(t->_children[i]->gameObject(), go->_activeInHierarchy);
+    for (size_t i = 0; i < t->_children.size(); ++i)
+        ActivateHierarchy(t->_children[i]->GetGameObject(), go->_activeInHierarchy);
 }
 
 void World::SetObjectActive(GameObject* go, bool value) {
     if (go->_activeSelf == value) return;
     go->_activeSelf = value;
-    Transform* p = go->_transform->parent();
-    ActivateHierarchy(go, p ? p->gameObject()->_activeInHierarchy : true);
+    Transform* p = go->_transform->Parent();
+    ActivateHierarchy(go, p ? p->GetGameObject()->_activeInHierarchy : true);
 }
 
 void World::SetComponentEnabled(Component* c, bool value) {
@@ -349,20 +351,20 @@ void World::SetComponentEnabled(Component* c, bool value) {
 }
 
 void World::OnParentChanged(GameObject& go) {
-    Transform* p = go._transform->parent();
+    Transform* p = go._transform->Parent();
     if (p) {
-        Scene* s = p->gameObject()->_scene;
+        Scene* s = p->GetGameObject()->_scene;
         if (go._scene != s) {
             std::vector<GameObject*> stack{&go};
             while (!stack.empty()) {
                 GameObject* g = stack.back();
                 stack.pop_back();
                 g->_scene = s;
-                for (Transform* c : g->_transform->children()) stack.push_back(c->gameObject());
+                for (Transform* c : g->_transform->Children()) stack.push_back(c->GetGameObject());
             }
         }
     }
-    ActivateHierarchy(&go, p ? p->gameObject()->_activeInHierarchy : true);
+    ActivateHierarchy(&go, p ? p->GetGameObject()->_activeInHierarchy : true);
 }
 
 void World::OnLayerChanged(GameObject&) {}
@@ -374,10 +376,10 @@ void World::FinishConstruction(GameObject* root) {
         stack.pop_back();
         g->_constructing = false;
         g->_activeInHierarchy = false;
-        for (Transform* c : g->_transform->children()) stack.push_back(c->gameObject());
+        for (Transform* c : g->_transform->Children()) stack.push_back(c->GetGameObject());
     }
-    Transform* p = root->_transform->parent();
-    ActivateHierarchy(root, p ? p->gameObject()->_activeInHierarchy : true);
+    Transform* p = root->_transform->Parent();
+    ActivateHierarchy(root, p ? p->GetGameObject()->_activeInHierarchy : true);
 }
 
 void World::StopOwned(Component* c) {
@@ -394,15 +396,15 @@ void World::AddObject(GameObject* go) {
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     GameObject* go = new GameObject(std::move(name));
-    go->_scene = parent ? parent->gameObject()->_scene : _activeScene;
-    go->_prototype = parent && parent->gameObject()->_prototype;
+    go->_scene = parent ? parent->GetGameObject()->_scene : _activeScene;
+    go->_prototype = parent && parent->GetGameObject()->_prototype;
     AddObject(go);
     if (parent) {
         go->_transform->_parent = parent;
         parent->_children.push_back(go->_transform);
         go->_transform->MarkDirty();
     }
-    go->_activeInHierarchy = !go->_prototype && (parent ? parent->gameObject()->_activeInHierarchy : true);
+    go->_activeInHierarchy = !go->_prototype && (parent ? parent->GetGameObject()->_activeInHierarchy : true);
     return go;
 }
 
@@ -477,8 +479,8 @@ void World::RunDestroyHooks(GameObject* go) {
         GameObject* g = stack.back();
         stack.pop_back();
         order.push_back(g);
-        const auto& ch = g->_transform->children();
-        for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i]->gameObject());
+        const auto& ch = g->_transform->Children();
+        for (size_t i = ch.size(); i-- > 0;) stack.push_back(ch[i]->GetGameObject());
     }
     for (GameObject* g : order) {
         g->_destroyed = true;
@@ -507,7 +509,7 @@ void World::DeleteHierarchy(GameObject* go) {
         Transform* child = t->_children.back();
         t->_children.pop_back();
         child->_parent = nullptr;
-        DeleteHierarchy(child->gameObject());
+        DeleteHierarchy(child->GetGameObject());
     }
     if (go->_worldIndex >= 0) {
         _objects[static_cast<size_t>(go->_worldIndex)] = nullptr;
@@ -561,7 +563,7 @@ void World::CompactObjects() {
 
 void World::DontDestroyOnLoad(GameObject* object) {
     if (!object) return;
-    GameObject* root = object->_transform->root()->gameObject();
+    GameObject* root = object->_transform->Root()->GetGameObject();
     MoveToScene(root, _dontDestroyScene.get());
 }
 
@@ -571,7 +573,7 @@ void World::MoveToScene(GameObject* object, Scene* scene) {
         GameObject* g = stack.back();
         stack.pop_back();
         g->_scene = scene;
-        for (Transform* c : g->_transform->children()) stack.push_back(c->gameObject());
+        for (Transform* c : g->_transform->Children()) stack.push_back(c->GetGameObject());
     }
 }
 
@@ -579,10 +581,10 @@ GameObject* World::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (GameObject* go : _objects) {
-        if (!go || go->_destroyed || go->_prototype || go->_transform->parent() || !go->_activeInHierarchy) continue;
-        if (go->name() != first) continue;
+        if (!go || go->_destroyed || go->_prototype || go->_transform->Parent() || !go->_activeInHierarchy) continue;
+        if (go->Name() != first) continue;
         if (slash == std::string_view::npos) return go;
-        if (Transform* t = go->_transform->Find(path.substr(slash + 1))) return t->gameObject();
+        if (Transform* t = go->_transform->Find(path.substr(slash + 1))) return t->GetGameObject();
     }
     return nullptr;
 }
@@ -643,7 +645,8 @@ void World::DoSwitch(Scene* scene, const std::vector<GameObject*>& roots) {
 // ---------------------------------------------------------------- delayed calls
 
 void World::ScheduleCall(Component* owner, Component::DelayedCall call, std::string name, float delay) {
-    DelayedEntry e{owner->GetHandle(), owner, _clock.time + std::max(0.0f, delay), std::move(call), std::move(name), false};
+    DelayedEntry e{owner->GetHandle(), owner,           _clock.time + std::max(0.0f, delay),
+                   std::move(call),    std::move(name), false};
     ++owner->_invokeCount;
     (_runningDelayed ? _delayedPending : _delayed).push_back(std::move(e));
 }
@@ -674,7 +677,7 @@ void World::RunDelayedCalls() {
         Component::DelayedCall call = std::move(e.call);
         const std::string name = std::move(e.name);
         if (call) call();
-        else if (!c->CallMethod(name)) Log::Warning("Invoke: {} has no method \"{}\"", c->name(), name);
+        else if (!c->CallMethod(name)) Log::Warning("Invoke: {} has no method \"{}\"", c->Name(), name);
     }
     std::erase_if(_delayed, [](const DelayedEntry& e) { return e.cancelled; });
     for (DelayedEntry& e : _delayedPending) _delayed.push_back(std::move(e));

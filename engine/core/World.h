@@ -44,8 +44,8 @@ public:
     static World* CurrentOrNull();
 
     const WorldOptions& Options() const { return _options; }
-    Clock& clock() { return _clock; }
-    const Clock& clock() const { return _clock; }
+    Clock& GetClock() { return _clock; }
+    const Clock& GetClock() const { return _clock; }
 
     // Runs one frame whose unscaled duration is `dt` seconds (headless and tests pass a fixed dt).
     void Step(float dt);
@@ -53,7 +53,8 @@ public:
     void RunFor(float seconds, float dt);
     void StepFrames(int frames, float dt);
 
-    template <class T> T* Get() const {
+    template <class T>
+    T* Get() const {
         auto it = _subsystemByType.find(typeid(T));
         return it == _subsystemByType.end() ? nullptr : static_cast<T*>(it->second);
     }
@@ -83,8 +84,10 @@ public:
     void DontDestroyOnLoad(GameObject* object);
     // Every live (not prototype) object, in creation order.
     const std::vector<GameObject*>& Objects() const { return _objects; }
-    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     GameObject* Find(std::string_view path) const;
 
     // Scenes.
@@ -225,18 +228,25 @@ T* Instantiate(const T& component, Transform* parent = nullptr);
 template <class T>
 T* Instantiate(const T& component, const glm::vec3& position, const glm::quat& rotation, Transform* parent = nullptr);
 void Destroy(Object* object, float delay = 0.0f);
-template <class T> void Destroy(const Ref<T>& object, float delay = 0.0f) { Destroy(object.Get(), delay); }
+template <class T>
+void Destroy(const Ref<T>& object, float delay = 0.0f) {
+    Destroy(object.Get(), delay);
+}
 void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
-template <class T> T* FindObjectOfType(bool includeInactive = false) { return World::Current().FindObjectOfType<T>(includeInactive); }
-template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Current().FindObjectsOfType<T>(includeInactive);
 }
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
     for (GameObject* go : _objects) {
-        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->ActiveInHierarchy())) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
     return nullptr;
@@ -246,7 +256,7 @@ template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* go : _objects) {
-        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (!go || go->_destroyed || go->_prototype || (!includeInactive && !go->ActiveInHierarchy())) continue;
         go->GetComponents(out);
     }
     return out;
@@ -257,14 +267,14 @@ Component* FindCounterpart(const GameObject& originalRoot, const Component& comp
 
 template <class T>
 T* Instantiate(const T& component, Transform* parent) {
-    const GameObject& root = *component.gameObject();
+    const GameObject& root = *component.GetGameObject();
     GameObject* copy = Instantiate(root, parent);
     return copy ? static_cast<T*>(FindCounterpart(root, component, *copy)) : nullptr;
 }
 
 template <class T>
 T* Instantiate(const T& component, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
-    const GameObject& root = *component.gameObject();
+    const GameObject& root = *component.GetGameObject();
     GameObject* copy = Instantiate(root, position, rotation, parent);
     return copy ? static_cast<T*>(FindCounterpart(root, component, *copy)) : nullptr;
 }

@@ -41,38 +41,38 @@ enum class FeedbackType {
 struct FeedbackEffect {
     SANDBOX_REFLECT(FeedbackEffect);
 
-    FeedbackType Type = FeedbackType::Sound;
-    bool Enabled = true;
-    float Delay = 0.0f;
+    FeedbackType type = FeedbackType::Sound;
+    bool enabled = true;
+    float delay = 0.0f;
     // Empty: the player's own object (for Destroy, the top of its hierarchy, so a feedback
     // inside a bot removes the bot).
-    Ref<GameObject> Target;
+    Ref<GameObject> target;
 
     // Sound: one clip picked at random, on `Source` when set, otherwise a free-standing
     // sound at the play position (3D unless `Spatial` is off). Volume scales with intensity.
-    std::vector<std::shared_ptr<AudioClip>> Clips;
-    Ref<AudioSource> Source;
-    float Volume = 1.0f;
-    glm::vec2 Pitch{1.0f, 1.0f};
-    bool Spatial = true;
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    Ref<AudioSource> source;
+    float volume = 1.0f;
+    glm::vec2 pitch{1.0f, 1.0f};
+    bool spatial = true;
 
     // Particles: with a template, a copy is spawned from the pool at the play position;
     // otherwise the target's particle systems play (moved to the play position first when
     // `MoveToPosition` is on).
-    Ref<GameObject> Template;
-    bool MoveToPosition = false;
+    Ref<GameObject> spawnTemplate;
+    bool moveToPosition = false;
 
     // Camera shake and haptics (amplitude scales with intensity); flash and punch length.
-    float Amplitude = 0.5f;
-    float Frequency = 20.0f;
-    float Duration = 0.2f;
+    float amplitude = 0.5f;
+    float frequency = 20.0f;
+    float duration = 0.2f;
 
-    std::shared_ptr<::Engine::Material> Material;
+    std::shared_ptr<::Engine::Material> material;
 
-    glm::vec3 Punch{0.2f, 0.2f, 0.2f};
-    float Vibrato = 5.0f;
+    glm::vec3 punch{0.2f, 0.2f, 0.2f};
+    float vibrato = 5.0f;
 
-    bool Active = true;
+    bool active = true;
 };
 
 }  // namespace Engine

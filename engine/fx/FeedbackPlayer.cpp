@@ -24,24 +24,24 @@ SANDBOX_ENUM(FeedbackType, {"Sound", 0}, {"Particles", 1}, {"CameraShake", 2}, {
              {"MaterialSwap", 4}, {"ScalePunch", 5}, {"SetActive", 6}, {"Destroy", 7}, {"Haptic", 8});
 
 SANDBOX_REGISTER(FeedbackEffect) {
-    t.Field("Type", &FeedbackEffect::Type)
-        .Field("Enabled", &FeedbackEffect::Enabled)
-        .Field("Delay", &FeedbackEffect::Delay)
-        .Field("Target", &FeedbackEffect::Target)
-        .Field("Clips", &FeedbackEffect::Clips)
-        .Field("Source", &FeedbackEffect::Source)
-        .Field("Volume", &FeedbackEffect::Volume)
-        .Field("Pitch", &FeedbackEffect::Pitch)
-        .Field("Spatial", &FeedbackEffect::Spatial)
-        .Field("Template", &FeedbackEffect::Template)
-        .Field("MoveToPosition", &FeedbackEffect::MoveToPosition)
-        .Field("Amplitude", &FeedbackEffect::Amplitude)
-        .Field("Frequency", &FeedbackEffect::Frequency)
-        .Field("Duration", &FeedbackEffect::Duration)
-        .Field("Material", &FeedbackEffect::Material)
-        .Field("Punch", &FeedbackEffect::Punch)
-        .Field("Vibrato", &FeedbackEffect::Vibrato)
-        .Field("Active", &FeedbackEffect::Active);
+    t.Field("Type", &FeedbackEffect::type)
+        .Field("Enabled", &FeedbackEffect::enabled)
+        .Field("Delay", &FeedbackEffect::delay)
+        .Field("Target", &FeedbackEffect::target)
+        .Field("Clips", &FeedbackEffect::clips)
+        .Field("Source", &FeedbackEffect::source)
+        .Field("Volume", &FeedbackEffect::volume)
+        .Field("Pitch", &FeedbackEffect::pitch)
+        .Field("Spatial", &FeedbackEffect::spatial)
+        .Field("Template", &FeedbackEffect::spawnTemplate)
+        .Field("MoveToPosition", &FeedbackEffect::moveToPosition)
+        .Field("Amplitude", &FeedbackEffect::amplitude)
+        .Field("Frequency", &FeedbackEffect::frequency)
+        .Field("Duration", &FeedbackEffect::duration)
+        .Field("Material", &FeedbackEffect::material)
+        .Field("Punch", &FeedbackEffect::punch)
+        .Field("Vibrato", &FeedbackEffect::vibrato)
+        .Field("Active", &FeedbackEffect::active);
 }
 
 SANDBOX_REGISTER(FeedbackPlayer) {
@@ -67,62 +67,62 @@ const char* StepName(FeedbackType type) {
 }
 }  // namespace
 
-void FeedbackPlayer::Play() { Play(transform()->position(), 1.0f); }
+void FeedbackPlayer::Play() { Play(GetTransform()->Position(), 1.0f); }
 
 void FeedbackPlayer::Play(const glm::vec3& position, float intensity) {
-    if (!isActiveAndEnabled()) return;
+    if (!IsActiveAndEnabled()) return;
     intensity = std::max(0.0f, intensity);
     float end = 0.0f;
     for (size_t i = 0; i < _feedbacks.size(); ++i) {
         const FeedbackEffect& e = _feedbacks[i];
-        if (!e.Enabled) continue;
-        end = std::max(end, std::max(0.0f, e.Delay) + LengthOf(e));
+        if (!e.enabled) continue;
+        end = std::max(end, std::max(0.0f, e.delay) + LengthOf(e));
     }
-    _endTime = std::max(_endTime, Time::time() + end);
+    _endTime = std::max(_endTime, Time::GetTime() + end);
     for (size_t i = 0; i < _feedbacks.size(); ++i) {
         const FeedbackEffect& e = _feedbacks[i];
-        if (!e.Enabled) continue;
-        if (e.Delay > 0.0f) Invoke([this, i, position, intensity] { Run(i, position, intensity); }, e.Delay);
+        if (!e.enabled) continue;
+        if (e.delay > 0.0f) Invoke([this, i, position, intensity] { Run(i, position, intensity); }, e.delay);
         else Run(i, position, intensity);
     }
 }
 
-bool FeedbackPlayer::IsPlaying() const { return _endTime >= 0.0f && Time::time() < _endTime; }
+bool FeedbackPlayer::IsPlaying() const { return _endTime >= 0.0f && Time::GetTime() < _endTime; }
 
 float FeedbackPlayer::LengthOf(const FeedbackEffect& e) const {
-    switch (e.Type) {
+    switch (e.type) {
         case FeedbackType::Sound: {
             float longest = 0.0f;
-            for (const auto& clip : e.Clips)
-                if (clip) longest = std::max(longest, clip->length());
-            return longest / std::max(0.01f, std::min(e.Pitch.x, e.Pitch.y));
+            for (const auto& clip : e.clips)
+                if (clip) longest = std::max(longest, clip->Length());
+            return longest / std::max(0.01f, std::min(e.pitch.x, e.pitch.y));
         }
         case FeedbackType::CameraShake:
         case FeedbackType::MaterialFlash:
         case FeedbackType::ScalePunch:
-        case FeedbackType::Haptic: return std::max(0.0f, e.Duration);
+        case FeedbackType::Haptic: return std::max(0.0f, e.duration);
         default: return 0.0f;
     }
 }
 
 GameObject* FeedbackPlayer::TargetOf(const FeedbackEffect& e) const {
-    if (GameObject* go = e.Target.Get()) return go;
-    if (e.Type == FeedbackType::Destroy) return transform()->root()->gameObject();
-    return gameObject();
+    if (GameObject* go = e.target.Get()) return go;
+    if (e.type == FeedbackType::Destroy) return GetTransform()->Root()->GetGameObject();
+    return GetGameObject();
 }
 
 void FeedbackPlayer::Warn(const FeedbackEffect& e, const char* problem) {
-    Log::Warning("FeedbackPlayer on {}: {} step {}", transform()->Path(), StepName(e.Type), problem);
+    Log::Warning("FeedbackPlayer on {}: {} step {}", GetTransform()->Path(), StepName(e.type), problem);
 }
 
 void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensity) {
     if (index >= _feedbacks.size()) return;
     const FeedbackEffect& e = _feedbacks[index];
-    switch (e.Type) {
+    switch (e.type) {
         case FeedbackType::Sound: RunSound(e, position, intensity); break;
         case FeedbackType::Particles: RunParticles(e, position); break;
         case FeedbackType::CameraShake:
-            FeedbackEvents::OnCameraShake().Invoke({position, e.Amplitude * intensity, e.Frequency, e.Duration});
+            FeedbackEvents::OnCameraShake().Invoke({position, e.amplitude * intensity, e.frequency, e.duration});
             break;
         case FeedbackType::MaterialFlash: RunMaterial(index, true); break;
         case FeedbackType::MaterialSwap: RunMaterial(index, false); break;
@@ -132,16 +132,17 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
             // A punch over a running punch would take the swollen scale as its rest scale;
             // finish the old one first so the object always settles where it started.
             tweens->KillById(&e, true);
-            Tween t = tweens->PunchScale(TargetOf(e)->transform(), e.Punch * intensity, e.Duration, e.Vibrato);
+            Tween t = tweens->PunchScale(TargetOf(e)->GetTransform(), e.punch * intensity, e.duration, e.vibrato);
             tweens->SetId(t, &e);
             break;
         }
-        case FeedbackType::SetActive: TargetOf(e)->SetActive(e.Active); break;
+        case FeedbackType::SetActive: TargetOf(e)->SetActive(e.active); break;
         case FeedbackType::Destroy: Destroy(TargetOf(e)); break;
         case FeedbackType::Haptic: {
-            const HapticPulse pulse{std::clamp(e.Amplitude * intensity, 0.0f, 1.0f), e.Duration};
+            const HapticPulse pulse{std::clamp(e.amplitude * intensity, 0.0f, 1.0f), e.duration};
             auto& haptics = FeedbackEvents::OnHaptic();
-            if (haptics.Empty()) Log::Info("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
+            if (haptics.Empty())
+                Log::Info("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
             else haptics.Invoke(pulse);
             break;
         }
@@ -149,34 +150,36 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
 }
 
 void FeedbackPlayer::RunSound(const FeedbackEffect& e, const glm::vec3& position, float intensity) {
-    if (e.Clips.empty()) {
+    if (e.clips.empty()) {
         Warn(e, "has no clips");
         return;
     }
-    const auto& clip = e.Clips[static_cast<size_t>(Random::Range(0, static_cast<int>(e.Clips.size())))];
+    const auto& clip = e.clips[static_cast<size_t>(Random::Range(0, static_cast<int>(e.clips.size())))];
     if (!clip) {
         Warn(e, "has an empty clip");
         return;
     }
-    const float pitch = e.Pitch.x == e.Pitch.y ? e.Pitch.x : Random::Range(std::min(e.Pitch.x, e.Pitch.y), std::max(e.Pitch.x, e.Pitch.y));
-    const float volume = e.Volume * intensity;
-    if (AudioSource* source = e.Source.Get()) {
+    const float pitch = e.pitch.x == e.pitch.y
+                            ? e.pitch.x
+                            : Random::Range(std::min(e.pitch.x, e.pitch.y), std::max(e.pitch.x, e.pitch.y));
+    const float volume = e.volume * intensity;
+    if (AudioSource* source = e.source.Get()) {
         source->PlayOneShot(clip, volume, pitch);
         return;
     }
     AudioSystem* audio = AudioSystem::Current();
     if (!audio) return;
-    if (e.Spatial) audio->PlayClipAtPoint(clip, position, volume, pitch);
+    if (e.spatial) audio->PlayClipAtPoint(clip, position, volume, pitch);
     else audio->PlayClip2D(clip, volume, pitch);
 }
 
 void FeedbackPlayer::RunParticles(const FeedbackEffect& e, const glm::vec3& position) {
-    if (const GameObject* templ = e.Template.Get()) {
+    if (const GameObject* templ = e.spawnTemplate.Get()) {
         ObjectPool::Get().Spawn(*templ, position, glm::quat(1, 0, 0, 0));
         return;
     }
     GameObject* target = TargetOf(e);
-    if (e.MoveToPosition) target->transform()->SetPosition(position);
+    if (e.moveToPosition) target->GetTransform()->SetPosition(position);
     if (ParticleSystem* ps = target->GetComponentInChildren<ParticleSystem>(true)) ps->Play(true);
     else Warn(e, "found no particle system to play");
 }
@@ -188,19 +191,19 @@ void FeedbackPlayer::RunMaterial(size_t index, bool flash) {
         Warn(e, "found no renderer");
         return;
     }
-    if (!e.Material) {
+    if (!e.material) {
         Warn(e, "has no material");
         return;
     }
-    const size_t slots = std::max<size_t>(1, renderer->sharedMaterials().size());
+    const size_t slots = std::max<size_t>(1, renderer->SharedMaterials().size());
     if (flash) {
         if (_flashed.size() < _feedbacks.size()) _flashed.resize(_feedbacks.size());
         // A flash during a flash keeps the materials from before the first one.
-        if (_flashed[index].empty()) _flashed[index] = renderer->sharedMaterials();
-        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(slots, e.Material));
-        Invoke([this, index] { RestoreMaterial(index); }, std::max(0.0f, e.Duration));
+        if (_flashed[index].empty()) _flashed[index] = renderer->SharedMaterials();
+        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(slots, e.material));
+        Invoke([this, index] { RestoreMaterial(index); }, std::max(0.0f, e.duration));
     } else {
-        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(slots, e.Material));
+        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(slots, e.material));
     }
 }
 
@@ -215,12 +218,12 @@ void FeedbackPlayer::Stop() {
     CancelInvoke();
     for (size_t i = 0; i < _feedbacks.size(); ++i) {
         const FeedbackEffect& e = _feedbacks[i];
-        switch (e.Type) {
+        switch (e.type) {
             case FeedbackType::Sound:
-                if (AudioSource* source = e.Source.Get()) source->Stop();
+                if (AudioSource* source = e.source.Get()) source->Stop();
                 break;
             case FeedbackType::Particles:
-                if (!e.Template)
+                if (!e.spawnTemplate)
                     if (ParticleSystem* ps = TargetOf(e)->GetComponentInChildren<ParticleSystem>(true)) ps->Stop(true);
                 break;
             case FeedbackType::MaterialFlash: RestoreMaterial(i); break;

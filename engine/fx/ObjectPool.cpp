@@ -35,15 +35,15 @@ GameObject* ObjectPool::Spawn(const GameObject& original, const glm::vec3& posit
             available.pop_back();
             if (!copy) continue;  // destroyed while waiting (a level unload)
             copy->GetComponent<PooledObject>()->_inPool = false;
-            copy->transform()->SetParent(parent, false);
-            copy->transform()->SetPositionAndRotation(position, rotation);
+            copy->GetTransform()->SetParent(parent, false);
+            copy->GetTransform()->SetPositionAndRotation(position, rotation);
             copy->SetActive(true);
             return copy;
         }
     }
     GameObject* copy = MakeCopy(original, position, rotation, parent);
     // A spawned copy is in play even when its original is kept inactive.
-    if (copy && !copy->activeSelf()) copy->SetActive(true);
+    if (copy && !copy->ActiveSelf()) copy->SetActive(true);
     return copy;
 }
 
@@ -52,20 +52,21 @@ void ObjectPool::Despawn(GameObject* object) {
     PooledObject* marker = object->GetComponent<PooledObject>();
     if (!marker || !Object::Resolve(marker->_original)) {
         Log::Warning("ObjectPool: {} did not come from the pool (or its template is gone); destroying it",
-                     object->name());
+                     object->Name());
         Destroy(object);
         return;
     }
     if (marker->_inPool) return;  // returned twice: the second is a no-op, not a duplicate entry
     marker->_inPool = true;
     object->SetActive(false);
-    object->transform()->SetParent(nullptr, true);
+    object->GetTransform()->SetParent(nullptr, true);
     _pools[Key(marker->_original)].available.emplace_back(object);
 }
 
 void ObjectPool::Prewarm(const GameObject& original, int count) {
     for (int i = 0; i < count; ++i) {
-        GameObject* copy = MakeCopy(original, original.transform()->position(), original.transform()->rotation(), nullptr);
+        GameObject* copy =
+            MakeCopy(original, original.GetTransform()->Position(), original.GetTransform()->Rotation(), nullptr);
         if (!copy) return;
         Despawn(copy);
     }

@@ -63,7 +63,7 @@ private:
 template <class T>
 T* Engine::ObjectPool::Spawn(const T& component, const glm::vec3& position, const glm::quat& rotation,
                              Transform* parent) {
-    const GameObject& root = *component.gameObject();
+    const GameObject& root = *component.GetGameObject();
     GameObject* copy = Spawn(root, position, rotation, parent);
     return copy ? static_cast<T*>(FindCounterpart(root, component, *copy)) : nullptr;
 }

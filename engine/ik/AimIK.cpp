@@ -51,25 +51,25 @@ bool AimIK::Ready() {
 
 void AimIK::OnSolve() {
     Transform& aimed = *_aimTransform.Get();
-    if (Transform* t = _target.Get()) _position = t->position();
+    if (Transform* t = _target.Get()) _position = t->Position();
     if (!Math::IsFinite(_position)) return;
     float w = Weight();
     // Behind the chain the aim gives way.
     const glm::vec3 axis = Math::SafeNormalize(_axis);
-    const glm::vec3 startDir = aimed.rotation() * axis;
-    const float behind = Math::Angle(startDir, _position - aimed.position());
+    const glm::vec3 startDir = aimed.Rotation() * axis;
+    const float behind = Math::Angle(startDir, _position - aimed.Position());
     if (behind > 90.0f) w *= 1.0f - _clampWeight * std::min(1.0f, (behind - 90.0f) / 90.0f);
     if (w <= 0.0f) return;
     for (int pass = 0; pass < _iterations; ++pass) {
         for (const IKBone& b : _bones) {
             Transform* bone = b.bone.Get();
-            const glm::vec3 dir = aimed.rotation() * axis;
-            const glm::vec3 toTarget = _position - aimed.position();
+            const glm::vec3 dir = aimed.Rotation() * axis;
+            const glm::vec3 toTarget = _position - aimed.Position();
             // A target at the muzzle gives no direction to aim along.
             if (glm::dot(toTarget, toTarget) < 1e-8f) return;
             const glm::quat turn = Math::FromToRotation(dir, toTarget);
             const float share = std::clamp(b.weight, 0.0f, 1.0f) * w;
-            bone->SetRotation(glm::normalize(glm::slerp(glm::quat(1, 0, 0, 0), turn, share) * bone->rotation()));
+            bone->SetRotation(glm::normalize(glm::slerp(glm::quat(1, 0, 0, 0), turn, share) * bone->Rotation()));
         }
     }
 }

@@ -59,18 +59,18 @@ void BodyIK::OnSolve() {
     glm::vec3 before[4];
     glm::quat beforeRotation[4];
     for (int i = 0; i < 4; ++i) {
-        before[i] = h.Bone(Limbs[i].end)->position();
-        beforeRotation[i] = h.Bone(Limbs[i].end)->rotation();
+        before[i] = h.Bone(Limbs[i].end)->Position();
+        beforeRotation[i] = h.Bone(Limbs[i].end)->Rotation();
     }
 
     IKEffector& body = Effector(BodyEffector::Body);
-    glm::vec3 hipsTarget = hips->position();
+    glm::vec3 hipsTarget = hips->Position();
     if (body.positionWeight > 0.0f && Math::IsFinite(body.position))
         hipsTarget = glm::mix(hipsTarget, body.position, body.positionWeight);
     if (Math::IsFinite(body.positionOffset)) hipsTarget += body.positionOffset;
-    hips->SetPosition(glm::mix(hips->position(), hipsTarget, w));
+    hips->SetPosition(glm::mix(hips->Position(), hipsTarget, w));
     if (body.rotationWeight > 0.0f && Math::IsFinite(body.rotation))
-        hips->SetRotation(glm::slerp(hips->rotation(), body.rotation, body.rotationWeight * w));
+        hips->SetRotation(glm::slerp(hips->Rotation(), body.rotation, body.rotationWeight * w));
 
     for (int i = 0; i < 4; ++i) {
         const LimbBones& limb = Limbs[i];
@@ -79,18 +79,18 @@ void BodyIK::OnSolve() {
         Transform* b = h.Bone(limb.lower);
         Transform* c = h.Bone(limb.end);
         const bool pinned = limb.leg && _pinFeet;
-        glm::vec3 goal = pinned ? before[i] : c->position();
+        glm::vec3 goal = pinned ? before[i] : c->Position();
         if (e.positionWeight > 0.0f && Math::IsFinite(e.position)) goal = glm::mix(goal, e.position, e.positionWeight);
         if (Math::IsFinite(e.positionOffset)) goal += e.positionOffset;
-        const glm::quat endRotation = pinned ? beforeRotation[i] : c->rotation();
-        if (glm::distance(goal, c->position()) > 1e-5f) {
-            const glm::vec3 fallback = limb.leg ? h.transform()->forward() : -h.transform()->forward();
-            const glm::vec3 bend = IK::CurrentBend(a->position(), b->position(), c->position(), fallback);
+        const glm::quat endRotation = pinned ? beforeRotation[i] : c->Rotation();
+        if (glm::distance(goal, c->Position()) > 1e-5f) {
+            const glm::vec3 fallback = limb.leg ? h.GetTransform()->Forward() : -h.GetTransform()->Forward();
+            const glm::vec3 bend = IK::CurrentBend(a->Position(), b->Position(), c->Position(), fallback);
             IK::SolveTwoBone(*a, *b, *c, goal, bend, w);
         }
         c->SetRotation(endRotation);
         if (e.rotationWeight > 0.0f && Math::IsFinite(e.rotation))
-            c->SetRotation(glm::slerp(c->rotation(), glm::normalize(e.rotation), e.rotationWeight * w));
+            c->SetRotation(glm::slerp(c->Rotation(), glm::normalize(e.rotation), e.rotationWeight * w));
     }
     for (IKEffector& e : _effectors) e.positionOffset = glm::vec3(0);
 }

@@ -28,7 +28,7 @@ SANDBOX_REGISTER(Grounder) {
 BodyIK* Grounder::Solver() const { return _solver.Get(); }
 
 void Grounder::SetSolver(BodyIK* solver) {
-    const bool on = isActiveAndEnabled();
+    const bool on = IsActiveAndEnabled();
     if (on) OnDisable();
     _solver = solver;
     if (on) OnEnable();
@@ -59,20 +59,20 @@ void Grounder::Adapt(IKSolver& solver) {
     Humanoid* h = body.GetHumanoid();
     if (!h || !h->IsValid() || _weight <= 0.0f) return;
     // Easing uses the time since the last solve (solved by hand, it may not be every frame).
-    const double now = Time::time();
+    const double now = Time::GetTime();
     const float dt = _lastTime < 0.0 ? 1.0f : static_cast<float>(std::clamp(now - _lastTime, 0.0, 0.25));
     _lastTime = now;
 
-    const Transform* root = h->transform();
-    const glm::vec3 up = root->up();
-    const float rootHeight = glm::dot(root->position(), up);
+    const Transform* root = h->GetTransform();
+    const glm::vec3 up = root->Up();
+    const float rootHeight = glm::dot(root->Position(), up);
     const HumanBone feet[2] = {HumanBone::LeftFoot, HumanBone::RightFoot};
     const BodyEffector effectors[2] = {BodyEffector::LeftFoot, BodyEffector::RightFoot};
     float wanted[2];
     glm::vec3 normals[2];
     for (int i = 0; i < 2; ++i) {
         Transform* foot = h->Bone(feet[i]);
-        const glm::vec3 p = foot->position();
+        const glm::vec3 p = foot->Position();
         RaycastHit hit;
         const glm::vec3 origin = p + up * _maxStep;
         // The foot's own ground height above the sole, as the animation lifts it.
@@ -93,7 +93,7 @@ void Grounder::Adapt(IKSolver& solver) {
         IKEffector& e = body.Effector(effectors[i]);
         e.positionOffset += up * (_footOffset[i] * _weight);
         const glm::quat tilt = Math::FromToRotation(up, normals[i]);
-        e.rotation = glm::normalize(tilt * h->Bone(feet[i])->rotation());
+        e.rotation = glm::normalize(tilt * h->Bone(feet[i])->Rotation());
         e.rotationWeight = _footRotationWeight * _weight;
     }
 }

@@ -5,8 +5,8 @@
 // needs. The heights ease in over time so steps and slopes are taken smoothly.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/physics/LayerMask.h"
 
 namespace Engine {

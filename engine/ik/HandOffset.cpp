@@ -32,7 +32,7 @@ void HandOffset::OnDisable() {
 }
 
 void HandOffset::SetBodyIK(BodyIK* solver) {
-    const bool on = isActiveAndEnabled();
+    const bool on = IsActiveAndEnabled();
     if (on) OnDisable();
     _bodyIK = solver;
     if (on) OnEnable();
@@ -41,7 +41,7 @@ void HandOffset::SetBodyIK(BodyIK* solver) {
 void HandOffset::AddToBody(IKSolver& solver) {
     auto& body = static_cast<BodyIK&>(solver);
     const Transform* space = _space.Get();
-    if (!space) space = body.GetHumanoid() ? body.GetHumanoid()->transform() : body.transform();
+    if (!space) space = body.GetHumanoid() ? body.GetHumanoid()->GetTransform() : body.GetTransform();
     const float w = Weight();
     body.Effector(BodyEffector::LeftHand).positionOffset += space->TransformDirection(_leftOffset) * w;
     body.Effector(BodyEffector::RightHand).positionOffset += space->TransformDirection(_rightOffset) * w;

@@ -42,15 +42,15 @@ void HitReaction::Hit(const Component& shape, const glm::vec3& force, const glm:
     if (!Ready()) return;
     Humanoid& h = *_humanoid.Get();
     Transform* bone = nullptr;
-    for (const Transform* t = shape.transform(); t && !bone; t = t->parent()) {
-        const HumanBone b = HumanBones::FromName(t->gameObject()->name());
+    for (const Transform* t = shape.GetTransform(); t && !bone; t = t->Parent()) {
+        const HumanBone b = HumanBones::FromName(t->GetGameObject()->Name());
         if (b != HumanBone::Count) bone = h.Bone(b);
     }
     if (!bone) {
         float best = 1e30f;
         for (int i = 0; i < HumanBoneCount; ++i)
-            if (Transform* t = h.Bone(HumanBones::At(i)); t && glm::distance(t->position(), point) < best) {
-                best = glm::distance(t->position(), point);
+            if (Transform* t = h.Bone(HumanBones::At(i)); t && glm::distance(t->Position(), point) < best) {
+                best = glm::distance(t->Position(), point);
                 bone = t;
             }
     }
@@ -99,13 +99,13 @@ void HitReaction::OnSolve() {
         Transform* t = bone;
         for (int k = 0; k < std::max(_chain, 1) && t; ++k) {
             // Turn so the struck point gives way along the force.
-            const glm::vec3 lever = a.point - t->position();
+            const glm::vec3 lever = a.point - t->Position();
             const glm::vec3 axis = glm::cross(lever, a.force);
             if (glm::dot(axis, axis) > 1e-12f)
-                t->SetRotation(glm::normalize(Math::AngleAxis(angle * share, axis) * t->rotation()));
+                t->SetRotation(glm::normalize(Math::AngleAxis(angle * share, axis) * t->Rotation()));
             share *= _falloff;
-            if (HumanBones::FromName(t->gameObject()->name()) == HumanBone::Hips) break;
-            t = t->parent();
+            if (HumanBones::FromName(t->GetGameObject()->Name()) == HumanBone::Hips) break;
+            t = t->Parent();
         }
     }
 }

@@ -45,11 +45,11 @@ private:
     float Envelope(float time) const;
 
     Ref<Humanoid> _humanoid;
-    float _strength = 18.0f;   // degrees per unit of force
+    float _strength = 18.0f;  // degrees per unit of force
     float _maxAngle = 28.0f;
     float _rise = 0.07f;
     float _duration = 0.6f;
-    float _falloff = 0.55f;    // share passed on to each bone further up
+    float _falloff = 0.55f;  // share passed on to each bone further up
     int _chain = 3;
     std::array<Active, MaxHits> _hits{};
 };

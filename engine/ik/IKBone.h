@@ -1,7 +1,7 @@
 #pragma once
 // A bone of a solver chain with its share of the turn.
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 

@@ -12,7 +12,9 @@
 namespace Engine {
 
 SANDBOX_REGISTER(IKSolver) {
-    t.Field("_weight", &IKSolver::_weight).Field("_autoUpdate", &IKSolver::_autoUpdate).Method("Solve", &IKSolver::Solve);
+    t.Field("_weight", &IKSolver::_weight)
+        .Field("_autoUpdate", &IKSolver::_autoUpdate)
+        .Method("Solve", &IKSolver::Solve);
 }
 
 void IKSolver::SetWeight(float weight) { _weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f; }
@@ -44,7 +46,8 @@ void IKSolver::OnDestroy() { OnDisable(); }
 void IKSolver::WarnOnce(const char* what) {
     if (_warned) return;
     _warned = true;
-    Log::Warning("{}: {} is not set up: {}", gameObject() ? transform()->Path() : std::string("IK"), TypeName(), what);
+    Log::Warning("{}: {} is not set up: {}", GetGameObject() ? GetTransform()->Path() : std::string("IK"), TypeName(),
+                 what);
 }
 
 }  // namespace Engine

@@ -20,7 +20,7 @@ IKSystem* IKSystem::Current() {
 
 void IKSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     // The animated pose gets its IK before the puppet reads it as the muscles' targets.
-    PlayerLoopStep step{std::string(StepName), [this] { Step(_world.clock().deltaTime); }};
+    PlayerLoopStep step{std::string(StepName), [this] { Step(_world.GetClock().deltaTime); }};
     if (!loop.InsertStepBefore(LoopPhase::LateUpdate, step, "PuppetWrite"))
         loop.InsertStep(LoopPhase::LateUpdate, std::move(step), LoopStep::LateUpdate);
 }

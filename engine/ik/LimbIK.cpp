@@ -35,11 +35,11 @@ bool LimbIK::SetLimb(Humanoid& humanoid, std::string_view limb) {
     static const struct {
         const char* name;
         HumanBone upper, lower, end;
-    } limbs[] = {{"LeftArm", HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
+    } Limbs[] = {{"LeftArm", HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
                  {"RightArm", HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand},
                  {"LeftLeg", HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot},
                  {"RightLeg", HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot}};
-    for (const auto& l : limbs)
+    for (const auto& l : Limbs)
         if (limb == l.name) {
             SetBones(humanoid.Bone(l.upper), humanoid.Bone(l.lower), humanoid.Bone(l.end));
             _limb = l.name;
@@ -68,21 +68,21 @@ void LimbIK::OnSolve() {
     Transform& b = *_lower.Get();
     Transform& c = *_end.Get();
     if (Transform* t = _target.Get()) {
-        _position = t->position();
-        _rotation = t->rotation();
+        _position = t->Position();
+        _rotation = t->Rotation();
     }
     const float w = Weight();
-    const glm::quat endRotation = c.rotation();
-    glm::vec3 bend = IK::CurrentBend(a.position(), b.position(), c.position(), _lastBend);
+    const glm::quat endRotation = c.Rotation();
+    glm::vec3 bend = IK::CurrentBend(a.Position(), b.Position(), c.Position(), _lastBend);
     if (Transform* g = _bendGoal.Get(); g && _bendGoalWeight > 0.0f)
-        bend = Math::SafeNormalize(glm::mix(bend, Math::SafeNormalize(g->position() - a.position()), _bendGoalWeight));
+        bend = Math::SafeNormalize(glm::mix(bend, Math::SafeNormalize(g->Position() - a.Position()), _bendGoalWeight));
     _lastBend = bend;
     if (_positionWeight > 0.0f && Math::IsFinite(_position)) {
         IK::SolveTwoBone(a, b, c, _position, bend, _positionWeight * w);
         c.SetRotation(endRotation);
     }
     if (_rotationWeight > 0.0f && Math::IsFinite(_rotation))
-        c.SetRotation(glm::slerp(c.rotation(), glm::normalize(_rotation), _rotationWeight * w));
+        c.SetRotation(glm::slerp(c.Rotation(), glm::normalize(_rotation), _rotationWeight * w));
 }
 
 }  // namespace Engine

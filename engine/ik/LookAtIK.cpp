@@ -49,18 +49,19 @@ bool LookAtIK::Ready() {
 
 void LookAtIK::OnSolve() {
     Transform& head = *_head.Get();
-    if (Transform* t = _target.Get()) _position = t->position();
+    if (Transform* t = _target.Get()) _position = t->Position();
     if (!Math::IsFinite(_position)) return;
     const glm::vec3 axis = Math::SafeNormalize(_forwardAxis);
     float w = Weight();
-    const float behind = Math::Angle(head.rotation() * axis, _position - head.position());
+    const float behind = Math::Angle(head.Rotation() * axis, _position - head.Position());
     if (behind > 90.0f) w *= 1.0f - _clampWeight * std::min(1.0f, (behind - 90.0f) / 90.0f);
     if (w <= 0.0f) return;
     auto turnTowards = [&](Transform& bone, float share) {
-        const glm::vec3 toTarget = _position - head.position();
+        const glm::vec3 toTarget = _position - head.Position();
         if (glm::dot(toTarget, toTarget) < 1e-8f || share <= 0.0f) return;
-        const glm::quat turn = Math::FromToRotation(head.rotation() * axis, toTarget);
-        bone.SetRotation(glm::normalize(glm::slerp(glm::quat(1, 0, 0, 0), turn, std::min(share, 1.0f)) * bone.rotation()));
+        const glm::quat turn = Math::FromToRotation(head.Rotation() * axis, toTarget);
+        bone.SetRotation(
+            glm::normalize(glm::slerp(glm::quat(1, 0, 0, 0), turn, std::min(share, 1.0f)) * bone.Rotation()));
     };
     // Each spine bone takes its share of what is left, so the shares add up along the chain.
     for (const IKBone& b : _spine) turnTowards(*b.bone.Get(), Unit(b.weight) * _bodyWeight * w);

@@ -43,7 +43,7 @@ void Recoil::OnDisable() {
 }
 
 void Recoil::SetBodyIK(BodyIK* solver) {
-    const bool on = isActiveAndEnabled();
+    const bool on = IsActiveAndEnabled();
     if (on) OnDisable();
     _bodyIK = solver;
     if (on) OnEnable();
@@ -79,7 +79,7 @@ bool Recoil::Ready() {
 }
 
 glm::vec3 Recoil::HandKick() const {
-    return _humanoid->transform()->TransformDirection(_handOffset) * (Amount() * Weight());
+    return _humanoid->GetTransform()->TransformDirection(_handOffset) * (Amount() * Weight());
 }
 
 void Recoil::AddToBody(IKSolver& solver) {
@@ -89,9 +89,9 @@ void Recoil::AddToBody(IKSolver& solver) {
     body.Effector(BodyEffector::RightHand).positionOffset += kick;
     if (_twoHanded) body.Effector(BodyEffector::LeftHand).positionOffset += kick;
     Humanoid& h = *_humanoid.Get();
-    const glm::vec3 right = h.transform()->right();
+    const glm::vec3 right = h.GetTransform()->Right();
     Transform* chest = h.Bone(HumanBone::Chest);
-    chest->SetRotation(glm::normalize(Math::AngleAxis(-_spineKick * Amount() * Weight(), right) * chest->rotation()));
+    chest->SetRotation(glm::normalize(Math::AngleAxis(-_spineKick * Amount() * Weight(), right) * chest->Rotation()));
 }
 
 void Recoil::OnSolve() {
@@ -99,20 +99,21 @@ void Recoil::OnSolve() {
     if (_bodyIK || Amount() <= 0.0f) return;
     Humanoid& h = *_humanoid.Get();
     const float a = Amount() * Weight();
-    const glm::vec3 right = h.transform()->right();
+    const glm::vec3 right = h.GetTransform()->Right();
     Transform* chest = h.Bone(HumanBone::Chest);
     const glm::vec3 kick = HandKick();
     // The chest turns first; the hands then reach their kicked-back places from there.
-    const glm::vec3 hands[2] = {h.Bone(HumanBone::RightHand)->position(), h.Bone(HumanBone::LeftHand)->position()};
-    chest->SetRotation(glm::normalize(Math::AngleAxis(-_spineKick * a, right) * chest->rotation()));
+    const glm::vec3 hands[2] = {h.Bone(HumanBone::RightHand)->Position(), h.Bone(HumanBone::LeftHand)->Position()};
+    chest->SetRotation(glm::normalize(Math::AngleAxis(-_spineKick * a, right) * chest->Rotation()));
     const HumanBone arms[2][3] = {{HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand},
                                   {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand}};
     for (int i = 0; i < (_twoHanded ? 2 : 1); ++i) {
         Transform* u = h.Bone(arms[i][0]);
         Transform* l = h.Bone(arms[i][1]);
         Transform* e = h.Bone(arms[i][2]);
-        const glm::quat r = e->rotation();
-        IK::SolveTwoBone(*u, *l, *e, hands[i] + kick, IK::CurrentBend(u->position(), l->position(), e->position(), -h.transform()->forward()));
+        const glm::quat r = e->Rotation();
+        IK::SolveTwoBone(*u, *l, *e, hands[i] + kick,
+                         IK::CurrentBend(u->Position(), l->Position(), e->Position(), -h.GetTransform()->Forward()));
         e->SetRotation(glm::normalize(Math::AngleAxis(-_handKick * a, right) * r));
     }
 }

@@ -43,8 +43,8 @@ private:
     float _duration = 0.28f;
     float _rise = 0.04f;
     glm::vec3 _handOffset{0.0f, 0.025f, -0.07f};  // in the model's frame, per unit of magnitude
-    float _handKick = 8.0f;    // degrees the hands turn up
-    float _spineKick = 3.0f;   // degrees the chest turns up
+    float _handKick = 8.0f;                       // degrees the hands turn up
+    float _spineKick = 3.0f;                      // degrees the chest turns up
     bool _twoHanded = true;
     float _magnitude = 0.0f;
     float _time = -1.0f;

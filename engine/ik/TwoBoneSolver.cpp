@@ -46,17 +46,17 @@ void SolveTwoBone(Transform& upper, Transform& lower, Transform& end, const glm:
                   const glm::vec3& bendHint, float weight) {
     weight = std::clamp(weight, 0.0f, 1.0f);
     if (weight <= 0.0f) return;
-    const glm::vec3 p1 = upper.position(), p2 = lower.position(), p3 = end.position();
+    const glm::vec3 p1 = upper.Position(), p2 = lower.Position(), p3 = end.Position();
     const float a = glm::length(p2 - p1), b = glm::length(p3 - p2);
     const glm::vec3 goal = glm::mix(p3, target, weight);
     const glm::vec3 mid = TwoBoneMid(p1, goal, a, b, bendHint);
 
     const glm::quat swing1 = Math::FromToRotation(p2 - p1, mid - p1);
-    upper.SetRotation(glm::normalize(swing1 * upper.rotation()));
-    const glm::vec3 midNow = lower.position();
-    const glm::vec3 endNow = end.position();
+    upper.SetRotation(glm::normalize(swing1 * upper.Rotation()));
+    const glm::vec3 midNow = lower.Position();
+    const glm::vec3 endNow = end.Position();
     const glm::quat swing2 = Math::FromToRotation(endNow - midNow, goal - midNow);
-    lower.SetRotation(glm::normalize(swing2 * lower.rotation()));
+    lower.SetRotation(glm::normalize(swing2 * lower.Rotation()));
 }
 
 }  // namespace Engine::IK

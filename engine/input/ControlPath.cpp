@@ -40,13 +40,13 @@ glm::vec2 ControlPath::Read(const float* values) const {
     const float* v = values + offset;
     if (size == 1) return {v[0], 0.0f};
     switch (component) {
-    case ControlComponent::Whole: return {v[0], v[1]};
-    case ControlComponent::X: return {v[0], 0.0f};
-    case ControlComponent::Y: return {v[1], 0.0f};
-    case ControlComponent::Up: return {std::max(0.0f, v[1]), 0.0f};
-    case ControlComponent::Down: return {std::max(0.0f, -v[1]), 0.0f};
-    case ControlComponent::Left: return {std::max(0.0f, -v[0]), 0.0f};
-    case ControlComponent::Right: return {std::max(0.0f, v[0]), 0.0f};
+        case ControlComponent::Whole: return {v[0], v[1]};
+        case ControlComponent::X: return {v[0], 0.0f};
+        case ControlComponent::Y: return {v[1], 0.0f};
+        case ControlComponent::Up: return {std::max(0.0f, v[1]), 0.0f};
+        case ControlComponent::Down: return {std::max(0.0f, -v[1]), 0.0f};
+        case ControlComponent::Left: return {std::max(0.0f, -v[0]), 0.0f};
+        case ControlComponent::Right: return {std::max(0.0f, v[0]), 0.0f};
     }
     return {};
 }
@@ -59,13 +59,28 @@ void ControlPath::Write(float* values, glm::vec2 value) const {
     }
     const float s = value.x;
     switch (component) {
-    case ControlComponent::Whole: v[0] = value.x; v[1] = value.y; break;
-    case ControlComponent::X: v[0] = s; break;
-    case ControlComponent::Y: v[1] = s; break;
-    case ControlComponent::Up: if (s > 0) v[1] = s; else if (v[1] > 0) v[1] = 0; break;
-    case ControlComponent::Down: if (s > 0) v[1] = -s; else if (v[1] < 0) v[1] = 0; break;
-    case ControlComponent::Left: if (s > 0) v[0] = -s; else if (v[0] < 0) v[0] = 0; break;
-    case ControlComponent::Right: if (s > 0) v[0] = s; else if (v[0] > 0) v[0] = 0; break;
+        case ControlComponent::Whole:
+            v[0] = value.x;
+            v[1] = value.y;
+            break;
+        case ControlComponent::X: v[0] = s; break;
+        case ControlComponent::Y: v[1] = s; break;
+        case ControlComponent::Up:
+            if (s > 0) v[1] = s;
+            else if (v[1] > 0) v[1] = 0;
+            break;
+        case ControlComponent::Down:
+            if (s > 0) v[1] = -s;
+            else if (v[1] < 0) v[1] = 0;
+            break;
+        case ControlComponent::Left:
+            if (s > 0) v[0] = -s;
+            else if (v[0] < 0) v[0] = 0;
+            break;
+        case ControlComponent::Right:
+            if (s > 0) v[0] = s;
+            else if (v[0] > 0) v[0] = 0;
+            break;
     }
 }
 

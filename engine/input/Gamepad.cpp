@@ -7,25 +7,25 @@ Gamepad::Gamepad(InputSystem& system, int id, std::string name, bool isVirtual)
 
 uint16_t Gamepad::Offset(GamepadButton button) {
     switch (button) {
-    case GamepadButton::South: return GamepadControl::ButtonSouth;
-    case GamepadButton::East: return GamepadControl::ButtonEast;
-    case GamepadButton::West: return GamepadControl::ButtonWest;
-    case GamepadButton::North: return GamepadControl::ButtonNorth;
-    case GamepadButton::LeftShoulder: return GamepadControl::LeftShoulder;
-    case GamepadButton::RightShoulder: return GamepadControl::RightShoulder;
-    case GamepadButton::Start: return GamepadControl::Start;
-    case GamepadButton::Select: return GamepadControl::Select;
-    case GamepadButton::LeftStickPress: return GamepadControl::LeftStickPress;
-    case GamepadButton::RightStickPress: return GamepadControl::RightStickPress;
+        case GamepadButton::South: return GamepadControl::ButtonSouth;
+        case GamepadButton::East: return GamepadControl::ButtonEast;
+        case GamepadButton::West: return GamepadControl::ButtonWest;
+        case GamepadButton::North: return GamepadControl::ButtonNorth;
+        case GamepadButton::LeftShoulder: return GamepadControl::LeftShoulder;
+        case GamepadButton::RightShoulder: return GamepadControl::RightShoulder;
+        case GamepadButton::Start: return GamepadControl::Start;
+        case GamepadButton::Select: return GamepadControl::Select;
+        case GamepadButton::LeftStickPress: return GamepadControl::LeftStickPress;
+        case GamepadButton::RightStickPress: return GamepadControl::RightStickPress;
     }
     return GamepadControl::ButtonSouth;
 }
 
 uint16_t Gamepad::Offset(GamepadStick stick) {
     switch (stick) {
-    case GamepadStick::Left: return GamepadControl::LeftStick;
-    case GamepadStick::Right: return GamepadControl::RightStick;
-    case GamepadStick::Dpad: return GamepadControl::Dpad;
+        case GamepadStick::Left: return GamepadControl::LeftStick;
+        case GamepadStick::Right: return GamepadControl::RightStick;
+        case GamepadStick::Dpad: return GamepadControl::Dpad;
     }
     return GamepadControl::LeftStick;
 }
@@ -55,7 +55,9 @@ void Gamepad::SetStick(GamepadStick stick, glm::vec2 value, InputSource source) 
 void Gamepad::SetTrigger(GamepadTrigger trigger, float value, InputSource source) {
     QueueValue(PathOf(Offset(trigger)), {value, 0.0f}, source);
 }
-void Gamepad::Press(GamepadButton button, InputSource source) { QueueValue(PathOf(Offset(button)), {1.0f, 0.0f}, source); }
+void Gamepad::Press(GamepadButton button, InputSource source) {
+    QueueValue(PathOf(Offset(button)), {1.0f, 0.0f}, source);
+}
 void Gamepad::Release(GamepadButton button, InputSource source) {
     QueueValue(PathOf(Offset(button)), {0.0f, 0.0f}, source);
 }

@@ -9,15 +9,24 @@ namespace Engine {
 enum class GamepadStick : uint8_t { Left, Right, Dpad };
 enum class GamepadTrigger : uint8_t { Left, Right };
 enum class GamepadButton : uint8_t {
-    South, East, West, North, LeftShoulder, RightShoulder, Start, Select, LeftStickPress, RightStickPress
+    South,
+    East,
+    West,
+    North,
+    LeftShoulder,
+    RightShoulder,
+    Start,
+    Select,
+    LeftStickPress,
+    RightStickPress
 };
 
 class Gamepad : public InputDevice {
 public:
     Gamepad(InputSystem& system, int id, std::string name, bool isVirtual);
 
-    glm::vec2 leftStick() const { return Stick(GamepadStick::Left); }
-    glm::vec2 rightStick() const { return Stick(GamepadStick::Right); }
+    glm::vec2 LeftStick() const { return Stick(GamepadStick::Left); }
+    glm::vec2 RightStick() const { return Stick(GamepadStick::Right); }
     glm::vec2 Stick(GamepadStick stick) const;
     float Trigger(GamepadTrigger trigger) const { return Value(Offset(trigger)); }
     bool IsPressed(GamepadButton button) const { return InputDevice::IsPressed(Offset(button)); }

@@ -32,11 +32,11 @@ InputAction::~InputAction() {
         if (InputSystem* s = System()) s->Unregister(this);
 }
 
-InputSystem* InputAction::System() const { return _map->asset().system(); }
+InputSystem* InputAction::System() const { return _map->GetAsset().System(); }
 
 uint32_t InputAction::Frame() const {
     InputSystem* s = System();
-    return s ? s->frame() : 0;
+    return s ? s->GetFrame() : 0;
 }
 
 float InputAction::PressPoint() const {
@@ -56,14 +56,14 @@ bool InputAction::WasPerformedThisFrame() const { return _performedFrame != 0 &&
 void InputAction::ReportTypeMismatch(const char* asked) const {
     if (_typeMismatchReported) return;
     _typeMismatchReported = true;
-    static constexpr const char* names[] = {"button", "axis", "vector2"};
-    Log::Error("InputAction \"{}\": ReadValue<{}> on a {} action; read it as {}", name(), asked,
-               names[static_cast<int>(controlType())],
-               controlType() == InputControlType::Vector2 ? "glm::vec2" : "float");
+    static constexpr const char* Names[] = {"button", "axis", "vector2"};
+    Log::Error("InputAction \"{}\": ReadValue<{}> on a {} action; read it as {}", Name(), asked,
+               Names[static_cast<int>(ControlType())],
+               ControlType() == InputControlType::Vector2 ? "glm::vec2" : "float");
 }
 
 float InputAction::Magnitude(glm::vec2 v) const {
-    return controlType() == InputControlType::Vector2 ? std::sqrt(v.x * v.x + v.y * v.y) : std::fabs(v.x);
+    return ControlType() == InputControlType::Vector2 ? std::sqrt(v.x * v.x + v.y * v.y) : std::fabs(v.x);
 }
 
 // ---------------------------------------------------------------- enable / attach
@@ -92,7 +92,7 @@ void InputAction::Disable() {
         ctx.action = this;
         ctx.phase = InputActionPhase::Canceled;
         ctx.time = ctx.startTime = _startTime;
-        if (InputSystem* s = System()) ctx.time = s->time();
+        if (InputSystem* s = System()) ctx.time = s->GetTime();
         OnCanceled.Invoke(ctx);
     }
 }
@@ -160,7 +160,7 @@ InputAction::Sample InputAction::SampleBinding(const BindingState& b) const {
     InputSystem* s = System();
     if (!s) return best;
     const InputBindingDescription& d = *b.desc;
-    const bool vectorAction = controlType() == InputControlType::Vector2;
+    const bool vectorAction = ControlType() == InputControlType::Vector2;
 
     if (!d.IsComposite()) {
         const bool twoD = d.control.Dimensions() == 2;
@@ -218,13 +218,13 @@ bool InputAction::Fire(InputActionPhase phase, glm::vec2 value, const Sample& sa
     ctx.startTime = _startTime;
     ctx.value = value;
     switch (phase) {
-    case InputActionPhase::Started: OnStarted.Invoke(ctx); break;
-    case InputActionPhase::Performed:
-        _performedFrame = Frame();
-        OnPerformed.Invoke(ctx);
-        break;
-    case InputActionPhase::Canceled: OnCanceled.Invoke(ctx); break;
-    default: break;
+        case InputActionPhase::Started: OnStarted.Invoke(ctx); break;
+        case InputActionPhase::Performed:
+            _performedFrame = Frame();
+            OnPerformed.Invoke(ctx);
+            break;
+        case InputActionPhase::Canceled: OnCanceled.Invoke(ctx); break;
+        default: break;
     }
     if (epoch != _epoch) return false;
     if (phase == InputActionPhase::Canceled) _phase = InputActionPhase::Waiting;
@@ -275,65 +275,65 @@ void InputAction::StepDefault(int best, int passThrough, double now) {
     const Sample& s = _bindings[static_cast<size_t>(best)].sample;
     const glm::vec2 v = ApplyActionProcessors(s.value);
     const float m = s.magnitude;
-    switch (type()) {
-    case InputActionType::Button: {
-        const float press = PressPoint();
-        if (!_defaultActive) {
-            if (m < press) return;
-            _defaultActive = true;
-            if (_driver != NoDriver) return;
-            _driver = DefaultDriver;
-            _defaultBinding = best;
-            _value = v;
-            Begin(now);
-            if (Fire(InputActionPhase::Started, v, s, now)) Fire(InputActionPhase::Performed, v, s, now);
-        } else if (m < ReleasePoint(press)) {
-            _defaultActive = false;
-            if (_driver != DefaultDriver) return;
-            _driver = NoDriver;
-            _value = glm::vec2(0.0f);
-            Fire(InputActionPhase::Canceled, glm::vec2(0.0f), s, now);
-        } else if (_driver == DefaultDriver) {
-            _defaultBinding = best;
-            _value = v;
-        }
-        return;
-    }
-    case InputActionType::Value:
-        if (m > 0.0f) {
-            if (_driver == NoDriver) {
+    switch (Type()) {
+        case InputActionType::Button: {
+            const float press = PressPoint();
+            if (!_defaultActive) {
+                if (m < press) return;
+                _defaultActive = true;
+                if (_driver != NoDriver) return;
                 _driver = DefaultDriver;
                 _defaultBinding = best;
                 _value = v;
                 Begin(now);
                 if (Fire(InputActionPhase::Started, v, s, now)) Fire(InputActionPhase::Performed, v, s, now);
+            } else if (m < ReleasePoint(press)) {
+                _defaultActive = false;
+                if (_driver != DefaultDriver) return;
+                _driver = NoDriver;
+                _value = glm::vec2(0.0f);
+                Fire(InputActionPhase::Canceled, glm::vec2(0.0f), s, now);
             } else if (_driver == DefaultDriver) {
                 _defaultBinding = best;
-                if (v != _value) {
-                    _value = v;
-                    Fire(InputActionPhase::Performed, v, s, now);
-                }
+                _value = v;
             }
-        } else if (_driver == DefaultDriver) {
-            _driver = NoDriver;
-            _defaultBinding = -1;
-            _value = glm::vec2(0.0f);
-            Fire(InputActionPhase::Canceled, glm::vec2(0.0f), s, now);
+            return;
         }
-        return;
-    case InputActionType::PassThrough: {
-        if (passThrough < 0) return;
-        const Sample& p = _bindings[static_cast<size_t>(passThrough)].sample;
-        const glm::vec2 pv = ApplyActionProcessors(p.value);
-        if (_driver == DefaultDriver && pv == _value) return;
-        if (_driver != NoDriver && _driver != DefaultDriver) return;
-        if (_driver == NoDriver) Begin(now);
-        _driver = DefaultDriver;
-        _defaultBinding = passThrough;
-        _value = pv;
-        Fire(InputActionPhase::Performed, pv, p, now);
-        return;
-    }
+        case InputActionType::Value:
+            if (m > 0.0f) {
+                if (_driver == NoDriver) {
+                    _driver = DefaultDriver;
+                    _defaultBinding = best;
+                    _value = v;
+                    Begin(now);
+                    if (Fire(InputActionPhase::Started, v, s, now)) Fire(InputActionPhase::Performed, v, s, now);
+                } else if (_driver == DefaultDriver) {
+                    _defaultBinding = best;
+                    if (v != _value) {
+                        _value = v;
+                        Fire(InputActionPhase::Performed, v, s, now);
+                    }
+                }
+            } else if (_driver == DefaultDriver) {
+                _driver = NoDriver;
+                _defaultBinding = -1;
+                _value = glm::vec2(0.0f);
+                Fire(InputActionPhase::Canceled, glm::vec2(0.0f), s, now);
+            }
+            return;
+        case InputActionType::PassThrough: {
+            if (passThrough < 0) return;
+            const Sample& p = _bindings[static_cast<size_t>(passThrough)].sample;
+            const glm::vec2 pv = ApplyActionProcessors(p.value);
+            if (_driver == DefaultDriver && pv == _value) return;
+            if (_driver != NoDriver && _driver != DefaultDriver) return;
+            if (_driver == NoDriver) Begin(now);
+            _driver = DefaultDriver;
+            _defaultBinding = passThrough;
+            _value = pv;
+            Fire(InputActionPhase::Performed, pv, p, now);
+            return;
+        }
     }
 }
 
@@ -345,36 +345,36 @@ bool InputAction::StepTap(int index, double now) {
     const double duration = b.interaction.duration > 0 ? b.interaction.duration : (s ? s->settings.tapTime : 0.2f);
     const float m = b.sample.magnitude;
     switch (b.tap) {
-    case TapState::Idle:
-        if (m < press) return true;
-        b.tap = TapState::Pressed;
-        b.tapStart = now;
-        b.tapPeak = b.sample.value;
-        if (_driver != NoDriver) return true;
-        _driver = index;
-        _value = ApplyActionProcessors(b.sample.value);
-        Begin(now);
-        return Fire(InputActionPhase::Started, _value, b.sample, now);
-    case TapState::Pressed:
-        if (Magnitude(b.sample.value) > Magnitude(b.tapPeak)) b.tapPeak = b.sample.value;
-        if (m >= release) return true;
-        b.tap = TapState::Idle;
-        if (_driver != index) return true;
-        _driver = NoDriver;
-        if (now - b.tapStart <= duration + 1e-9) {
-            const glm::vec2 v = ApplyActionProcessors(b.tapPeak);
-            _value = v;
-            if (!Fire(InputActionPhase::Performed, v, b.sample, now)) return false;
-            // A tap completes at once: back to waiting for the next one.
-            _phase = InputActionPhase::Waiting;
+        case TapState::Idle:
+            if (m < press) return true;
+            b.tap = TapState::Pressed;
+            b.tapStart = now;
+            b.tapPeak = b.sample.value;
+            if (_driver != NoDriver) return true;
+            _driver = index;
+            _value = ApplyActionProcessors(b.sample.value);
+            Begin(now);
+            return Fire(InputActionPhase::Started, _value, b.sample, now);
+        case TapState::Pressed:
+            if (Magnitude(b.sample.value) > Magnitude(b.tapPeak)) b.tapPeak = b.sample.value;
+            if (m >= release) return true;
+            b.tap = TapState::Idle;
+            if (_driver != index) return true;
+            _driver = NoDriver;
+            if (now - b.tapStart <= duration + 1e-9) {
+                const glm::vec2 v = ApplyActionProcessors(b.tapPeak);
+                _value = v;
+                if (!Fire(InputActionPhase::Performed, v, b.sample, now)) return false;
+                // A tap completes at once: back to waiting for the next one.
+                _phase = InputActionPhase::Waiting;
+                _value = glm::vec2(0.0f);
+                return true;
+            }
             _value = glm::vec2(0.0f);
+            return Fire(InputActionPhase::Canceled, glm::vec2(0.0f), b.sample, now);
+        case TapState::WaitRelease:
+            if (m < release) b.tap = TapState::Idle;
             return true;
-        }
-        _value = glm::vec2(0.0f);
-        return Fire(InputActionPhase::Canceled, glm::vec2(0.0f), b.sample, now);
-    case TapState::WaitRelease:
-        if (m < release) b.tap = TapState::Idle;
-        return true;
     }
     return true;
 }

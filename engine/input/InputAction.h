@@ -47,12 +47,15 @@ public:
         double startTime = 0;                 // real time at which the current interaction started
         glm::vec2 value{0.0f};
 
-        double duration() const { return time - startTime; }
-        bool started() const { return phase == InputActionPhase::Started; }
-        bool performed() const { return phase == InputActionPhase::Performed; }
-        bool canceled() const { return phase == InputActionPhase::Canceled; }
+        double Duration() const { return time - startTime; }
+        bool Started() const { return phase == InputActionPhase::Started; }
+        bool Performed() const { return phase == InputActionPhase::Performed; }
+        bool Canceled() const { return phase == InputActionPhase::Canceled; }
         // float, glm::vec2 or bool (at or beyond the press point).
-        template <class T> T ReadValue() const { return action->Convert<T>(value); }
+        template <class T>
+        T ReadValue() const {
+            return action->Convert<T>(value);
+        }
     };
     using Callback = Event<const CallbackContext&>;
 
@@ -64,19 +67,22 @@ public:
     Callback OnPerformed;
     Callback OnCanceled;
 
-    const std::string& name() const { return _desc->name; }
-    InputActionType type() const { return _desc->type; }
-    InputControlType controlType() const { return _desc->controlType; }
-    InputActionMap& actionMap() const { return *_map; }
+    const std::string& Name() const { return _desc->name; }
+    InputActionType Type() const { return _desc->type; }
+    InputControlType ControlType() const { return _desc->controlType; }
+    InputActionMap& ActionMap() const { return *_map; }
 
     void Enable();
     // Cancels (with a callback) when in progress.
     void Disable();
-    bool enabled() const { return _enabled; }
-    InputActionPhase phase() const { return _phase; }
+    bool Enabled() const { return _enabled; }
+    InputActionPhase Phase() const { return _phase; }
 
     // The current value while in progress, zero otherwise. float, glm::vec2 or bool.
-    template <class T> T ReadValue() const { return Convert<T>(IsInProgress() ? _value : glm::vec2(0.0f)); }
+    template <class T>
+    T ReadValue() const {
+        return Convert<T>(IsInProgress() ? _value : glm::vec2(0.0f));
+    }
     // The strongest bound control is at or beyond the press point (whatever the interactions say).
     bool IsPressed() const { return _pressed; }
     bool IsInProgress() const { return _phase == InputActionPhase::Started || _phase == InputActionPhase::Performed; }
@@ -87,7 +93,8 @@ public:
     int BindingCount() const { return static_cast<int>(_bindings.size()); }
     const InputBindingDescription& Binding(int index) const { return *_bindings[static_cast<size_t>(index)].desc; }
 
-    template <class T> T Convert(glm::vec2 value) const;
+    template <class T>
+    T Convert(glm::vec2 value) const;
 
 private:
     friend class InputActionAsset;
@@ -168,7 +175,7 @@ private:
 
 template <class T>
 T InputAction::Convert(glm::vec2 v) const {
-    const bool isVector = controlType() == InputControlType::Vector2;
+    const bool isVector = ControlType() == InputControlType::Vector2;
     if constexpr (std::is_same_v<T, glm::vec2>) {
         if (!isVector) ReportTypeMismatch("glm::vec2");
         return v;

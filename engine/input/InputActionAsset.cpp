@@ -51,7 +51,7 @@ void InputActionAsset::AttachTo(InputSystem* system) {
 
 InputActionMap* InputActionAsset::FindActionMap(std::string_view name) const {
     for (const auto& m : _maps)
-        if (EqualsIgnoreCase(m->name(), name)) return m.get();
+        if (EqualsIgnoreCase(m->Name(), name)) return m.get();
     return nullptr;
 }
 
@@ -69,9 +69,10 @@ InputAction* InputActionAsset::FindAction(std::string_view name) const {
 void InputActionAsset::Enable() {
     if (!_system) _system = InputSystem::Current();
     if (!_system)
-        Log::Error("InputActionAsset \"{}\": enabled with no input system yet; it starts working once a World "
-                   "(or an InputSystem) exists",
-                   name());
+        Log::Error(
+            "InputActionAsset \"{}\": enabled with no input system yet; it starts working once a World "
+            "(or an InputSystem) exists",
+            Name());
     for (InputAction* a : _allActions) a->Enable();
 }
 

@@ -28,9 +28,9 @@ public:
     InputActionAsset(const InputActionAsset&) = delete;
     InputActionAsset& operator=(const InputActionAsset&) = delete;
 
-    const std::string& name() const { return _description->name; }
-    const InputActionDescription& description() const { return *_description; }
-    InputSystem* system() const { return _system; }
+    const std::string& Name() const { return _description->name; }
+    const InputActionDescription& Description() const { return *_description; }
+    InputSystem* System() const { return _system; }
 
     std::span<const std::unique_ptr<InputActionMap>> Maps() const { return _maps; }
     // Every action of every map, maps in order.

@@ -19,7 +19,8 @@ public:
     Reader(std::string_view source, std::vector<std::string>* outErrors) : _source(source), _outErrors(outErrors) {}
 
     void Error(std::string_view where, std::string_view what) {
-        std::string line = where.empty() ? fmt::format("{}: {}", _source, what) : fmt::format("{}: {}: {}", _source, where, what);
+        std::string line =
+            where.empty() ? fmt::format("{}: {}", _source, what) : fmt::format("{}: {}: {}", _source, where, what);
         Log::Error(line);
         if (_outErrors) _outErrors->push_back(std::move(line));
     }
@@ -127,8 +128,8 @@ void ReadAction(Reader& r, const Json& j, InputMapDescription& map, std::string_
             a.controlType = InputControlType::Axis;
         }
     } else if (!ParseControlType(controlType, a.controlType)) {
-        r.Error(where, fmt::format("unknown controlType \"{}\" (expected button, axis or vector2); using axis",
-                                   controlType));
+        r.Error(where,
+                fmt::format("unknown controlType \"{}\" (expected button, axis or vector2); using axis", controlType));
         a.controlType = InputControlType::Axis;
     }
     a.initialStateCheck = a.type == InputActionType::Value;
@@ -160,7 +161,8 @@ void ReadPart(Reader& r, const Json& j, CompositePart part, InputBindingDescript
         r.String(j, "path", path, partWhere);
         r.String(j, "processors", processors, partWhere);
     } else {
-        r.Error(partWhere, fmt::format("a part is a control path, a list of them or {{\"path\": ...}}, got {}", j.dump()));
+        r.Error(partWhere,
+                fmt::format("a part is a control path, a list of them or {{\"path\": ...}}, got {}", j.dump()));
         return;
     }
     std::string error;
@@ -192,15 +194,17 @@ void ReadBinding(Reader& r, const Json& j, int index, InputMapDescription& map, 
     for (size_t i = 0; i < map.actions.size(); ++i)
         if (EqualsIgnoreCase(map.actions[i].name, actionName)) b.action = static_cast<int>(i);
     if (b.action < 0) {
-        r.Error(where, actionName.empty() ? std::string("needs \"action\"")
-                                          : fmt::format("no action \"{}\" in this map; the binding is left out", actionName));
+        r.Error(where, actionName.empty()
+                           ? std::string("needs \"action\"")
+                           : fmt::format("no action \"{}\" in this map; the binding is left out", actionName));
         return;
     }
     const InputActionDescriptionEntry& action = map.actions[static_cast<size_t>(b.action)];
     r.String(j, "name", b.name, where);
     r.String(j, "path", b.path, where);
     r.String(j, "composite", composite, where);
-    const std::string bwhere = fmt::format("{} ({} of \"{}\")", where, composite.empty() ? b.path : composite, action.name);
+    const std::string bwhere =
+        fmt::format("{} ({} of \"{}\")", where, composite.empty() ? b.path : composite, action.name);
 
     int dims = 1;
     if (!composite.empty()) {
@@ -213,13 +217,15 @@ void ReadBinding(Reader& r, const Json& j, int index, InputMapDescription& map, 
         }
         const bool wantsVector = action.controlType == InputControlType::Vector2;
         if (wantsVector != (b.composite.type == CompositeType::TwoAxis)) {
-            r.Error(bwhere, fmt::format("{} gives {} but the action is {}; the binding is left out", calls[0].name,
-                                        wantsVector ? "one axis" : "a 2D vector", wantsVector ? "a 2D vector" : "one axis"));
+            r.Error(bwhere,
+                    fmt::format("{} gives {} but the action is {}; the binding is left out", calls[0].name,
+                                wantsVector ? "one axis" : "a 2D vector", wantsVector ? "a 2D vector" : "one axis"));
             return;
         }
         auto parts = j.find("parts");
         if (parts == j.end() || !parts->is_object()) {
-            r.Error(bwhere, "a composite needs \"parts\", an object of part name to control path; the binding is left out");
+            r.Error(bwhere,
+                    "a composite needs \"parts\", an object of part name to control path; the binding is left out");
             return;
         }
         for (auto it = parts->begin(); it != parts->end(); ++it) {
@@ -227,7 +233,7 @@ void ReadBinding(Reader& r, const Json& j, int index, InputMapDescription& map, 
             if (!InputComposite::ParsePart(it.key(), part) || !b.composite.HasPart(part)) {
                 r.Error(bwhere, fmt::format("{} has no part \"{}\" (it has {})", calls[0].name, it.key(),
                                             b.composite.type == CompositeType::TwoAxis ? "up, down, left, right"
-                                                                                        : "negative, positive"));
+                                                                                       : "negative, positive"));
                 continue;
             }
             ReadPart(r, it.value(), part, b, bwhere);

@@ -16,8 +16,8 @@ public:
     InputActionMap(const InputActionMap&) = delete;
     InputActionMap& operator=(const InputActionMap&) = delete;
 
-    const std::string& name() const { return _desc->name; }
-    InputActionAsset& asset() const { return *_asset; }
+    const std::string& Name() const { return _desc->name; }
+    InputActionAsset& GetAsset() const { return *_asset; }
     std::span<const std::unique_ptr<InputAction>> Actions() const { return _actions; }
     // By name, ignoring case; null when absent.
     InputAction* FindAction(std::string_view name) const;
@@ -25,7 +25,7 @@ public:
     void Enable();
     void Disable();
     // Every action of the map is enabled.
-    bool enabled() const;
+    bool Enabled() const;
 
 private:
     friend class InputActionAsset;

@@ -55,13 +55,14 @@ bool ParseInputCalls(std::string_view text, std::vector<InputCall>& outCalls, st
                 const std::string_view arg = Trim(args.substr(0, comma));
                 const size_t eq = arg.find('=');
                 if (eq == std::string_view::npos)
-                    return fail(fmt::format("\"{}\": parameter \"{}\" of {} needs the form name=value", text, arg, name));
+                    return fail(
+                        fmt::format("\"{}\": parameter \"{}\" of {} needs the form name=value", text, arg, name));
                 const std::string_view key = Trim(arg.substr(0, eq));
                 const std::string_view value = Trim(arg.substr(eq + 1));
                 float number = 0;
                 if (!ValidName(key) || !ParseValue(value, number))
-                    return fail(fmt::format("\"{}\": parameter \"{}\" of {} needs a number or true/false", text, arg,
-                                            name));
+                    return fail(
+                        fmt::format("\"{}\": parameter \"{}\" of {} needs a number or true/false", text, arg, name));
                 call.parameters.emplace_back(std::string(key), number);
                 if (comma == std::string_view::npos) break;
                 args.remove_prefix(comma + 1);

@@ -52,7 +52,8 @@ bool InputCommand::Parse(std::string_view line, InputCommand& out, std::string* 
     const std::string_view verb = w[0];
 
     if (EqualsIgnoreCase(verb, "touch")) {
-        if (n != 5) return Fail(outError, fmt::format("input command \"{}\": expected touch ID down|move|up X Y", line));
+        if (n != 5)
+            return Fail(outError, fmt::format("input command \"{}\": expected touch ID down|move|up X Y", line));
         float id = 0;
         if (!Number(w[1], id) || id != std::floor(id) || std::fabs(id) > 1e9f)
             return Fail(outError, fmt::format("input command \"{}\": touch ID must be a whole number", line));
@@ -62,7 +63,9 @@ bool InputCommand::Parse(std::string_view line, InputCommand& out, std::string* 
         else if (EqualsIgnoreCase(w[2], "move")) e.touchPhase = TouchPhase::Moved;
         else if (EqualsIgnoreCase(w[2], "up")) e.touchPhase = TouchPhase::Ended;
         else if (EqualsIgnoreCase(w[2], "cancel")) e.touchPhase = TouchPhase::Canceled;
-        else return Fail(outError, fmt::format("input command \"{}\": touch phase must be down, move, up or cancel", line));
+        else
+            return Fail(outError,
+                        fmt::format("input command \"{}\": touch phase must be down, move, up or cancel", line));
         if (!Number(w[3], e.value.x) || !Number(w[4], e.value.y))
             return Fail(outError, fmt::format("input command \"{}\": X and Y must be numbers", line));
         e.control.device = DeviceKind::Touchscreen;
@@ -83,7 +86,8 @@ bool InputCommand::Parse(std::string_view line, InputCommand& out, std::string* 
     if (down || up) {
         if (n != 2) return Fail(outError, fmt::format("input command \"{}\": {} takes only a path", line, verb));
         if (dims != 1 || e.control.IsDelta())
-            return Fail(outError, fmt::format("input command \"{}\": {} needs a button or axis; use set or delta", line, verb));
+            return Fail(outError,
+                        fmt::format("input command \"{}\": {} needs a button or axis; use set or delta", line, verb));
         e.type = InputEventType::SetValue;
         e.value = {down ? 1.0f : 0.0f, 0.0f};
         return true;
@@ -97,8 +101,8 @@ bool InputCommand::Parse(std::string_view line, InputCommand& out, std::string* 
         return Fail(outError, fmt::format("input command \"{}\": {} is not a delta control; use set", line,
                                           e.control.ToString()));
     if (set && e.control.IsDelta())
-        return Fail(outError, fmt::format("input command \"{}\": {} is a delta control; use delta", line,
-                                          e.control.ToString()));
+        return Fail(outError,
+                    fmt::format("input command \"{}\": {} is a delta control; use delta", line, e.control.ToString()));
     e.type = delta ? InputEventType::AddDelta : InputEventType::SetValue;
     return true;
 }
@@ -114,7 +118,8 @@ std::string InputCommand::Format(const InputEvent& e) {
     const std::string path = e.control.ToString();
     const int dims = e.control.Dimensions();
     if (e.type == InputEventType::AddDelta)
-        return dims == 2 ? fmt::format("delta {} {} {}", path, e.value.x, e.value.y) : fmt::format("delta {} {}", path, e.value.x);
+        return dims == 2 ? fmt::format("delta {} {} {}", path, e.value.x, e.value.y)
+                         : fmt::format("delta {} {}", path, e.value.x);
     if (dims == 2) return fmt::format("set {} {} {}", path, e.value.x, e.value.y);
     if (e.value.x == 1.0f) return "down " + path;
     if (e.value.x == 0.0f) return "up " + path;

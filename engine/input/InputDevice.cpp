@@ -13,7 +13,7 @@ InputDevice::InputDevice(InputSystem& system, DeviceKind kind, int id, std::stri
     _releaseFrame.assign(count, 0);
 }
 
-uint32_t InputDevice::CurrentFrame() const { return _system->frame(); }
+uint32_t InputDevice::CurrentFrame() const { return _system->GetFrame(); }
 
 bool InputDevice::IsPressed(uint16_t offset) const {
     return offset < _values.size() && _values[offset] >= _system->settings.pressPoint;

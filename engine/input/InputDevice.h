@@ -28,12 +28,12 @@ public:
     InputDevice(const InputDevice&) = delete;
     InputDevice& operator=(const InputDevice&) = delete;
 
-    DeviceKind kind() const { return _kind; }
-    int id() const { return _id; }
-    const std::string& name() const { return _name; }
+    DeviceKind GetKind() const { return _kind; }
+    int Id() const { return _id; }
+    const std::string& Name() const { return _name; }
     // Fed by on-screen controls rather than hardware.
-    bool isVirtual() const { return _virtual; }
-    InputSystem& system() const { return *_system; }
+    bool IsVirtual() const { return _virtual; }
+    InputSystem& System() const { return *_system; }
 
     const float* Values() const { return _values.data(); }
     glm::vec2 Read(const ControlPath& path) const { return path.Read(_values.data()); }

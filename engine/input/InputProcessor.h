@@ -19,7 +19,15 @@
 namespace Engine {
 
 enum class ProcessorType : uint8_t {
-    Scale, ScaleVector2, Invert, InvertVector2, Normalize, NormalizeVector2, Clamp, AxisDeadzone, StickDeadzone
+    Scale,
+    ScaleVector2,
+    Invert,
+    InvertVector2,
+    Normalize,
+    NormalizeVector2,
+    Clamp,
+    AxisDeadzone,
+    StickDeadzone
 };
 
 struct InputProcessor {

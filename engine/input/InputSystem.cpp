@@ -54,7 +54,7 @@ InputSystem* InputSystem::Current() {
 }
 
 void InputSystem::AddLoopSteps(PlayerLoopSystem& loop) {
-    loop.InsertStep(LoopPhase::Input, {"InputUpdate", [this] { Update(_world->clock().realtimeSinceStartup); }});
+    loop.InsertStep(LoopPhase::Input, {"InputUpdate", [this] { Update(_world->GetClock().realtimeSinceStartup); }});
 }
 
 // ---------------------------------------------------------------- devices
@@ -63,10 +63,12 @@ InputDevice& InputSystem::AddDevice(DeviceKind kind, std::string name, bool isVi
     const int id = _nextDeviceId++;
     std::unique_ptr<InputDevice> device;
     switch (kind) {
-    case DeviceKind::Keyboard: device = std::make_unique<Keyboard>(*this, id, std::move(name), isVirtual); break;
-    case DeviceKind::Mouse: device = std::make_unique<Mouse>(*this, id, std::move(name), isVirtual); break;
-    case DeviceKind::Gamepad: device = std::make_unique<Gamepad>(*this, id, std::move(name), isVirtual); break;
-    case DeviceKind::Touchscreen: device = std::make_unique<Touchscreen>(*this, id, std::move(name), isVirtual); break;
+        case DeviceKind::Keyboard: device = std::make_unique<Keyboard>(*this, id, std::move(name), isVirtual); break;
+        case DeviceKind::Mouse: device = std::make_unique<Mouse>(*this, id, std::move(name), isVirtual); break;
+        case DeviceKind::Gamepad: device = std::make_unique<Gamepad>(*this, id, std::move(name), isVirtual); break;
+        case DeviceKind::Touchscreen:
+            device = std::make_unique<Touchscreen>(*this, id, std::move(name), isVirtual);
+            break;
     }
     InputDevice& ref = *device;
     _devices.push_back(std::move(device));
@@ -77,13 +79,13 @@ InputDevice& InputSystem::AddDevice(DeviceKind kind, std::string name, bool isVi
 
 void InputSystem::RemoveDevice(InputDevice& device) {
     if (&device == _keyboard || &device == _mouse || &device == _touchscreen) {
-        Log::Warning("InputSystem: the main {} stays; only extra devices can be removed", ToString(device.kind()));
+        Log::Warning("InputSystem: the main {} stays; only extra devices can be removed", ToString(device.GetKind()));
         return;
     }
     auto owned = std::find_if(_devices.begin(), _devices.end(), [&](auto& d) { return d.get() == &device; });
     if (owned == _devices.end()) return;
     OnDeviceChanged.Invoke(device, false);
-    const DeviceKind kind = device.kind();
+    const DeviceKind kind = device.GetKind();
     auto& list = _byKind[static_cast<int>(kind)];
     list.erase(std::remove(list.begin(), list.end(), &device), list.end());
     for (InputDevice*& v : _virtual)
@@ -96,13 +98,13 @@ void InputSystem::RemoveDevice(InputDevice& device) {
 
 InputDevice* InputSystem::FindDevice(int id) const {
     for (const auto& d : _devices)
-        if (d->id() == id) return d.get();
+        if (d->Id() == id) return d.get();
     return nullptr;
 }
 
-Gamepad* InputSystem::gamepad() const {
+Gamepad* InputSystem::GetGamepad() const {
     for (InputDevice* d : _byKind[static_cast<int>(DeviceKind::Gamepad)])
-        if (!d->isVirtual()) return static_cast<Gamepad*>(d);
+        if (!d->IsVirtual()) return static_cast<Gamepad*>(d);
     return nullptr;
 }
 
@@ -114,12 +116,12 @@ InputDevice& InputSystem::VirtualDevice(DeviceKind kind) {
 
 InputDevice* InputSystem::DefaultDevice(DeviceKind kind) {
     switch (kind) {
-    case DeviceKind::Keyboard: return _keyboard;
-    case DeviceKind::Mouse: return _mouse;
-    case DeviceKind::Touchscreen: return _touchscreen;
-    case DeviceKind::Gamepad:
-        if (Gamepad* g = gamepad()) return g;
-        return &AddDevice(DeviceKind::Gamepad, "ScriptGamepad");
+        case DeviceKind::Keyboard: return _keyboard;
+        case DeviceKind::Mouse: return _mouse;
+        case DeviceKind::Touchscreen: return _touchscreen;
+        case DeviceKind::Gamepad:
+            if (Gamepad* g = GetGamepad()) return g;
+            return &AddDevice(DeviceKind::Gamepad, "ScriptGamepad");
     }
     return nullptr;
 }
@@ -150,7 +152,7 @@ bool InputSystem::QueuePath(std::string_view path, glm::vec2 value, bool delta, 
     e.type = delta ? InputEventType::AddDelta : InputEventType::SetValue;
     e.source = source;
     e.value = value;
-    e.deviceId = DefaultDevice(e.control.device)->id();
+    e.deviceId = DefaultDevice(e.control.device)->Id();
     Queue(e);
     return true;
 }
@@ -172,7 +174,7 @@ bool InputSystem::ApplyCommand(std::string_view line, InputSource source, std::s
     InputCommand command;
     if (!InputCommand::Parse(line, command, outError)) return false;
     command.event.source = source;
-    command.event.deviceId = DefaultDevice(command.event.control.device)->id();
+    command.event.deviceId = DefaultDevice(command.event.control.device)->Id();
     Queue(command.event);
     return true;
 }
@@ -238,7 +240,7 @@ void InputSystem::ApplyEvent(const InputEvent& event) {
     const ValueRange changed = device->Apply(event, _now);
     if (changed.count == 0) return;
     OnEventApplied.Invoke(event);
-    EvaluateTrigger({device->kind(), changed.offset, changed.count});
+    EvaluateTrigger({device->GetKind(), changed.offset, changed.count});
 }
 
 void InputSystem::Update(double now) {
@@ -250,13 +252,13 @@ void InputSystem::Update(double now) {
     // performed instead of canceling and restarting it every frame.
     _resets.clear();
     for (const auto& device : _devices) {
-        const ControlLayout& layout = ControlLayout::For(device->kind());
+        const ControlLayout& layout = ControlLayout::For(device->GetKind());
         for (uint16_t index : layout.DeltaControls()) {
             const ControlInfo& info = layout.Controls()[index];
             float* v = device->_values.data() + info.offset;
             if (v[0] == 0.0f && v[1] == 0.0f) continue;
             v[0] = v[1] = 0.0f;
-            _resets.push_back({device->kind(), info.offset, info.size});
+            _resets.push_back({device->GetKind(), info.offset, info.size});
         }
         device->BeginFrame();
     }

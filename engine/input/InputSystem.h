@@ -50,16 +50,16 @@ public:
 
     // One input update at real time `now` (seconds).
     void Update(double now);
-    uint32_t frame() const { return _frame; }
-    double time() const { return _now; }
+    uint32_t GetFrame() const { return _frame; }
+    double GetTime() const { return _now; }
     Settings settings;
 
     // Devices. Keyboard, mouse and touchscreen always exist; gamepads come and go.
-    Keyboard& keyboard() const { return *_keyboard; }
-    Mouse& mouse() const { return *_mouse; }
-    Touchscreen& touchscreen() const { return *_touchscreen; }
+    Keyboard& GetKeyboard() const { return *_keyboard; }
+    Mouse& GetMouse() const { return *_mouse; }
+    Touchscreen& GetTouchscreen() const { return *_touchscreen; }
     // The first hardware (non-virtual) gamepad, or null.
-    Gamepad* gamepad() const;
+    Gamepad* GetGamepad() const;
     std::span<InputDevice* const> Devices(DeviceKind kind) const { return _byKind[static_cast<int>(kind)]; }
     InputDevice* FindDevice(int id) const;
     InputDevice& AddDevice(DeviceKind kind, std::string name, bool isVirtual = false);

@@ -15,10 +15,16 @@ ControlPath Mouse::PathOf(uint16_t offset) {
     return p;
 }
 
-void Mouse::MoveTo(glm::vec2 position, InputSource source) { QueueValue(PathOf(MouseControl::Position), position, source); }
+void Mouse::MoveTo(glm::vec2 position, InputSource source) {
+    QueueValue(PathOf(MouseControl::Position), position, source);
+}
 void Mouse::AddDelta(glm::vec2 delta, InputSource source) { QueueDelta(PathOf(MouseControl::Delta), delta, source); }
-void Mouse::AddScroll(glm::vec2 scroll, InputSource source) { QueueDelta(PathOf(MouseControl::Scroll), scroll, source); }
+void Mouse::AddScroll(glm::vec2 scroll, InputSource source) {
+    QueueDelta(PathOf(MouseControl::Scroll), scroll, source);
+}
 void Mouse::Press(MouseButton button, InputSource source) { QueueValue(PathOf(Offset(button)), {1.0f, 0.0f}, source); }
-void Mouse::Release(MouseButton button, InputSource source) { QueueValue(PathOf(Offset(button)), {0.0f, 0.0f}, source); }
+void Mouse::Release(MouseButton button, InputSource source) {
+    QueueValue(PathOf(Offset(button)), {0.0f, 0.0f}, source);
+}
 
 }  // namespace Engine

@@ -15,9 +15,9 @@ public:
 
     Mouse(InputSystem& system, int id, std::string name, bool isVirtual);
 
-    glm::vec2 position() const { return Pair(MouseControl::Position); }
-    glm::vec2 delta() const { return Pair(MouseControl::Delta); }
-    glm::vec2 scroll() const { return Pair(MouseControl::Scroll); }
+    glm::vec2 Position() const { return Pair(MouseControl::Position); }
+    glm::vec2 Delta() const { return Pair(MouseControl::Delta); }
+    glm::vec2 Scroll() const { return Pair(MouseControl::Scroll); }
     bool IsPressed(MouseButton button) const { return InputDevice::IsPressed(Offset(button)); }
     bool WasPressedThisFrame(MouseButton button) const { return InputDevice::WasPressedThisFrame(Offset(button)); }
     bool WasReleasedThisFrame(MouseButton button) const { return InputDevice::WasReleasedThisFrame(Offset(button)); }
@@ -31,7 +31,9 @@ public:
     static ControlPath PathOf(uint16_t offset);
 
 private:
-    static uint16_t Offset(MouseButton b) { return static_cast<uint16_t>(MouseControl::LeftButton + static_cast<int>(b)); }
+    static uint16_t Offset(MouseButton b) {
+        return static_cast<uint16_t>(MouseControl::LeftButton + static_cast<int>(b));
+    }
     glm::vec2 Pair(uint16_t offset) const { return {Value(offset), Value(offset + 1)}; }
 };
 

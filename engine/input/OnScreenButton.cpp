@@ -5,7 +5,9 @@
 namespace Engine {
 
 SANDBOX_REGISTER(OnScreenButton) {
-    t.Base<OnScreenControl>().Method("OnPointerDown", &OnScreenButton::OnPointerDown).Method("OnPointerUp", &OnScreenButton::OnPointerUp);
+    t.Base<OnScreenControl>()
+        .Method("OnPointerDown", &OnScreenButton::OnPointerDown)
+        .Method("OnPointerUp", &OnScreenButton::OnPointerUp);
 }
 
 }  // namespace Engine

@@ -14,7 +14,8 @@ bool OnScreenControl::Resolve() {
     if (_controlPath.empty()) return false;
     std::string error;
     if (!ControlPath::TryParse(_controlPath, _control, &error)) {
-        Log::Error("{}: on-screen control on \"{}\": {}", TypeName(), gameObject() ? gameObject()->name() : "?", error);
+        Log::Error("{}: on-screen control on \"{}\": {}", TypeName(), GetGameObject() ? GetGameObject()->Name() : "?",
+                   error);
         return false;
     }
     _resolved = true;

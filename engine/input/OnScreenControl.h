@@ -21,7 +21,7 @@ class OnScreenControl : public Behaviour {
     SANDBOX_REFLECT(OnScreenControl);
 
 public:
-    const std::string& controlPath() const { return _controlPath; }
+    const std::string& GetControlPath() const { return _controlPath; }
     // False (and logged) for a bad path; the previous control is released either way.
     bool SetControlPath(std::string_view path);
 

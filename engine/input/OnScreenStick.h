@@ -10,7 +10,7 @@ class OnScreenStick : public OnScreenControl {
     SANDBOX_REFLECT(OnScreenStick);
 
 public:
-    float movementRange() const { return _movementRange; }
+    float MovementRange() const { return _movementRange; }
     void SetMovementRange(float range) { _movementRange = range; }
     glm::vec2 KnobOffset() const { return _knobOffset; }
 

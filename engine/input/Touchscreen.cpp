@@ -14,7 +14,7 @@ void Touchscreen::QueueTouch(int touchId, TouchPhase phase, glm::vec2 position, 
     InputEvent e;
     e.type = InputEventType::Touch;
     e.source = source;
-    e.deviceId = id();
+    e.deviceId = Id();
     e.touchId = touchId;
     e.touchPhase = phase;
     e.value = position;
@@ -26,11 +26,17 @@ void Touchscreen::BeginFrame() {
     bool changed = false;
     for (Touch& t : _slots) {
         switch (t.phase) {
-        case TouchPhase::Ended:
-        case TouchPhase::Canceled: t.phase = TouchPhase::None; changed = true; break;
-        case TouchPhase::Began:
-        case TouchPhase::Moved: t.phase = TouchPhase::Stationary; changed = true; break;
-        default: break;
+            case TouchPhase::Ended:
+            case TouchPhase::Canceled:
+                t.phase = TouchPhase::None;
+                changed = true;
+                break;
+            case TouchPhase::Began:
+            case TouchPhase::Moved:
+                t.phase = TouchPhase::Stationary;
+                changed = true;
+                break;
+            default: break;
         }
         t.delta = {0.0f, 0.0f};
     }
@@ -39,7 +45,7 @@ void Touchscreen::BeginFrame() {
 
 int Touchscreen::FindActive(int touchId) const {
     for (const Touch& t : _slots)
-        if (t.isInProgress() && t.touchId == touchId) return t.slot;
+        if (t.IsInProgress() && t.touchId == touchId) return t.slot;
     return -1;
 }
 
@@ -55,8 +61,9 @@ ValueRange Touchscreen::Apply(const InputEvent& event, double now) {
                 break;
             }
         if (slot < 0) {
-            if (!_warnedFull) Log::Warning("Touchscreen: more than {} fingers down; extra touches are ignored",
-                                           TouchControl::MaxTouches);
+            if (!_warnedFull)
+                Log::Warning("Touchscreen: more than {} fingers down; extra touches are ignored",
+                             TouchControl::MaxTouches);
             _warnedFull = true;
             return {};
         }
@@ -69,24 +76,24 @@ ValueRange Touchscreen::Apply(const InputEvent& event, double now) {
     for (int i = 0; i < TouchControl::Stride; ++i) before[i] = _values[base + i];
     float* v = _values.data() + base;
     switch (phase) {
-    case TouchPhase::Began:
-        t = Touch{event.touchId, slot, TouchPhase::Began, event.value, event.value, {0.0f, 0.0f}, now};
-        v[TouchControl::Press] = 1.0f;
-        break;
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        t.delta += event.value - t.position;
-        t.position = event.value;
-        if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-        break;
-    case TouchPhase::Ended:
-    case TouchPhase::Canceled:
-        t.delta += event.value - t.position;
-        t.position = event.value;
-        t.phase = phase;
-        v[TouchControl::Press] = 0.0f;
-        break;
-    case TouchPhase::None: return {};
+        case TouchPhase::Began:
+            t = Touch{event.touchId, slot, TouchPhase::Began, event.value, event.value, {0.0f, 0.0f}, now};
+            v[TouchControl::Press] = 1.0f;
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            t.delta += event.value - t.position;
+            t.position = event.value;
+            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+            t.delta += event.value - t.position;
+            t.position = event.value;
+            t.phase = phase;
+            v[TouchControl::Press] = 0.0f;
+            break;
+        case TouchPhase::None: return {};
     }
     v[TouchControl::Position] = t.position.x;
     v[TouchControl::Position + 1] = t.position.y;

@@ -18,7 +18,7 @@ struct Touch {
     glm::vec2 startPosition{0.0f};
     glm::vec2 delta{0.0f};  // movement in this frame
     double startTime = 0;   // real time at which the finger went down
-    bool isInProgress() const {
+    bool IsInProgress() const {
         return phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
     }
 };
@@ -31,7 +31,7 @@ public:
     std::span<const Touch> Touches() const { return {_listed.data(), _listedCount}; }
     const Touch& Slot(int slot) const { return _slots[static_cast<size_t>(slot)]; }
     // The touch in slot 0 (phase None when no finger is there).
-    const Touch& primaryTouch() const { return _slots[0]; }
+    const Touch& PrimaryTouch() const { return _slots[0]; }
 
     // Finger `touchId` went down / moved / went up at `position` (screen pixels, y up).
     void QueueTouch(int touchId, TouchPhase phase, glm::vec2 position, InputSource source = InputSource::Code);

@@ -7,7 +7,7 @@ class BoxCollider final : public Collider {
     SANDBOX_REFLECT(BoxCollider);
 
 public:
-    const glm::vec3& center() const { return _center; }
+    const glm::vec3& Center() const { return _center; }
     void SetCenter(const glm::vec3& c);
     const glm::vec3& size() const { return _size; }
     void SetSize(const glm::vec3& s);

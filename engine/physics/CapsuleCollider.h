@@ -9,14 +9,14 @@ class CapsuleCollider final : public Collider {
     SANDBOX_REFLECT(CapsuleCollider);
 
 public:
-    const glm::vec3& center() const { return _center; }
+    const glm::vec3& Center() const { return _center; }
     void SetCenter(const glm::vec3& c);
-    float radius() const { return _radius; }
+    float Radius() const { return _radius; }
     void SetRadius(float r);
-    float height() const { return _height; }
+    float Height() const { return _height; }
     void SetHeight(float h);
     // 0 = X, 1 = Y, 2 = Z.
-    int direction() const { return _direction; }
+    int Direction() const { return _direction; }
     void SetDirection(int axis);
 
     ColliderShape Shape() const override;

@@ -40,7 +40,7 @@ void Collider::SetIsTrigger(bool value) {
     }
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+Rigidbody* Collider::AttachedRigidbody() const {
     if (_state->registered && _state->pendingAttach) _state->world->Flush();
     return _state->attached;
 }
@@ -57,8 +57,8 @@ void Collider::SetExcludeLayers(LayerMask layers) {
     if (_state->registered) _state->world->MarkDirty(*_state);
 }
 
-Bounds Collider::bounds() const {
-    const glm::vec3 here = transform()->position();
+Bounds Collider::GetBounds() const {
+    const glm::vec3 here = GetTransform()->Position();
     if (!_state->registered) return Bounds(here, glm::vec3(0));
     _state->world->Flush();
     const detail::ColliderState& c = *_state;

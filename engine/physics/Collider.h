@@ -6,9 +6,9 @@
 // code and must not fire their exit handlers).
 #include <memory>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
 #include "engine/core/ReflectMacros.h"
-#include "engine/core/Bounds.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/LayerMask.h"
 
@@ -20,7 +20,7 @@ class Rigidbody;
 namespace detail {
 struct Access;
 struct ColliderState;
-}
+}  // namespace detail
 
 class Collider : public Component {
     SANDBOX_REFLECT(Collider);
@@ -29,24 +29,24 @@ public:
     Collider();
     ~Collider() override;
 
-    bool isTrigger() const { return _isTrigger; }
+    bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool value);
 
     // The body this collider moves with; null for static colliders and while not in the world.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* AttachedRigidbody() const;
 
     // Null means the engine default (PhysicMaterial::Default()).
-    const std::shared_ptr<PhysicMaterial>& sharedMaterial() const { return _material; }
+    const std::shared_ptr<PhysicMaterial>& SharedMaterial() const { return _material; }
     void SetSharedMaterial(std::shared_ptr<PhysicMaterial> material);
     const PhysicMaterial& EffectiveMaterial() const;
 
     // Layers this collider never collides with or triggers on, whatever the matrix says.
-    LayerMask excludeLayers() const { return _excludeLayers; }
+    LayerMask ExcludeLayers() const { return _excludeLayers; }
     void SetExcludeLayers(LayerMask layers);
 
     // World-space box around the shape as the physics world last placed it; empty (zero size at
     // the object's position) while the collider is not in the world.
-    Bounds bounds() const;
+    Bounds GetBounds() const;
 
     // The geometry, in the object's space before scale.
     virtual ColliderShape Shape() const = 0;

@@ -15,7 +15,7 @@ class Transform;
 
 struct ContactPoint {
     glm::vec3 point{0};
-    glm::vec3 normal{0};  // points away from the other collider, towards this one
+    glm::vec3 normal{0};   // points away from the other collider, towards this one
     float separation = 0;  // negative while the shapes overlap
     float impulse = 0;     // normal impulse the solver applied at this point in the step
     Collider* thisCollider = nullptr;

@@ -13,7 +13,9 @@
 namespace Engine {
 
 SANDBOX_REGISTER(JointDrive) {
-    t.Field("spring", &JointDrive::spring).Field("damper", &JointDrive::damper).Field("maximumForce", &JointDrive::maximumForce);
+    t.Field("spring", &JointDrive::spring)
+        .Field("damper", &JointDrive::damper)
+        .Field("maximumForce", &JointDrive::maximumForce);
 }
 
 SANDBOX_REGISTER(ConfigurableJoint) {
@@ -56,7 +58,7 @@ void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
 
 void ConfigurableJoint::SetAnchor(const glm::vec3& a) {
     if (!Math::IsFinite(a)) {
-        Log::Error("ConfigurableJoint on '{}': anchor must be a finite point; ignored", transform()->Path());
+        Log::Error("ConfigurableJoint on '{}': anchor must be a finite point; ignored", GetTransform()->Path());
         return;
     }
     _anchor = a;
@@ -75,7 +77,7 @@ void ConfigurableJoint::SetSecondaryAxis(const glm::vec3& a) {
 
 void ConfigurableJoint::SetTwistLimits(float low, float high) {
     if (!std::isfinite(low) || !std::isfinite(high)) {
-        Log::Error("ConfigurableJoint on '{}': twist limits must be finite degrees; ignored", transform()->Path());
+        Log::Error("ConfigurableJoint on '{}': twist limits must be finite degrees; ignored", GetTransform()->Path());
         return;
     }
     _lowTwistLimit = low;
@@ -85,7 +87,8 @@ void ConfigurableJoint::SetTwistLimits(float low, float high) {
 
 void ConfigurableJoint::SetSwingLimits(float swing1, float swing2) {
     if (!(swing1 >= 0) || !(swing2 >= 0) || !std::isfinite(swing1) || !std::isfinite(swing2)) {
-        Log::Error("ConfigurableJoint on '{}': swing limits must be 0 or more degrees; ignored", transform()->Path());
+        Log::Error("ConfigurableJoint on '{}': swing limits must be 0 or more degrees; ignored",
+                   GetTransform()->Path());
         return;
     }
     _swing1Limit = swing1;
@@ -96,7 +99,7 @@ void ConfigurableJoint::SetSwingLimits(float swing1, float swing2) {
 void ConfigurableJoint::SetTargetRotation(const glm::quat& q) {
     if (!Math::IsFinite(q) || glm::dot(q, q) < 1e-12f) {
         Log::Error("ConfigurableJoint on '{}': target rotation must be a finite, non-zero quaternion; ignored",
-                   transform()->Path());
+                   GetTransform()->Path());
         return;
     }
     _targetRotation = glm::normalize(q);
@@ -107,7 +110,7 @@ void ConfigurableJoint::SetAngularDrive(const JointDrive& drive) {
                     std::isfinite(drive.damper) && !std::isnan(drive.maximumForce);
     if (!ok) {
         Log::Error("ConfigurableJoint on '{}': drive spring, damper and maximum force must be 0 or more; ignored",
-                   transform()->Path());
+                   GetTransform()->Path());
         return;
     }
     _angularDrive = drive;
@@ -122,7 +125,7 @@ void ConfigurableJoint::Refresh() {
     if (_state->registered && _state->world) _state->world->MarkDirty(*_state);
 }
 
-bool ConfigurableJoint::isConnected() const {
+bool ConfigurableJoint::IsConnected() const {
     if (!_state->registered || !_state->world) return false;
     _state->world->Flush();
     return _state->inWorld;

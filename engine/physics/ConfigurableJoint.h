@@ -14,8 +14,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/physics/JointDrive.h"
 
 namespace Engine {
@@ -25,7 +25,7 @@ class Rigidbody;
 namespace detail {
 struct Access;
 struct JointState;
-}
+}  // namespace detail
 
 class ConfigurableJoint final : public Component {
     SANDBOX_REFLECT(ConfigurableJoint);
@@ -34,35 +34,35 @@ public:
     ConfigurableJoint();
     ~ConfigurableJoint() override;
 
-    Rigidbody* connectedBody() const { return _connectedBody.Get(); }
+    Rigidbody* ConnectedBody() const { return _connectedBody.Get(); }
     void SetConnectedBody(Rigidbody* body);
 
     // Local to this object.
-    const glm::vec3& anchor() const { return _anchor; }
+    const glm::vec3& Anchor() const { return _anchor; }
     void SetAnchor(const glm::vec3& a);
-    const glm::vec3& axis() const { return _axis; }
+    const glm::vec3& Axis() const { return _axis; }
     void SetAxis(const glm::vec3& a);
-    const glm::vec3& secondaryAxis() const { return _secondaryAxis; }
+    const glm::vec3& SecondaryAxis() const { return _secondaryAxis; }
     void SetSecondaryAxis(const glm::vec3& a);
 
-    float lowTwistLimit() const { return _lowTwistLimit; }
-    float highTwistLimit() const { return _highTwistLimit; }
+    float LowTwistLimit() const { return _lowTwistLimit; }
+    float HighTwistLimit() const { return _highTwistLimit; }
     void SetTwistLimits(float low, float high);
-    float swing1Limit() const { return _swing1Limit; }
-    float swing2Limit() const { return _swing2Limit; }
+    float Swing1Limit() const { return _swing1Limit; }
+    float Swing2Limit() const { return _swing2Limit; }
     void SetSwingLimits(float swing1, float swing2);
 
-    const JointDrive& angularDrive() const { return _angularDrive; }
+    const JointDrive& AngularDrive() const { return _angularDrive; }
     void SetAngularDrive(const JointDrive& drive);
-    const glm::quat& targetRotation() const { return _targetRotation; }
+    const glm::quat& TargetRotation() const { return _targetRotation; }
     void SetTargetRotation(const glm::quat& q);
 
     // Whether the two joined bodies collide with each other (off by default).
-    bool enableCollision() const { return _enableCollision; }
+    bool EnableCollision() const { return _enableCollision; }
     void SetEnableCollision(bool value);
 
     // True while the joint acts in the simulation (both bodies present).
-    bool isConnected() const;
+    bool IsConnected() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -9,7 +9,9 @@ int LayerMask::NameToLayer(std::string_view name) { return Layers::NameToLayer(n
 
 const std::string& LayerMask::LayerToName(int layer) { return Layers::LayerToName(layer); }
 
-LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) { return LayerMask(Layers::GetMask(names)); }
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    return LayerMask(Layers::GetMask(names));
+}
 
 namespace {
 

@@ -19,7 +19,9 @@ struct LayerMask {
 
     static constexpr LayerMask Everything() { return LayerMask(~0u); }
     static constexpr LayerMask Nothing() { return LayerMask(0u); }
-    static constexpr LayerMask Of(int layer) { return (layer >= 0 && layer < 32) ? LayerMask(1u << layer) : LayerMask(); }
+    static constexpr LayerMask Of(int layer) {
+        return (layer >= 0 && layer < 32) ? LayerMask(1u << layer) : LayerMask();
+    }
 
     constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value & (1u << layer)) != 0; }
     constexpr bool IsEmpty() const { return value == 0; }

@@ -13,8 +13,8 @@ class MeshCollider final : public Collider {
 public:
     // Three indices per triangle; front faces wind clockwise seen from the front.
     void SetMesh(std::vector<glm::vec3> vertices, std::vector<int> indices);
-    const std::vector<glm::vec3>& vertices() const { return _vertices; }
-    const std::vector<int>& indices() const { return _indices; }
+    const std::vector<glm::vec3>& Vertices() const { return _vertices; }
+    const std::vector<int>& Indices() const { return _indices; }
 
     ColliderShape Shape() const override;
 

@@ -43,8 +43,8 @@ PhysicMaterial::PhysicMaterial(float dynamicFriction, float staticFriction, floa
       _bounceCombine(bounceCombine) {}
 
 const PhysicMaterial& PhysicMaterial::Default() {
-    static const PhysicMaterial material;
-    return material;
+    static const PhysicMaterial Material;
+    return Material;
 }
 
 namespace {

@@ -24,11 +24,11 @@ public:
     // The engine default: friction 0.6, no bounce, averaged.
     static const PhysicMaterial& Default();
 
-    float dynamicFriction() const { return _dynamicFriction; }
-    float staticFriction() const { return _staticFriction; }
-    float bounciness() const { return _bounciness; }
-    PhysicMaterialCombine frictionCombine() const { return _frictionCombine; }
-    PhysicMaterialCombine bounceCombine() const { return _bounceCombine; }
+    float DynamicFriction() const { return _dynamicFriction; }
+    float StaticFriction() const { return _staticFriction; }
+    float Bounciness() const { return _bounciness; }
+    PhysicMaterialCombine FrictionCombine() const { return _frictionCombine; }
+    PhysicMaterialCombine BounceCombine() const { return _bounceCombine; }
     void SetDynamicFriction(float v);
     void SetStaticFriction(float v);
     void SetBounciness(float v);
@@ -36,7 +36,7 @@ public:
     void SetBounceCombine(PhysicMaterialCombine m);
 
     // Colliders compare it to notice edits of a shared material.
-    unsigned revision() const { return _revision; }
+    unsigned Revision() const { return _revision; }
     // Bumped by every edit of any material, so physics worlds look at materials only after one.
     static unsigned GlobalRevision();
 

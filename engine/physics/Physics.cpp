@@ -7,30 +7,30 @@ namespace Engine {
 namespace {
 
 const PhysicsSettings& Defaults() {
-    static const PhysicsSettings defaults;
-    return defaults;
+    static const PhysicsSettings Defaults;
+    return Defaults;
 }
 
 const PhysicsSettings& Settings() {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->settings() : Defaults();
+    return w ? w->GetSettings() : Defaults();
 }
 
 }  // namespace
 
-glm::vec3 Physics::gravity() { return Settings().gravity; }
+glm::vec3 Physics::Gravity() { return Settings().gravity; }
 void Physics::SetGravity(const glm::vec3& g) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
 }
-bool Physics::queriesHitTriggers() { return Settings().queriesHitTriggers; }
+bool Physics::QueriesHitTriggers() { return Settings().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool value) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetQueriesHitTriggers(value);
 }
-float Physics::killHeight() { return Settings().killHeight; }
+float Physics::KillHeight() { return Settings().killHeight; }
 void Physics::SetKillHeight(float y) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetKillHeight(y);
 }
-bool Physics::autoSyncTransforms() { return Settings().autoSyncTransforms; }
+bool Physics::AutoSyncTransforms() { return Settings().autoSyncTransforms; }
 void Physics::SetAutoSyncTransforms(bool value) {
     if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetAutoSyncTransforms(value);
 }

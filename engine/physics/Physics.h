@@ -27,15 +27,15 @@ class Physics {
 public:
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-    static glm::vec3 gravity();
+    static glm::vec3 Gravity();
     static void SetGravity(const glm::vec3& g);
     // The trigger rule of queries that pass QueryTriggerInteraction::UseGlobal (default true).
-    static bool queriesHitTriggers();
+    static bool QueriesHitTriggers();
     static void SetQueriesHitTriggers(bool value);
     // Bodies below this height are frozen and reported (default -1000; levels set their own).
-    static float killHeight();
+    static float KillHeight();
     static void SetKillHeight(float y);
-    static bool autoSyncTransforms();
+    static bool AutoSyncTransforms();
     static void SetAutoSyncTransforms(bool value);
     static void SyncTransforms();
 

@@ -14,8 +14,8 @@ class PhysicsLevelSettings final : public Component {
 public:
     void OnEnable() override;
 
-    float killHeight() const { return _killHeight; }
-    const glm::vec3& gravity() const { return _gravity; }
+    float KillHeight() const { return _killHeight; }
+    const glm::vec3& Gravity() const { return _gravity; }
 
 private:
     float _killHeight = -1000.0f;

@@ -40,13 +40,15 @@ void EraseValue(std::vector<T*>& v, T* value) {
 glm::vec3 Pos(const btTransform& t) { return ToGlm(t.getOrigin()); }
 glm::quat Rot(const btTransform& t) { return ToGlm(t.getRotation()); }
 
-btTransform WorldPose(const Transform& t) { return ToBt(t.position(), glm::normalize(t.rotation())); }
+btTransform WorldPose(const Transform& t) { return ToBt(t.Position(), glm::normalize(t.Rotation())); }
 
-bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) { return glm::any(glm::greaterThan(glm::abs(a - b), glm::vec3(1e-6f))); }
+bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) {
+    return glm::any(glm::greaterThan(glm::abs(a - b), glm::vec3(1e-6f)));
+}
 
 int Depth(const Transform* t) {
     int d = 0;
-    for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+    for (const Transform* p = t->Parent(); p; p = p->Parent()) ++d;
     return d;
 }
 
@@ -62,28 +64,29 @@ float DampingFor(float drag, float dt) {
 uint32_t LayerBits(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
 
 void ApplyMaterial(btCollisionObject& o, const PhysicMaterial& m) {
-    o.setFriction(m.dynamicFriction());
-    o.setRestitution(m.bounciness());
-    o.setUserIndex2(Simulation::PackCombine(static_cast<int>(m.frictionCombine()), static_cast<int>(m.bounceCombine())));
+    o.setFriction(m.DynamicFriction());
+    o.setRestitution(m.Bounciness());
+    o.setUserIndex2(
+        Simulation::PackCombine(static_cast<int>(m.FrictionCombine()), static_cast<int>(m.BounceCombine())));
 }
 
 void RefreshFilter(ColliderState& c) {
     const Collider& col = *c.owner;
-    c.layer = col.gameObject()->layer();
+    c.layer = col.GetGameObject()->Layer();
     c.group = LayerBits(c.layer);
-    c.mask = CollisionMatrix::MaskFor(c.layer) & ~col.excludeLayers().value;
+    c.mask = CollisionMatrix::MaskFor(c.layer) & ~col.ExcludeLayers().value;
     c.material = &col.EffectiveMaterial();
-    c.materialAsset = col.sharedMaterial().get();
-    c.materialRevision = c.material->revision();
-    c.isTrigger = col.isTrigger();
+    c.materialAsset = col.SharedMaterial().get();
+    c.materialRevision = c.material->Revision();
+    c.isTrigger = col.IsTrigger();
 }
 
 // Layers are polled (the core announces no layer changes); material swaps mark the collider dirty
 // themselves and material edits are looked for only after one happened.
-bool LayerChanged(const ColliderState& c) { return c.gameObject->layer() != c.layer; }
+bool LayerChanged(const ColliderState& c) { return c.gameObject->Layer() != c.layer; }
 
 bool MaterialChanged(const ColliderState& c) {
-    return c.owner->sharedMaterial().get() != c.materialAsset || c.material->revision() != c.materialRevision;
+    return c.owner->SharedMaterial().get() != c.materialAsset || c.material->Revision() != c.materialRevision;
 }
 
 }  // namespace
@@ -103,8 +106,8 @@ PhysicsWorld::PhysicsWorld(World& world)
     _events.reserve(1024);
     _receivers.reserve(64);
     _matrixRevision = CollisionMatrix::Revision();
-    _sim->world().setGravity(ToBt(_settings.gravity));
-    _lastDt = world.clock().fixedDeltaTime;
+    _sim->GetWorld().setGravity(ToBt(_settings.gravity));
+    _lastDt = world.GetClock().fixedDeltaTime;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -146,7 +149,7 @@ void PhysicsWorld::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::FixedUpdate, {std::string(PhysicsStepName::Sync), [this] { SyncTransforms(); }},
                     LoopStep::FixedRoutines);
     loop.InsertStep(LoopPhase::FixedUpdate,
-                    {std::string(PhysicsStepName::Simulate), [this] { Simulate(_world.clock().fixedDeltaTime); }},
+                    {std::string(PhysicsStepName::Simulate), [this] { Simulate(_world.GetClock().fixedDeltaTime); }},
                     PhysicsStepName::Sync);
     loop.InsertStep(LoopPhase::FixedUpdate, {std::string(PhysicsStepName::Events), [this] { DeliverEvents(); }},
                     PhysicsStepName::Simulate);
@@ -165,10 +168,10 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
         return;
     }
     _settings.gravity = g;
-    _sim->world().setGravity(ToBt(g));
+    _sim->GetWorld().setGravity(ToBt(g));
     // The engine only updates awake bodies; sleeping ones would wake up under the old gravity.
     for (BodyState* b : _bodies)
-        if (b->body && b->owner->useGravity() && !b->body->isStaticOrKinematicObject()) {
+        if (b->body && b->owner->UseGravity() && !b->body->isStaticOrKinematicObject()) {
             b->body->setGravity(ToBt(g));
             b->body->activate(true);
         }
@@ -192,11 +195,12 @@ void PhysicsWorld::SetWorldBounds(float halfSize) {
 
 void PhysicsWorld::SetSolverIterations(int iterations) {
     if (iterations < 1 || iterations > 255) {
-        Log::Error("Physics.solverIterations: {} must be in 1..255; keeping {}", iterations, _settings.solverIterations);
+        Log::Error("Physics.solverIterations: {} must be in 1..255; keeping {}", iterations,
+                   _settings.solverIterations);
         return;
     }
     _settings.solverIterations = iterations;
-    _sim->world().getSolverInfo().m_numIterations = iterations;
+    _sim->GetWorld().getSolverInfo().m_numIterations = iterations;
 }
 
 // ------------------------------------------------------------------------------ registration
@@ -206,20 +210,20 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     BodyState& b = *Access::State(rb);
     if (b.world) return;
     b.owner = &rb;
-    b.transform = rb.transform();
-    b.gameObject = rb.gameObject();
+    b.transform = rb.GetTransform();
+    b.gameObject = rb.GetGameObject();
     b.world = this;
     b.index = static_cast<int>(_bodies.size());
     _bodies.push_back(&b);
     b.guardFrozen = false;
     b.guardReported = false;
     MarkDirty(b);
-    if (rb.interpolation() != RigidbodyInterpolation::None) SetInterpolating(b, true);
+    if (rb.Interpolation() != RigidbodyInterpolation::None) SetInterpolating(b, true);
     // Colliders already in the world below this object may now belong to it.
-    for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>())
+    for (Collider* c : rb.GetGameObject()->GetComponentsInChildren<Collider>())
         if (ColliderState* st = Access::State(*c); st->registered) MarkAttachmentChanged(*st);
     for (JointState* j : _joints)
-        if (j->owner->gameObject() == rb.gameObject() || j->owner->connectedBody() == &rb) MarkDirty(*j);
+        if (j->owner->GetGameObject() == rb.GetGameObject() || j->owner->ConnectedBody() == &rb) MarkDirty(*j);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -270,8 +274,8 @@ void PhysicsWorld::Register(Collider& collider) {
     ColliderState& c = *Access::State(collider);
     if (c.registered) return;
     c.owner = &collider;
-    c.transform = collider.transform();
-    c.gameObject = collider.gameObject();
+    c.transform = collider.GetTransform();
+    c.gameObject = collider.GetGameObject();
     c.world = this;
     c.registered = true;
     c.serial = _nextSerial++;
@@ -416,7 +420,7 @@ void PhysicsWorld::PrepareQuery() {
     else Flush();
     if (_aabbsStale) {
         // Bodies moved in the last step (or by code) still have the boxes from before it.
-        _sim->world().updateAabbs();
+        _sim->GetWorld().updateAabbs();
         _aabbsStale = false;
     }
 }
@@ -425,8 +429,8 @@ void PhysicsWorld::ResolveAttachment(ColliderState& c) {
     c.pendingAttach = false;
     if (!c.registered) return;
     Rigidbody* nearest = nullptr;
-    for (Transform* t = c.transform; t && !nearest; t = t->parent())
-        for (Component* comp : t->gameObject()->components())
+    for (Transform* t = c.transform; t && !nearest; t = t->Parent())
+        for (Component* comp : t->GetGameObject()->Components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp)) {
                 if (BodyState* s = Access::State(*rb); s && s->world == this) {
                     nearest = rb;
@@ -445,7 +449,7 @@ void PhysicsWorld::Attach(ColliderState& c, Rigidbody* body) {
     EraseValue(_statics, &c);
     c.attached = body;
     c.attachedState = &b;
-    if (c.owner->isTrigger()) b.triggers.push_back(&c);
+    if (c.owner->IsTrigger()) b.triggers.push_back(&c);
     else b.attachedSolids.push_back(&c);
     MarkDirty(b);
 }
@@ -475,7 +479,7 @@ void PhysicsWorld::RemoveFromWorld(BodyState& b) {
             RemoveFromWorld(*j);
             MarkDirty(*j);
         }
-        _sim->world().removeRigidBody(b.body.get());
+        _sim->GetWorld().removeRigidBody(b.body.get());
         b.inWorld = false;
     }
     for (ColliderState* t : b.triggers) RemoveFromWorld(*t);
@@ -486,20 +490,20 @@ void PhysicsWorld::RemoveFromWorld(BodyState& b) {
     b.single = nullptr;
     b.compound.reset();
     if (b.mixed) {
-        --_sim->dispatcher().mixedBodies;
+        --_sim->Dispatcher().mixedBodies;
         b.mixed = false;
     }
 }
 
 void PhysicsWorld::RemoveFromWorld(ColliderState& c) {
     if (!c.inWorld) return;
-    _sim->world().removeCollisionObject(c.object.get());
+    _sim->GetWorld().removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
 
 void PhysicsWorld::RemoveFromWorld(JointState& j) {
     if (j.inWorld) {
-        _sim->world().removeConstraint(j.constraint.get());
+        _sim->GetWorld().removeConstraint(j.constraint.get());
         j.inWorld = false;
     }
     j.constraint.reset();
@@ -509,28 +513,29 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     RemoveFromWorld(b);
     b.dirty = false;
     Rigidbody& rb = *b.owner;
-    Transform* t = rb.transform();
-    glm::vec3 position = t->position();
-    glm::quat rotation = t->rotation();
+    Transform* t = rb.GetTransform();
+    glm::vec3 position = t->Position();
+    glm::quat rotation = t->Rotation();
     if (!Math::IsFinite(position) || !Math::IsFinite(rotation)) {
         if (!b.guardReported)
-            Log::Error("Rigidbody on '{}': its Transform is not a finite pose; the body waits at the origin", t->Path());
+            Log::Error("Rigidbody on '{}': its Transform is not a finite pose; the body waits at the origin",
+                       t->Path());
         b.guardReported = true;
         position = glm::vec3(0);
         rotation = glm::quat(1, 0, 0, 0);
     }
     const btTransform pivot = ToBt(position, glm::normalize(rotation));
     const btTransform pivotInverse = pivot.inverse();
-    b.scale = t->lossyScale();
+    b.scale = t->LossyScale();
 
-    float mass = rb.mass();
+    float mass = rb.Mass();
     if (!(mass > 0) || !std::isfinite(mass)) {
         if (!b.badMassReported)
             Log::Error("Rigidbody on '{}': mass {} must be a positive number; using 1", t->Path(), mass);
         b.badMassReported = true;
         mass = 1;
     }
-    const bool kinematic = rb.isKinematic() || b.guardFrozen;
+    const bool kinematic = rb.IsKinematic() || b.guardFrozen;
 
     // The parts of the shape.
     b.solids.clear();
@@ -539,7 +544,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     for (ColliderState* c : b.attachedSolids) {
         c->childIndex = -1;
         Transform* ct = c->transform;
-        const glm::vec3 scale = ct->lossyScale();
+        const glm::vec3 scale = ct->LossyScale();
         if (c->shapeDirty || ScaleChanged(scale, c->scale)) {
             c->scale = scale;
             ShapeFactory::Build(*c, scale);
@@ -549,9 +554,10 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         if (!c->shape) continue;
         if (c->shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE && !kinematic) {
             if (!c->badShapeReported)
-                Log::Error("MeshCollider on '{}': a triangle mesh cannot move with the dynamic body of '{}'; the "
-                           "collider is left out (make the body kinematic or use boxes, spheres and capsules)",
-                           ct->Path(), t->Path());
+                Log::Error(
+                    "MeshCollider on '{}': a triangle mesh cannot move with the dynamic body of '{}'; the "
+                    "collider is left out (make the body kinematic or use boxes, spheres and capsules)",
+                    ct->Path(), t->Path());
             c->badShapeReported = true;
             continue;
         }
@@ -589,7 +595,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         for (ColliderState* c : b.solids) {
             const btTransform child = comInverse * c->localToPivot;
             b.compound->addChildShape(child, c->shape.get());
-            const float share = totalVolume > 0 ? mass * c->volume / totalVolume : mass / static_cast<float>(b.solids.size());
+            const float share =
+                totalVolume > 0 ? mass * c->volume / totalVolume : mass / static_cast<float>(b.solids.size());
             // Rotate the part's principal inertia into the body frame (diagonal kept) and move it
             // to the centre of mass.
             const btVector3 local = ShapeFactory::Inertia(*c->shape, share);
@@ -613,7 +620,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.inertia = inertia;
 
     uint32_t group = 0, mask = 0;
-    if (rb.detectCollisions())
+    if (rb.DetectCollisions())
         for (const ColliderState* c : b.solids) {
             group |= c->group;
             mask |= c->mask;
@@ -634,7 +641,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.body->setCollisionShape(shape);
         b.body->setMassProps(b.bulletMass, kinematic ? btVector3(0, 0, 0) : inertia);
     }
-    int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT;
     b.body->setCollisionFlags(flags);
     b.body->setWorldTransform(pose);
@@ -652,18 +660,18 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
 
     b.single = b.solids.size() == 1 ? b.solids[0] : nullptr;
     b.body->setUserIndex3(b.single ? static_cast<int>(b.single->serial) : -1);
-    _sim->world().addRigidBody(b.body.get(), b.group, b.mask);
+    _sim->GetWorld().addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
     if (kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
     else {
         b.body->forceActivationState(ACTIVE_TAG);
         b.body->setDeactivationTime(0);
     }
-    if (b.mixed) ++_sim->dispatcher().mixedBodies;
+    if (b.mixed) ++_sim->Dispatcher().mixedBodies;
 
     for (ColliderState* c : b.triggers) {
         Transform* ct = c->transform;
-        const glm::vec3 scale = ct->lossyScale();
+        const glm::vec3 scale = ct->LossyScale();
         if (c->shapeDirty || ScaleChanged(scale, c->scale)) {
             c->scale = scale;
             ShapeFactory::Build(*c, scale);
@@ -676,7 +684,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.allOnObject = true;
     for (const ColliderState* c : b.attachedSolids) b.allOnObject = b.allOnObject && SameObject(*c, b);
     for (const ColliderState* c : b.triggers) b.allOnObject = b.allOnObject && SameObject(*c, b);
-    b.objectLayer = b.gameObject->layer();
+    b.objectLayer = b.gameObject->Layer();
     RecordVersions(b);
     for (JointState* j : b.joints) MarkDirty(*j);
     _aabbsStale = true;
@@ -685,26 +693,26 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
 void PhysicsWorld::ApplyBodySettings(BodyState& b) {
     Rigidbody& rb = *b.owner;
     btRigidBody& body = *b.body;
-    b.maxLinearVelocity = rb.maxLinearVelocity();
-    b.maxAngularVelocity = rb.maxAngularVelocity();
+    b.maxLinearVelocity = rb.MaxLinearVelocity();
+    b.maxAngularVelocity = rb.MaxAngularVelocity();
     const float dt = std::max(_lastDt, 1e-4f);
-    body.setDamping(DampingFor(rb.drag(), dt), DampingFor(rb.angularDrag(), dt));
+    body.setDamping(DampingFor(rb.Drag(), dt), DampingFor(rb.AngularDrag(), dt));
     b.dampingStep = dt;
-    const RigidbodyConstraints c = rb.constraints();
+    const RigidbodyConstraints c = rb.Constraints();
     body.setLinearFactor(btVector3(HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
                                    HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0 : 1,
                                    HasAny(c, RigidbodyConstraints::FreezePositionZ) ? 0 : 1));
     body.setAngularFactor(btVector3(HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
                                     HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
                                     HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
-    if (rb.useGravity()) {
+    if (rb.UseGravity()) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(ToBt(_settings.gravity));
     } else {
         body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, 0, 0));
     }
-    if (rb.collisionDetectionMode() == CollisionDetectionMode::Continuous && !b.solids.empty()) {
+    if (rb.GetCollisionDetectionMode() == CollisionDetectionMode::Continuous && !b.solids.empty()) {
         btVector3 mn, mx;
         body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         const btVector3 size = mx - mn;
@@ -743,8 +751,9 @@ void PhysicsWorld::RebuildOwnObject(ColliderState& c) {
     o.setWorldTransform(c.attachedState ? c.attachedState->pivot * c.localToPivot
                                         : WorldPose(*c.transform) * c.shapeOffset);
     ApplyMaterial(o, *c.material);
-    const bool collides = !c.attached || c.attached->detectCollisions();
-    _sim->world().addCollisionObject(&o, collides ? static_cast<int>(c.group) : 0, collides ? static_cast<int>(c.mask) : 0);
+    const bool collides = !c.attached || c.attached->DetectCollisions();
+    _sim->GetWorld().addCollisionObject(&o, collides ? static_cast<int>(c.group) : 0,
+                                        collides ? static_cast<int>(c.mask) : 0);
     // Triggers that ride on a body are checked every step; static shapes only against awake bodies.
     o.forceActivationState(c.attachedState ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.inWorld = true;
@@ -753,7 +762,7 @@ void PhysicsWorld::RebuildOwnObject(ColliderState& c) {
 void PhysicsWorld::RebuildStatic(ColliderState& c) {
     c.dirty = false;
     Transform* t = c.transform;
-    const glm::vec3 scale = t->lossyScale();
+    const glm::vec3 scale = t->LossyScale();
     if (c.shapeDirty || ScaleChanged(scale, c.scale)) {
         c.scale = scale;
         ShapeFactory::Build(c, scale);
@@ -761,8 +770,8 @@ void PhysicsWorld::RebuildStatic(ColliderState& c) {
     }
     RefreshFilter(c);
     c.localToPivot = btTransform::getIdentity();
-    const glm::vec3 p = t->position();
-    if (!Math::IsFinite(p) || !Math::IsFinite(t->rotation())) {
+    const glm::vec3 p = t->Position();
+    if (!Math::IsFinite(p) || !Math::IsFinite(t->Rotation())) {
         if (!c.badShapeReported)
             Log::Error("{} on '{}': its Transform is not a finite pose; the collider is left out", c.owner->TypeName(),
                        t->Path());
@@ -771,18 +780,18 @@ void PhysicsWorld::RebuildStatic(ColliderState& c) {
     } else {
         RebuildOwnObject(c);
     }
-    c.seenVersion = t->version();
+    c.seenVersion = t->Version();
     _aabbsStale = true;
 }
 
 void PhysicsWorld::RecordVersions(BodyState& b) {
-    const uint32_t v = b.transform->version();
+    const uint32_t v = b.transform->Version();
     b.seenVersion = v;
     if (b.allOnObject) return;
     for (ColliderState* c : b.attachedSolids)
-        if (!SameObject(*c, b)) c->seenVersion = c->transform->version() - v;
+        if (!SameObject(*c, b)) c->seenVersion = c->transform->Version() - v;
     for (ColliderState* c : b.triggers)
-        if (!SameObject(*c, b)) c->seenVersion = c->transform->version() - v;
+        if (!SameObject(*c, b)) c->seenVersion = c->transform->Version() - v;
 }
 
 void PhysicsWorld::MoveTriggers(BodyState& b) {
@@ -799,18 +808,19 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     RemoveFromWorld(j);
     j.dirty = false;
     ConfigurableJoint& cj = *j.owner;
-    Transform* t = cj.transform();
+    Transform* t = cj.GetTransform();
     Rigidbody* a = cj.GetComponent<Rigidbody>();
     for (BodyState* b : _bodies) EraseValue(b->joints, &j);
     j.bodyA = nullptr;
     j.bodyB = nullptr;
     if (!a) {
         if (!j.missingBodyReported)
-            Log::Error("ConfigurableJoint on '{}' needs a Rigidbody on the same object; the joint does nothing", t->Path());
+            Log::Error("ConfigurableJoint on '{}' needs a Rigidbody on the same object; the joint does nothing",
+                       t->Path());
         j.missingBodyReported = true;
         return;
     }
-    Rigidbody* other = cj.connectedBody();
+    Rigidbody* other = cj.ConnectedBody();
     if (other == a) {
         if (!j.missingBodyReported)
             Log::Error("ConfigurableJoint on '{}' is connected to its own body; the joint does nothing", t->Path());
@@ -827,15 +837,17 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
 
     const btTransform pivotB = sb ? sb->pivot : btTransform::getIdentity();
     if (!j.framesValid) {
-        glm::vec3 axis = Math::SafeNormalize(t->TransformDirection(cj.axis()));
-        if (glm::length(axis) < 0.5f) axis = t->right();
-        glm::vec3 secondary = t->TransformDirection(cj.secondaryAxis());
+        glm::vec3 axis = Math::SafeNormalize(t->TransformDirection(cj.Axis()));
+        if (glm::length(axis) < 0.5f) axis = t->Right();
+        glm::vec3 secondary = t->TransformDirection(cj.SecondaryAxis());
         secondary = Math::SafeNormalize(secondary - axis * glm::dot(secondary, axis));
         if (glm::length(secondary) < 0.5f)
-            secondary = Math::SafeNormalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
+            secondary = Math::SafeNormalize(
+                glm::cross(axis, std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0)));
         const glm::vec3 third = glm::cross(axis, secondary);
-        const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z, third.z);
-        const btTransform jointWorld(basis, ToBt(t->TransformPoint(cj.anchor())));
+        const btMatrix3x3 basis(axis.x, secondary.x, third.x, axis.y, secondary.y, third.y, axis.z, secondary.z,
+                                third.z);
+        const btTransform jointWorld(basis, ToBt(t->TransformPoint(cj.Anchor())));
         j.frameInObjectA = sa->pivot.inverse() * jointWorld;
         j.frameInObjectB = pivotB.inverse() * jointWorld;
         j.restRotation = glm::inverse(Rot(pivotB)) * Rot(sa->pivot);
@@ -854,17 +866,17 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     // The default error correction lets a swinging limb drift centimetres off its socket.
     for (int axis = 0; axis < 3; ++axis) c.setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
     const float d2r = Math::Deg2Rad;
-    const float low = cj.lowTwistLimit(), high = cj.highTwistLimit();
+    const float low = cj.LowTwistLimit(), high = cj.HighTwistLimit();
     // Lower above upper leaves an axis free in the engine.
     if (high - low >= 360.0f) c.setLimit(3, 1, -1);
     else c.setLimit(3, std::min(low, high) * d2r, std::max(low, high) * d2r);
     // With X-then-Y-then-Z angles the middle (swing 1) axis must stay inside +-90 degrees.
-    const float s1 = std::abs(cj.swing1Limit()), s2 = std::abs(cj.swing2Limit());
+    const float s1 = std::abs(cj.Swing1Limit()), s2 = std::abs(cj.Swing2Limit());
     if (s1 >= 180.0f) c.setLimit(4, 1, -1);
     else c.setLimit(4, -std::min(s1, 89.0f) * d2r, std::min(s1, 89.0f) * d2r);
     if (s2 >= 180.0f) c.setLimit(5, 1, -1);
     else c.setLimit(5, -s2 * d2r, s2 * d2r);
-    _sim->world().addConstraint(&c, !cj.enableCollision());
+    _sim->GetWorld().addConstraint(&c, !cj.EnableCollision());
     j.bodyA = a;
     j.bodyB = other;
     j.inWorld = true;
@@ -889,19 +901,20 @@ void PhysicsWorld::SyncBodies() {
         BodyState& b = *bp;
         if (!b.inWorld) continue;
         Transform* t = b.transform;
-        const uint32_t v = t->version();
+        const uint32_t v = t->Version();
         if (v != b.seenVersion) {
             // Code moved the object (or an ancestor): the body follows it there.
-            const glm::vec3 p = t->position();
-            const glm::quat r = t->rotation();
+            const glm::vec3 p = t->Position();
+            const glm::quat r = t->Rotation();
             if (!Math::IsFinite(p) || !Math::IsFinite(r)) {
                 if (!b.guardReported)
-                    Log::Error("Rigidbody on '{}': its Transform was given a non-finite pose; the body stays where it was",
-                               t->Path());
+                    Log::Error(
+                        "Rigidbody on '{}': its Transform was given a non-finite pose; the body stays where it was",
+                        t->Path());
                 b.guardReported = true;
                 t->SetPositionAndRotation(Pos(b.pivot), Rot(b.pivot));
                 RecordVersions(b);
-            } else if (ScaleChanged(t->lossyScale(), b.scale)) {
+            } else if (ScaleChanged(t->LossyScale(), b.scale)) {
                 MarkDirty(b);
                 continue;
             } else {
@@ -909,7 +922,7 @@ void PhysicsWorld::SyncBodies() {
             }
         }
         if (b.allOnObject) {
-            if (b.gameObject->layer() != b.objectLayer) MarkDirty(b);
+            if (b.gameObject->Layer() != b.objectLayer) MarkDirty(b);
         } else {
             SyncParts(b, v);
         }
@@ -928,7 +941,7 @@ void PhysicsWorld::SyncParts(BodyState& b, uint32_t version) {
     for (ColliderState* c : b.attachedSolids) {
         if (LayerChanged(*c)) MarkDirty(b);
         if (SameObject(*c, b)) continue;
-        if (c->transform->version() - version != c->seenVersion) {
+        if (c->transform->Version() - version != c->seenVersion) {
             // A part moved within the body (or was moved out of it).
             MarkAttachmentChanged(*c);
             MarkDirty(b);
@@ -937,7 +950,7 @@ void PhysicsWorld::SyncParts(BodyState& b, uint32_t version) {
     for (ColliderState* c : b.triggers) {
         if (LayerChanged(*c)) MarkDirty(b);
         if (SameObject(*c, b)) continue;
-        if (c->transform->version() - version != c->seenVersion) {
+        if (c->transform->Version() - version != c->seenVersion) {
             MarkAttachmentChanged(*c);
             MarkDirty(b);
         }
@@ -949,28 +962,28 @@ void PhysicsWorld::SyncStaticColliders() {
         ColliderState& c = *cp;
         const GameObject* go = c.gameObject;
         // Objects marked static in the scene promise not to move.
-        if (go->isStatic() || c.dirty) continue;
+        if (go->IsStatic() || c.dirty) continue;
         if (LayerChanged(c)) {
             MarkDirty(c);
             continue;
         }
         Transform* t = c.transform;
-        const uint32_t v = t->version();
+        const uint32_t v = t->Version();
         if (v == c.seenVersion) continue;
         c.seenVersion = v;
         MarkAttachmentChanged(c);  // it may have been moved under a body
-        if (ScaleChanged(t->lossyScale(), c.scale) || !c.inWorld) {
+        if (ScaleChanged(t->LossyScale(), c.scale) || !c.inWorld) {
             MarkDirty(c);
             continue;
         }
-        const glm::vec3 p = t->position();
-        const glm::quat r = t->rotation();
+        const glm::vec3 p = t->Position();
+        const glm::quat r = t->Rotation();
         if (!Math::IsFinite(p) || !Math::IsFinite(r)) {
             MarkDirty(c);
             continue;
         }
         c.object->setWorldTransform(ToBt(p, glm::normalize(r)) * c.shapeOffset);
-        _sim->world().updateSingleAabb(c.object.get());
+        _sim->GetWorld().updateSingleAabb(c.object.get());
     }
 }
 
@@ -1006,7 +1019,7 @@ void PhysicsWorld::Teleport(BodyState& b, const glm::vec3& position, const glm::
 void PhysicsWorld::ApplyJointDrives(float dt) {
     for (JointState* j : _joints) {
         if (!j->inWorld) continue;
-        const JointDrive& drive = j->owner->angularDrive();
+        const JointDrive& drive = j->owner->AngularDrive();
         if (!drive.IsActive() || !std::isfinite(drive.spring) || !std::isfinite(drive.damper) || drive.spring < 0 ||
             drive.damper < 0 || std::isnan(drive.maximumForce))
             continue;  // content can write what the setter refuses; such a drive stays off
@@ -1016,8 +1029,9 @@ void PhysicsWorld::ApplyJointDrives(float dt) {
         const glm::quat qa = Rot(a->pivot);
         const glm::quat qb = bs ? Rot(bs->pivot) : glm::quat(1, 0, 0, 0);
         const glm::quat current = glm::inverse(qb) * qa;
-        glm::quat target = j->owner->targetRotation();
-        target = Math::IsFinite(target) && glm::dot(target, target) > 1e-12f ? glm::normalize(target) : glm::quat(1, 0, 0, 0);
+        glm::quat target = j->owner->TargetRotation();
+        target = Math::IsFinite(target) && glm::dot(target, target) > 1e-12f ? glm::normalize(target)
+                                                                             : glm::quat(1, 0, 0, 0);
         const glm::quat desired = j->restRotation * target;
         glm::quat err = desired * glm::inverse(current);
         if (err.w < 0) err = -err;
@@ -1072,7 +1086,7 @@ void PhysicsWorld::Simulate(float dt) {
     ++_steps;
     // Contacts first: they read the velocities bodies had before the step, which the write-back
     // then replaces with the ones the next step starts from.
-    _contacts->Gather(_sim->dispatcher(), _contactEpoch, _events);
+    _contacts->Gather(_sim->Dispatcher(), _contactEpoch, _events);
     WriteBack();
 }
 
@@ -1124,7 +1138,7 @@ void PhysicsWorld::WriteBack() {
         b.prevRotation = b.curRotation;
         b.curPosition = Pos(pivot);
         b.curRotation = Rot(pivot);
-        if (b.transform->parent()) nested = true;
+        if (b.transform->Parent()) nested = true;
         _moved[kept++] = &b;
     }
     _moved.resize(kept);
@@ -1168,8 +1182,8 @@ void PhysicsWorld::Guard(BodyState& b, const char* reason) {
     b.moved = false;
     if (!b.guardReported) {
         const btVector3 p = b.lastGoodPivot.getOrigin();
-        Log::Error("Physics: body '{}' {}; frozen at ({:.2f}, {:.2f}, {:.2f}) until code moves it",
-                   b.transform->Path(), reason, p.x(), p.y(), p.z());
+        Log::Error("Physics: body '{}' {}; frozen at ({:.2f}, {:.2f}, {:.2f}) until code moves it", b.transform->Path(),
+                   reason, p.x(), p.y(), p.z());
     }
     b.guardReported = true;
     b.guardFrozen = true;
@@ -1198,16 +1212,16 @@ void PhysicsWorld::ReleaseGuard(BodyState& b) {
 
 void PhysicsWorld::Interpolate() {
     if (_interpolating.empty()) return;
-    const Clock& clock = _world.clock();
+    const Clock& clock = _world.GetClock();
     const float dt = clock.fixedDeltaTime > 0 ? clock.fixedDeltaTime : _lastDt;
     const float alpha = std::clamp(static_cast<float>(clock.fixedAccumulator / dt), 0.0f, 1.0f);
     for (BodyState* b : _interpolating) {
         if (!b->inWorld || b->body->isKinematicObject()) continue;
         Transform* t = b->transform;
-        if (t->version() != b->seenVersion) continue;  // code placed it this frame: leave it there
+        if (t->Version() != b->seenVersion) continue;  // code placed it this frame: leave it there
         glm::vec3 p;
         glm::quat r;
-        if (b->owner->interpolation() == RigidbodyInterpolation::Extrapolate) {
+        if (b->owner->Interpolation() == RigidbodyInterpolation::Extrapolate) {
             p = b->curPosition + ToGlm(b->body->getLinearVelocity()) * (alpha * dt);
             r = b->curRotation;
         } else {
@@ -1222,14 +1236,14 @@ void PhysicsWorld::Interpolate() {
 // ------------------------------------------------------------------------------ events
 
 void PhysicsWorld::Deliver(Collider& receiver, int kind, Collider& other, const Collision* collision) {
-    GameObject* objects[2] = {receiver.gameObject(), nullptr};
-    if (Rigidbody* rb = receiver.attachedRigidbody(); rb && rb->gameObject() != receiver.gameObject())
-        objects[1] = rb->gameObject();
+    GameObject* objects[2] = {receiver.GetGameObject(), nullptr};
+    if (Rigidbody* rb = receiver.AttachedRigidbody(); rb && rb->GetGameObject() != receiver.GetGameObject())
+        objects[1] = rb->GetGameObject();
     for (GameObject* go : objects) {
-        if (!go || !go->activeInHierarchy()) continue;
+        if (!go || !go->ActiveInHierarchy()) continue;
         // Handlers may add or destroy components; walk a snapshot and skip the ones gone since.
         _receivers.clear();
-        for (Component* c : go->components()) _receivers.push_back(c->GetHandle());
+        for (Component* c : go->Components()) _receivers.push_back(c->GetHandle());
         for (const Handle h : _receivers) {
             auto* c = static_cast<Component*>(Object::Resolve(h));
             if (!c) continue;
@@ -1253,7 +1267,8 @@ void PhysicsWorld::DeliverEvents() {
         Collider* b = resolve(ev.colliderB);
         if (!a || !b) continue;
         Deliver(*a, static_cast<int>(ev.kind), *b, nullptr);
-        if ((b = resolve(ev.colliderB)) && (a = resolve(ev.colliderA))) Deliver(*b, static_cast<int>(ev.kind), *a, nullptr);
+        if ((b = resolve(ev.colliderB)) && (a = resolve(ev.colliderA)))
+            Deliver(*b, static_cast<int>(ev.kind), *a, nullptr);
     }
     for (size_t e = 0; e < _events.size(); ++e) {
         const ContactEvent& ev = _events[e];
@@ -1264,18 +1279,18 @@ void PhysicsWorld::DeliverEvents() {
         Collision ca;
         Collision cb;
         ca.collider = b;
-        ca.rigidbody = b->attachedRigidbody();
-        ca.gameObject = ca.rigidbody ? ca.rigidbody->gameObject() : b->gameObject();
-        ca.transform = ca.gameObject->transform();
+        ca.rigidbody = b->AttachedRigidbody();
+        ca.gameObject = ca.rigidbody ? ca.rigidbody->GetGameObject() : b->GetGameObject();
+        ca.transform = ca.gameObject->GetTransform();
         ca.thisCollider = a;
-        ca.thisRigidbody = a->attachedRigidbody();
+        ca.thisRigidbody = a->AttachedRigidbody();
         ca.impulse = ToGlm(ev.impulseOnA);
         ca.relativeVelocity = ToGlm(ev.velocityOfBRelativeToA);
         ca.contactCount = ev.contactCount;
         cb.collider = a;
         cb.rigidbody = ca.thisRigidbody;
-        cb.gameObject = cb.rigidbody ? cb.rigidbody->gameObject() : a->gameObject();
-        cb.transform = cb.gameObject->transform();
+        cb.gameObject = cb.rigidbody ? cb.rigidbody->GetGameObject() : a->GetGameObject();
+        cb.transform = cb.gameObject->GetTransform();
         cb.thisCollider = b;
         cb.thisRigidbody = ca.rigidbody;
         cb.impulse = -ca.impulse;
@@ -1283,8 +1298,10 @@ void PhysicsWorld::DeliverEvents() {
         cb.contactCount = ev.contactCount;
         for (int i = 0; i < ev.contactCount; ++i) {
             const ContactEvent::Point& p = ev.points[i];
-            ca.contacts[static_cast<size_t>(i)] = {ToGlm(p.position), ToGlm(p.normalOnB), p.separation, p.impulse, a, b};
-            cb.contacts[static_cast<size_t>(i)] = {ToGlm(p.position), -ToGlm(p.normalOnB), p.separation, p.impulse, b, a};
+            ca.contacts[static_cast<size_t>(i)] = {
+                ToGlm(p.position), ToGlm(p.normalOnB), p.separation, p.impulse, a, b};
+            cb.contacts[static_cast<size_t>(i)] = {
+                ToGlm(p.position), -ToGlm(p.normalOnB), p.separation, p.impulse, b, a};
         }
         Deliver(*a, static_cast<int>(ev.kind), *b, &ca);
         if ((b = resolve(ev.colliderB)) && (a = resolve(ev.colliderA))) Deliver(*b, static_cast<int>(ev.kind), *a, &cb);
@@ -1368,10 +1385,11 @@ void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& outLines, uint32_t 
     int mode = 0;
     if (flags & PhysicsDebug::Shapes) mode |= btIDebugDraw::DBG_DrawWireframe;
     if (flags & PhysicsDebug::Contacts) mode |= btIDebugDraw::DBG_DrawContactPoints;
-    if (flags & PhysicsDebug::Joints) mode |= btIDebugDraw::DBG_DrawConstraints | btIDebugDraw::DBG_DrawConstraintLimits;
+    if (flags & PhysicsDebug::Joints)
+        mode |= btIDebugDraw::DBG_DrawConstraints | btIDebugDraw::DBG_DrawConstraintLimits;
     if (flags & PhysicsDebug::Bounds) mode |= btIDebugDraw::DBG_DrawAabb;
     DebugLineCollector collector(outLines, mode, maxLines);
-    btDiscreteDynamicsWorld& w = _sim->world();
+    btDiscreteDynamicsWorld& w = _sim->GetWorld();
     w.setDebugDrawer(&collector);
     w.debugDrawWorld();
     w.setDebugDrawer(nullptr);

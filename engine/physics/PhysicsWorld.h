@@ -74,7 +74,7 @@ public:
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void OnShutdown() override;
 
-    const PhysicsSettings& settings() const { return _settings; }
+    const PhysicsSettings& GetSettings() const { return _settings; }
     void SetGravity(const glm::vec3& g);
     void SetQueriesHitTriggers(bool value) { _settings.queriesHitTriggers = value; }
     void SetQueriesHitBackfaces(bool value) { _settings.queriesHitBackfaces = value; }

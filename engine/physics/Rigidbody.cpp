@@ -51,7 +51,7 @@ bool Sound(const glm::vec3& v) {
 bool Reject(const Rigidbody& rb, const char* what, const glm::vec3& v) {
     if (Sound(v)) return false;
     Log::Error("Rigidbody on '{}': {} got ({}, {}, {}), not a finite vector of sane size; ignored",
-               rb.transform()->Path(), what, v.x, v.y, v.z);
+               rb.GetTransform()->Path(), what, v.x, v.y, v.z);
     return true;
 }
 
@@ -88,7 +88,8 @@ bool Rigidbody::Live() const {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody on '{}': mass {} must be a positive number; keeping {}", transform()->Path(), mass, _mass);
+        Log::Error("Rigidbody on '{}': mass {} must be a positive number; keeping {}", GetTransform()->Path(), mass,
+                   _mass);
         return;
     }
     _mass = mass;
@@ -97,7 +98,7 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetDrag(float drag) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Error("Rigidbody on '{}': drag {} must be 0 or more; keeping {}", transform()->Path(), drag, _drag);
+        Log::Error("Rigidbody on '{}': drag {} must be 0 or more; keeping {}", GetTransform()->Path(), drag, _drag);
         return;
     }
     _drag = drag;
@@ -106,7 +107,7 @@ void Rigidbody::SetDrag(float drag) {
 
 void Rigidbody::SetAngularDrag(float drag) {
     if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Error("Rigidbody on '{}': angular drag {} must be 0 or more; keeping {}", transform()->Path(), drag,
+        Log::Error("Rigidbody on '{}': angular drag {} must be 0 or more; keeping {}", GetTransform()->Path(), drag,
                    _angularDrag);
         return;
     }
@@ -155,7 +156,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
 
 void Rigidbody::SetMaxLinearVelocity(float v) {
     if (!(v > 0)) {
-        Log::Error("Rigidbody on '{}': max linear velocity {} must be positive; keeping {}", transform()->Path(), v,
+        Log::Error("Rigidbody on '{}': max linear velocity {} must be positive; keeping {}", GetTransform()->Path(), v,
                    _maxLinearVelocity);
         return;
     }
@@ -165,7 +166,7 @@ void Rigidbody::SetMaxLinearVelocity(float v) {
 
 void Rigidbody::SetMaxAngularVelocity(float v) {
     if (!(v > 0)) {
-        Log::Error("Rigidbody on '{}': max angular velocity {} must be positive; keeping {}", transform()->Path(), v,
+        Log::Error("Rigidbody on '{}': max angular velocity {} must be positive; keeping {}", GetTransform()->Path(), v,
                    _maxAngularVelocity);
         return;
     }
@@ -173,7 +174,7 @@ void Rigidbody::SetMaxAngularVelocity(float v) {
     _state->maxAngularVelocity = v;
 }
 
-glm::vec3 Rigidbody::velocity() const { return Live() ? ToGlm(_state->body->getLinearVelocity()) : glm::vec3(0); }
+glm::vec3 Rigidbody::Velocity() const { return Live() ? ToGlm(_state->body->getLinearVelocity()) : glm::vec3(0); }
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (Reject(*this, "SetVelocity", v) || !Live() || _state->body->isStaticOrKinematicObject()) return;
@@ -182,7 +183,7 @@ void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (glm::dot(v, v) > 0) _state->body->activate(true);
 }
 
-glm::vec3 Rigidbody::angularVelocity() const {
+glm::vec3 Rigidbody::AngularVelocity() const {
     return Live() ? ToGlm(_state->body->getAngularVelocity()) : glm::vec3(0);
 }
 
@@ -193,33 +194,31 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
     if (glm::dot(w, w) > 0) _state->body->activate(true);
 }
 
-glm::vec3 Rigidbody::position() const {
-    return Live() ? ToGlm(_state->pivot.getOrigin()) : transform()->position();
-}
+glm::vec3 Rigidbody::Position() const { return Live() ? ToGlm(_state->pivot.getOrigin()) : GetTransform()->Position(); }
 
-glm::quat Rigidbody::rotation() const {
-    return Live() ? ToGlm(_state->pivot.getRotation()) : transform()->rotation();
+glm::quat Rigidbody::Rotation() const {
+    return Live() ? ToGlm(_state->pivot.getRotation()) : GetTransform()->Rotation();
 }
 
 void Rigidbody::SetPosition(const glm::vec3& p) {
     if (Reject(*this, "SetPosition", p)) return;
     if (!Live()) {
-        transform()->SetPosition(p);
+        GetTransform()->SetPosition(p);
         return;
     }
-    _state->world->Teleport(*_state, p, rotation(), true);
+    _state->world->Teleport(*_state, p, Rotation(), true);
 }
 
 void Rigidbody::SetRotation(const glm::quat& r) {
     if (!Math::IsFinite(r)) {
-        Log::Error("Rigidbody on '{}': SetRotation got a non-finite rotation; ignored", transform()->Path());
+        Log::Error("Rigidbody on '{}': SetRotation got a non-finite rotation; ignored", GetTransform()->Path());
         return;
     }
     if (!Live()) {
-        transform()->SetRotation(r);
+        GetTransform()->SetRotation(r);
         return;
     }
-    _state->world->Teleport(*_state, position(), glm::normalize(r), true);
+    _state->world->Teleport(*_state, Position(), glm::normalize(r), true);
 }
 
 void Rigidbody::MovePosition(const glm::vec3& p) {
@@ -228,21 +227,21 @@ void Rigidbody::MovePosition(const glm::vec3& p) {
         SetPosition(p);
         return;
     }
-    if (!_state->hasTarget) _state->targetRotation = rotation();
+    if (!_state->hasTarget) _state->targetRotation = Rotation();
     _state->hasTarget = true;
     _state->targetPosition = p;
 }
 
 void Rigidbody::MoveRotation(const glm::quat& r) {
     if (!Math::IsFinite(r)) {
-        Log::Error("Rigidbody on '{}': MoveRotation got a non-finite rotation; ignored", transform()->Path());
+        Log::Error("Rigidbody on '{}': MoveRotation got a non-finite rotation; ignored", GetTransform()->Path());
         return;
     }
     if (!Live() || !_isKinematic) {
         SetRotation(r);
         return;
     }
-    if (!_state->hasTarget) _state->targetPosition = position();
+    if (!_state->hasTarget) _state->targetPosition = Position();
     _state->hasTarget = true;
     _state->targetRotation = glm::normalize(r);
 }
@@ -264,10 +263,11 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     body.activate(true);
 }
 
-void Rigidbody::AddRelativeForce(const glm::vec3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const glm::vec3& force, ForceMode mode) { AddForce(Rotation() * force, mode); }
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode) {
-    if (Reject(*this, "AddForceAtPosition", force) || Reject(*this, "AddForceAtPosition", worldPoint) || !Live()) return;
+    if (Reject(*this, "AddForceAtPosition", force) || Reject(*this, "AddForceAtPosition", worldPoint) || !Live())
+        return;
     btRigidBody& body = *_state->body;
     if (body.isStaticOrKinematicObject()) return;
     const btVector3 f = ToBt(force);
@@ -307,7 +307,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     body.activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(const glm::vec3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const glm::vec3& torque, ForceMode mode) { AddTorque(Rotation() * torque, mode); }
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
     if (!Live()) return glm::vec3(0);
@@ -315,7 +315,7 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const {
     return ToGlm(body.getVelocityInLocalPoint(ToBt(worldPoint) - body.getCenterOfMassPosition()));
 }
 
-glm::vec3 Rigidbody::centerOfMass() const {
+glm::vec3 Rigidbody::CenterOfMass() const {
     if (Live()) return ToGlm(_state->comLocal.getOrigin());
     return _hasCustomCenterOfMass ? _customCenterOfMass : glm::vec3(0);
 }
@@ -332,14 +332,15 @@ void Rigidbody::ResetCenterOfMass() {
     if (_state->world) _state->world->MarkDirty(*_state);
 }
 
-glm::vec3 Rigidbody::worldCenterOfMass() const {
-    return Live() ? ToGlm(_state->body->getCenterOfMassPosition()) : transform()->position();
+glm::vec3 Rigidbody::WorldCenterOfMass() const {
+    return Live() ? ToGlm(_state->body->getCenterOfMassPosition()) : GetTransform()->Position();
 }
 
-glm::vec3 Rigidbody::inertiaTensor() const { return Live() ? ToGlm(_state->inertia) : glm::vec3(1); }
+glm::vec3 Rigidbody::InertiaTensor() const { return Live() ? ToGlm(_state->inertia) : glm::vec3(1); }
 
 bool Rigidbody::IsSleeping() const {
-    return Live() && !_state->body->isStaticOrKinematicObject() && _state->body->getActivationState() == ISLAND_SLEEPING;
+    return Live() && !_state->body->isStaticOrKinematicObject() &&
+           _state->body->getActivationState() == ISLAND_SLEEPING;
 }
 
 void Rigidbody::Sleep() {
@@ -353,6 +354,6 @@ void Rigidbody::WakeUp() {
     if (Live() && !_state->body->isStaticOrKinematicObject()) _state->body->activate(true);
 }
 
-bool Rigidbody::isFrozenByGuard() const { return _state->guardFrozen; }
+bool Rigidbody::IsFrozenByGuard() const { return _state->guardFrozen; }
 
 }  // namespace Engine

@@ -18,7 +18,7 @@ class PhysicsWorld;
 namespace detail {
 struct Access;
 struct BodyState;
-}
+}  // namespace detail
 
 // Rendering smoothness: with Interpolate the Transform shows the pose between the last two
 // steps during frames (the body itself is always at the last step); Extrapolate runs ahead by
@@ -37,47 +37,47 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass() const { return _mass; }
+    float Mass() const { return _mass; }
     void SetMass(float mass);
     // Linear and angular drag: the fraction of velocity lost per second (0 = none).
-    float drag() const { return _drag; }
+    float Drag() const { return _drag; }
     void SetDrag(float drag);
-    float angularDrag() const { return _angularDrag; }
+    float AngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float drag);
 
-    bool useGravity() const { return _useGravity; }
+    bool UseGravity() const { return _useGravity; }
     void SetUseGravity(bool value);
     // A kinematic body is moved only by code (Transform, MovePosition) and pushes dynamic ones.
-    bool isKinematic() const { return _isKinematic; }
+    bool IsKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool value);
-    bool detectCollisions() const { return _detectCollisions; }
+    bool DetectCollisions() const { return _detectCollisions; }
     void SetDetectCollisions(bool value);
 
-    RigidbodyConstraints constraints() const { return _constraints; }
+    RigidbodyConstraints Constraints() const { return _constraints; }
     void SetConstraints(RigidbodyConstraints c);
-    bool freezeRotation() const { return HasAny(_constraints, RigidbodyConstraints::FreezeRotation); }
+    bool FreezeRotation() const { return HasAny(_constraints, RigidbodyConstraints::FreezeRotation); }
     void SetFreezeRotation(bool value);
 
-    RigidbodyInterpolation interpolation() const { return _interpolation; }
+    RigidbodyInterpolation Interpolation() const { return _interpolation; }
     void SetInterpolation(RigidbodyInterpolation mode);
-    CollisionDetectionMode collisionDetectionMode() const { return _collisionDetection; }
+    CollisionDetectionMode GetCollisionDetectionMode() const { return _collisionDetection; }
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
     // Speed caps applied after every step (m/s and rad/s).
-    float maxLinearVelocity() const { return _maxLinearVelocity; }
+    float MaxLinearVelocity() const { return _maxLinearVelocity; }
     void SetMaxLinearVelocity(float v);
-    float maxAngularVelocity() const { return _maxAngularVelocity; }
+    float MaxAngularVelocity() const { return _maxAngularVelocity; }
     void SetMaxAngularVelocity(float v);
 
-    glm::vec3 velocity() const;
+    glm::vec3 Velocity() const;
     void SetVelocity(const glm::vec3& v);
     // World space, radians per second.
-    glm::vec3 angularVelocity() const;
+    glm::vec3 AngularVelocity() const;
     void SetAngularVelocity(const glm::vec3& w);
 
     // The body's pose as the simulation has it (the Transform may show an interpolated one).
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
     // Teleports body and Transform now.
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
@@ -96,12 +96,12 @@ public:
     glm::vec3 GetPointVelocity(const glm::vec3& worldPoint) const;
 
     // Centre of mass in the object's local space; found from the colliders unless set.
-    glm::vec3 centerOfMass() const;
+    glm::vec3 CenterOfMass() const;
     void SetCenterOfMass(const glm::vec3& local);
     void ResetCenterOfMass();
-    glm::vec3 worldCenterOfMass() const;
+    glm::vec3 WorldCenterOfMass() const;
     // Diagonal of the inertia tensor at the centre of mass.
-    glm::vec3 inertiaTensor() const;
+    glm::vec3 InertiaTensor() const;
 
     bool IsSleeping() const;
     void Sleep();
@@ -109,7 +109,7 @@ public:
 
     // The guards stopped this body (non-finite state, out of the world, below the kill height).
     // It stays frozen where it was until code places it again (Transform, SetPosition).
-    bool isFrozenByGuard() const;
+    bool IsFrozenByGuard() const;
 
     void OnEnable() override;
     void OnDisable() override;

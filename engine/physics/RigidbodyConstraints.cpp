@@ -31,7 +31,8 @@ RigidbodyConstraints ReadOne(const Json& j) {
         const std::string name = j.get<std::string>();
         for (const auto& [n, value] : Names)
             if (n == name) return value;
-        throw LoadError("\"" + name + "\" is not a constraint (FreezePositionX..Z, FreezeRotationX..Z, FreezePosition, "
+        throw LoadError("\"" + name +
+                        "\" is not a constraint (FreezePositionX..Z, FreezeRotationX..Z, FreezePosition, "
                         "FreezeRotation, FreezeAll, None)");
     }
     ThrowExpects("a constraint name or number", j);

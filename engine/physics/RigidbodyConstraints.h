@@ -27,7 +27,8 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<uint32_t>(a) & static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
+    return static_cast<RigidbodyConstraints>(~static_cast<uint32_t>(a) &
+                                             static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
 }
 constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) {
     return (static_cast<uint32_t>(set) & static_cast<uint32_t>(bits)) != 0;

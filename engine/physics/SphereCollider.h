@@ -7,9 +7,9 @@ class SphereCollider final : public Collider {
     SANDBOX_REFLECT(SphereCollider);
 
 public:
-    const glm::vec3& center() const { return _center; }
+    const glm::vec3& Center() const { return _center; }
     void SetCenter(const glm::vec3& c);
-    float radius() const { return _radius; }
+    float Radius() const { return _radius; }
     void SetRadius(float r);
 
     ColliderShape Shape() const override;

@@ -44,35 +44,35 @@ glm::quat CentreOf(const glm::vec3& degrees) {
 
 HumanJointLimits Make(const Row& s, bool mirror) {
     HumanJointLimits j;
-    j.Bone = mirror ? HumanBones::Mirror(s.bone) : s.bone;
-    j.Parent = mirror ? HumanBones::Mirror(s.parent) : s.parent;
-    j.Axis = s.axis;
-    j.SecondaryAxis = s.secondary;
-    j.Swing1 = s.swing1;
-    j.Swing2 = s.swing2;
+    j.bone = mirror ? HumanBones::Mirror(s.bone) : s.bone;
+    j.parent = mirror ? HumanBones::Mirror(s.parent) : s.parent;
+    j.axis = s.axis;
+    j.secondaryAxis = s.secondary;
+    j.swing1 = s.swing1;
+    j.swing2 = s.swing2;
     // Mirroring across the body's middle keeps turns about x and turns those about y and z the
     // other way.
     const bool flips = mirror && glm::dot(s.axis, X) < 0.5f;
-    j.LowTwist = flips ? -s.high : s.low;
-    j.HighTwist = flips ? -s.low : s.high;
+    j.lowTwist = flips ? -s.high : s.low;
+    j.highTwist = flips ? -s.low : s.high;
     const glm::vec3 c = mirror ? glm::vec3(s.centre.x, -s.centre.y, -s.centre.z) : s.centre;
-    j.Centre = CentreOf(c);
+    j.centre = CentreOf(c);
     return j;
 }
 
 const std::array<HumanJointLimits, HumanBoneCount>& Table() {
-    static const std::array<HumanJointLimits, HumanBoneCount> table = [] {
+    static const std::array<HumanJointLimits, HumanBoneCount> Table = [] {
         std::array<HumanJointLimits, HumanBoneCount> t{};
         for (const Row& s : Rows) {
             t[HumanBones::Index(s.bone)] = Make(s, false);
             if (HumanBones::Mirror(s.bone) != s.bone) {
                 const HumanJointLimits m = Make(s, true);
-                t[HumanBones::Index(m.Bone)] = m;
+                t[HumanBones::Index(m.bone)] = m;
             }
         }
         return t;
     }();
-    return table;
+    return Table;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ const std::array<HumanJointLimits, HumanBoneCount>& Table() {
 const HumanJointLimits* HumanJointLimits::For(HumanBone bone) {
     if (bone >= HumanBone::Count) return nullptr;
     const HumanJointLimits& j = Table()[HumanBones::Index(bone)];
-    return j.Bone == bone ? &j : nullptr;
+    return j.bone == bone ? &j : nullptr;
 }
 
 }  // namespace Engine

@@ -14,17 +14,17 @@
 namespace Engine {
 
 struct HumanJointLimits {
-    HumanBone Bone = HumanBone::Count;
-    HumanBone Parent = HumanBone::Count;  // the parent muscle's bone
-    glm::vec3 Axis{1, 0, 0};
-    glm::vec3 SecondaryAxis{0, 1, 0};
-    float LowTwist = 0.0f;
-    float HighTwist = 0.0f;
-    float Swing1 = 0.0f;
-    float Swing2 = 0.0f;
+    HumanBone bone = HumanBone::Count;
+    HumanBone parent = HumanBone::Count;  // the parent muscle's bone
+    glm::vec3 axis{1, 0, 0};
+    glm::vec3 secondaryAxis{0, 1, 0};
+    float lowTwist = 0.0f;
+    float highTwist = 0.0f;
+    float swing1 = 0.0f;
+    float swing2 = 0.0f;
     // The joint's centre pose: the child's rotation relative to its parent at which the limits
     // are centred (identity: the rest pose).
-    glm::quat Centre{1, 0, 0, 0};
+    glm::quat centre{1, 0, 0, 0};
 
     // The joint of a muscle bone; null for the hips (no joint) and bones without a muscle.
     static const HumanJointLimits* For(HumanBone bone);

@@ -5,8 +5,8 @@
 namespace Engine {
 
 Transform* Muscle::BodyTransform() const {
-    const Rigidbody* rb = Body.Get();
-    return rb ? rb->transform() : nullptr;
+    const Rigidbody* rb = body.Get();
+    return rb ? rb->GetTransform() : nullptr;
 }
 
 }  // namespace Engine

@@ -21,21 +21,21 @@ class Transform;
 class Muscle {
 public:
     // The humanoid bone of the target (HumanBone::Count for a bone outside the humanoid).
-    HumanBone Bone = HumanBone::Count;
-    int Index = 0;
+    HumanBone bone = HumanBone::Count;
+    int index = 0;
     // Index of the parent muscle; -1 for the first muscle (the hips).
-    int ParentIndex = -1;
-    Ref<Rigidbody> Body;
-    Ref<Transform> Target;
-    Ref<ConfigurableJoint> Joint;
+    int parentIndex = -1;
+    Ref<Rigidbody> body;
+    Ref<Transform> target;
+    Ref<ConfigurableJoint> joint;
     // Configured weights (content).
-    MuscleWeights Props;
+    MuscleWeights props;
     // Set by the game and the behaviours while playing; the puppet never changes them.
-    MuscleWeights Multipliers;
+    MuscleWeights multipliers;
     // The motion the animation gives this body: the velocity of its centre of mass and its
     // spin, from the last two frames. A body that goes limp can take them to carry on moving.
-    glm::vec3 MappedVelocity{0};
-    glm::vec3 MappedAngularVelocity{0};
+    glm::vec3 mappedVelocity{0};
+    glm::vec3 mappedAngularVelocity{0};
 
     const std::string& Name() const { return _name; }
     Transform* BodyTransform() const;

@@ -7,11 +7,11 @@ struct Collision;
 
 struct MuscleCollision {
     // The muscle whose body was hit.
-    Muscle& Hit;
+    Muscle& hit;
     // Seen from the muscle's side: `Contact.collider` is what it met.
-    const Collision& Contact;
+    const Collision& contact;
     // Whatever it met belongs to the same puppet (its own limbs touching).
-    bool IsInternal = false;
+    bool isInternal = false;
 };
 
 }  // namespace Engine

@@ -7,10 +7,10 @@
 namespace Engine {
 
 SANDBOX_REGISTER(MuscleConfig) {
-    t.Field("Body", &MuscleConfig::Body)
-        .Field("Target", &MuscleConfig::Target)
-        .Field("Props", &MuscleConfig::Props)
-        .Field("LimitCentre", &MuscleConfig::LimitCentre);
+    t.Field("Body", &MuscleConfig::body)
+        .Field("Target", &MuscleConfig::target)
+        .Field("Props", &MuscleConfig::props)
+        .Field("LimitCentre", &MuscleConfig::limitCentre);
 }
 
 }  // namespace Engine

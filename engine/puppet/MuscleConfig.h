@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/puppet/MuscleWeights.h"
 
 namespace Engine {
@@ -18,12 +18,12 @@ struct MuscleConfig {
     SANDBOX_REFLECT(MuscleConfig);
 
 public:
-    Ref<Rigidbody> Body;
-    Ref<Transform> Target;
-    MuscleWeights Props;
+    Ref<Rigidbody> body;
+    Ref<Transform> target;
+    MuscleWeights props;
     // The body's rotation relative to its parent body in the pose its joint was built in; the
     // joint's limits are centred there. Identity when body and parent were aligned.
-    glm::quat LimitCentre{1, 0, 0, 0};
+    glm::quat limitCentre{1, 0, 0, 0};
 };
 
 }  // namespace Engine

@@ -13,7 +13,7 @@ void MuscleContactRelay::OnCollisionEnter(const Collision& collision) {
     // Collisions reach every component of both the collider's and the body's object: answer
     // only for our own body, once.
     Rigidbody* body = collision.thisRigidbody;
-    if (!body || body->gameObject() != gameObject()) return;
+    if (!body || body->GetGameObject() != GetGameObject()) return;
     Puppet* puppet = Puppet::FromBody(body);
     if (!puppet) return;
     const int index = puppet->MuscleIndexOf(body);

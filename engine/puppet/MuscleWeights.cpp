@@ -5,11 +5,11 @@
 namespace Engine {
 
 SANDBOX_REGISTER(MuscleWeights) {
-    t.Field("PinWeight", &MuscleWeights::PinWeight)
-        .Field("MappingWeight", &MuscleWeights::MappingWeight)
-        .Field("MuscleWeight", &MuscleWeights::MuscleWeight)
-        .Field("MuscleDamper", &MuscleWeights::MuscleDamper)
-        .Field("MaxForce", &MuscleWeights::MaxForce);
+    t.Field("PinWeight", &MuscleWeights::pinWeight)
+        .Field("MappingWeight", &MuscleWeights::mappingWeight)
+        .Field("MuscleWeight", &MuscleWeights::muscleWeight)
+        .Field("MuscleDamper", &MuscleWeights::muscleDamper)
+        .Field("MaxForce", &MuscleWeights::maxForce);
 }
 
 }  // namespace Engine

@@ -12,15 +12,15 @@ struct MuscleWeights {
 
 public:
     // How hard the body is pulled to where its target bone is in the world.
-    float PinWeight = 1.0f;
+    float pinWeight = 1.0f;
     // How much of the body's pose is written back onto the animated bone.
-    float MappingWeight = 1.0f;
+    float mappingWeight = 1.0f;
     // How hard the joint turns the body to the target's pose relative to its parent.
-    float MuscleWeight = 1.0f;
+    float muscleWeight = 1.0f;
     // How much the joint damps the body's spin relative to its parent (and to the target's).
-    float MuscleDamper = 1.0f;
+    float muscleDamper = 1.0f;
     // Share of the puppet's maximum muscle torque this muscle may use.
-    float MaxForce = 1.0f;
+    float maxForce = 1.0f;
 };
 
 }  // namespace Engine

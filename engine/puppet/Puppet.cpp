@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SettingCheck.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
@@ -20,7 +21,6 @@
 #include "engine/puppet/PuppetBuilder.h"
 #include "engine/puppet/PuppetSystem.h"
 #include "engine/puppet/detail/PuppetMath.h"
-#include "engine/core/SettingCheck.h"
 
 namespace Engine {
 
@@ -59,8 +59,8 @@ SANDBOX_REGISTER(Puppet) {
 namespace {
 
 // Target motion faster than this is a cut or a teleport of the model, not motion to follow.
-constexpr float MaxTargetSpeed = 30.0f;        // m/s
-constexpr float MaxTargetSpin = 40.0f;         // rad/s
+constexpr float MaxTargetSpeed = 30.0f;  // m/s
+constexpr float MaxTargetSpin = 40.0f;   // rad/s
 // Extrapolating the animation further than this ahead of its last frame guesses too much.
 constexpr float MaxLead = 0.1f;
 // A limp body moving slower than this is left alone, so that it can fall asleep.
@@ -71,8 +71,8 @@ float NonNegative(float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; }
 
 Humanoid* FindHumanoid(Transform* root) {
     if (!root) return nullptr;
-    if (Humanoid* h = root->gameObject()->GetComponent<Humanoid>()) return h;
-    return root->gameObject()->GetComponentInChildren<Humanoid>(true);
+    if (Humanoid* h = root->GetGameObject()->GetComponent<Humanoid>()) return h;
+    return root->GetGameObject()->GetComponentInChildren<Humanoid>(true);
 }
 
 }  // namespace
@@ -81,10 +81,10 @@ Puppet::Puppet() = default;
 Puppet::~Puppet() = default;
 
 Puppet* Puppet::NearestTo(const Transform& t) {
-    for (const Transform* level = &t; level; level = level->parent()) {
-        if (Puppet* p = level->gameObject()->GetComponent<Puppet>()) return p;
-        for (Transform* child : level->children())
-            if (Puppet* p = child->gameObject()->GetComponent<Puppet>()) return p;
+    for (const Transform* level = &t; level; level = level->Parent()) {
+        if (Puppet* p = level->GetGameObject()->GetComponent<Puppet>()) return p;
+        for (Transform* child : level->Children())
+            if (Puppet* p = child->GetGameObject()->GetComponent<Puppet>()) return p;
     }
     return nullptr;
 }
@@ -99,7 +99,7 @@ Puppet* Puppet::FromBody(const Rigidbody* body) {
 
 void Puppet::SetState(PuppetState state) {
     if (state != PuppetState::Alive && state != PuppetState::Dead && state != PuppetState::Frozen) {
-        Log::Error("Puppet on '{}': there is no state {}; ignored", transform()->Path(), static_cast<int>(state));
+        Log::Error("Puppet on '{}': there is no state {}; ignored", GetTransform()->Path(), static_cast<int>(state));
         return;
     }
     _state = state;
@@ -117,14 +117,14 @@ void Puppet::SetMappingWeight(float w) { _mappingWeight = std::clamp(NonNegative
 
 void Puppet::SetMode(PuppetMode mode) {
     if (mode != PuppetMode::Active && mode != PuppetMode::Kinematic) {
-        Log::Error("Puppet on '{}': there is no mode {}; ignored", transform()->Path(), static_cast<int>(mode));
+        Log::Error("Puppet on '{}': there is no mode {}; ignored", GetTransform()->Path(), static_cast<int>(mode));
         return;
     }
     if (mode == _mode) return;
     _mode = mode;
     _held = false;
     // A puppet not set up or switched off takes its mode when it starts working.
-    if (!_initiated || !isActiveAndEnabled()) return;
+    if (!_initiated || !IsActiveAndEnabled()) return;
     if (mode == PuppetMode::Kinematic) {
         SetBodiesKinematic(true);
     } else {
@@ -139,32 +139,32 @@ void Puppet::SetMode(PuppetMode mode) {
 
 Muscle* Puppet::FindMuscle(HumanBone bone) {
     for (Muscle& m : _muscleRuntime)
-        if (m.Bone == bone) return &m;
+        if (m.bone == bone) return &m;
     return nullptr;
 }
 
 int Puppet::MuscleIndexOf(const Rigidbody* body) const {
     if (!body) return -1;
     for (const Muscle& m : _muscleRuntime)
-        if (m.Body.Get() == body) return m.Index;
+        if (m.body.Get() == body) return m.index;
     return -1;
 }
 
 void Puppet::UpdateAttached() {
     _attached.resize(_muscleRuntime.size());
     for (Muscle& m : _muscleRuntime) {
-        const bool parentAttached = m.ParentIndex < 0 || _attached[static_cast<size_t>(m.ParentIndex)];
-        _attached[static_cast<size_t>(m.Index)] = m._connected && parentAttached;
+        const bool parentAttached = m.parentIndex < 0 || _attached[static_cast<size_t>(m.parentIndex)];
+        _attached[static_cast<size_t>(m.index)] = m._connected && parentAttached;
     }
 }
 
 void Puppet::DisconnectMuscle(int index) {
     if (!_initiated || index <= 0 || index >= MuscleCount()) return;
     Muscle& m = _muscleRuntime[static_cast<size_t>(index)];
-    if (!m._connected || m.ParentIndex < 0) return;
+    if (!m._connected || m.parentIndex < 0) return;
     m._connected = false;
     UpdateAttached();
-    if (ConfigurableJoint* j = m.Joint.Get()) j->SetEnabled(false);
+    if (ConfigurableJoint* j = m.joint.Get()) j->SetEnabled(false);
 }
 
 void Puppet::ReconnectMuscle(int index) {
@@ -175,7 +175,7 @@ void Puppet::ReconnectMuscle(int index) {
     UpdateAttached();
     // Put back where its parent holds it first: a joint snapping a body in from afar kicks it.
     PlaceBodies(FinalPose::Reattach, index);
-    if (ConfigurableJoint* j = m.Joint.Get()) j->SetEnabled(true);
+    if (ConfigurableJoint* j = m.joint.Get()) j->SetEnabled(true);
     for (size_t i = 0; i < _behaviours.size(); ++i)
         if (PuppetBehaviour* b = _behaviours[i].Get()) b->OnMuscleReconnected(m);
 }
@@ -183,7 +183,7 @@ void Puppet::ReconnectMuscle(int index) {
 // ------------------------------------------------------------------ behaviours
 
 bool Puppet::Runs(const PuppetBehaviour& b) const {
-    return b.isActiveAndEnabled() && (b._forceActive || _activeBehaviour.Get() == &b);
+    return b.IsActiveAndEnabled() && (b._forceActive || _activeBehaviour.Get() == &b);
 }
 
 void Puppet::AddBehaviour(PuppetBehaviour& behaviour) {
@@ -207,11 +207,11 @@ void Puppet::ActivateBehaviour(PuppetBehaviour& behaviour) {
 }
 
 void Puppet::GatherBehaviours() {
-    Transform* root = transform()->parent() ? transform()->parent() : transform();
+    Transform* root = GetTransform()->Parent() ? GetTransform()->Parent() : GetTransform();
     std::vector<PuppetBehaviour*> found;
-    root->gameObject()->GetComponentsInChildren(found, true);
+    root->GetGameObject()->GetComponentsInChildren(found, true);
     for (PuppetBehaviour* b : found) {
-        Puppet* owner = b->_puppet ? b->_puppet.Get() : NearestTo(*b->transform());
+        Puppet* owner = b->_puppet ? b->_puppet.Get() : NearestTo(*b->GetTransform());
         if (owner == this) AddBehaviour(*b);
     }
 }
@@ -257,7 +257,7 @@ bool Puppet::BuildFromRig(std::string& outError) {
         return false;
     }
     std::vector<MuscleConfig> muscles;
-    if (!PuppetBuilder::BuildRagdoll(*transform(), *humanoid, _build, muscles, outError)) return false;
+    if (!PuppetBuilder::BuildRagdoll(*GetTransform(), *humanoid, _build, muscles, outError)) return false;
     _muscles = std::move(muscles);
     return true;
 }
@@ -276,11 +276,12 @@ bool Puppet::Ready(std::string& outWhy) const {
         return true;
     }
     for (size_t i = 0; i < _muscles.size(); ++i) {
-        const Rigidbody* body = _muscles[i].Body.Get();
+        const Rigidbody* body = _muscles[i].body.Get();
         // Bodies not registered with the physics yet would be built where they stand, with
         // their joint limits centred on that pose.
-        if (body && !body->isActiveAndEnabled()) {
-            outWhy = "the body of muscle " + std::to_string(i) + " (" + body->transform()->Path() + ") is not active";
+        if (body && !body->IsActiveAndEnabled()) {
+            outWhy =
+                "the body of muscle " + std::to_string(i) + " (" + body->GetTransform()->Path() + ") is not active";
             return false;
         }
     }
@@ -290,7 +291,7 @@ bool Puppet::Ready(std::string& outWhy) const {
 bool Puppet::TryInitiate(bool report) {
     if (_initiated) return true;
     if (_initiateFailed) return false;
-    const std::string path = transform()->Path();
+    const std::string path = GetTransform()->Path();
     std::string why;
     if (!Ready(why)) {
         if (report) {
@@ -320,7 +321,7 @@ bool Puppet::TryInitiate(bool report) {
     MeasureMuscles();
     ReadTargets(0.0f, true);
     if (PuppetSystem* s = PuppetSystem::Current())
-        for (const Muscle& m : _muscleRuntime) s->AddBody(m.Body.Get(), this);
+        for (const Muscle& m : _muscleRuntime) s->AddBody(m.body.Get(), this);
     _currentState = _state;
     _aliveBlend = _state == PuppetState::Alive ? 1.0f : 0.0f;
     _initiated = true;
@@ -335,14 +336,14 @@ bool Puppet::TryInitiate(bool report) {
     PuppetBehaviour* first = _activeBehaviour.Get();
     if (!first)
         for (const Ref<PuppetBehaviour>& b : _behaviours)
-            if (b && b->enabled()) {
+            if (b && b->Enabled()) {
                 first = b.Get();
                 break;
             }
     _activeBehaviour = nullptr;
     if (first) ActivateBehaviour(*first);
     // Switched off in content: its ragdoll waits out of the world until it is switched on.
-    if (!enabled()) {
+    if (!Enabled()) {
         SetBodiesActive(false);
         _wasDisabled = true;
     }
@@ -350,7 +351,7 @@ bool Puppet::TryInitiate(bool report) {
 }
 
 void Puppet::CheckSettings() {
-    const std::string where = "Puppet on '" + transform()->Path() + "'";
+    const std::string where = "Puppet on '" + GetTransform()->Path() + "'";
     auto check = [&](const char* field, float& value, float fallback, float high = 3.4e38f) {
         CheckSetting(where, field, value, fallback, 0.0f, high);
     };
@@ -382,43 +383,43 @@ bool Puppet::ReadConfig(std::string& outError) {
     for (size_t i = 0; i < _muscles.size(); ++i) {
         const MuscleConfig& c = _muscles[i];
         const std::string which = "muscle " + std::to_string(i);
-        Rigidbody* body = c.Body.Get();
+        Rigidbody* body = c.body.Get();
         if (!body) {
             outError = which + " has no Body";
             return false;
         }
-        if (!c.Target) {
-            outError = which + " (" + body->transform()->Path() + ") has no Target bone";
+        if (!c.target) {
+            outError = which + " (" + body->GetTransform()->Path() + ") has no Target bone";
             return false;
         }
-        if (!Math::IsFinite(c.LimitCentre) || glm::dot(c.LimitCentre, c.LimitCentre) < 1e-6f) {
+        if (!Math::IsFinite(c.limitCentre) || glm::dot(c.limitCentre, c.limitCentre) < 1e-6f) {
             outError = which + " has a LimitCentre that is not a rotation";
             return false;
         }
         Muscle m;
-        m.Index = static_cast<int>(i);
-        m.Body = body;
-        m.Target = c.Target;
-        m.Props = c.Props;
-        m.Joint = body->GetComponent<ConfigurableJoint>();
-        m.Bone = HumanBones::FromName(c.Target->gameObject()->name());
-        m._name = body->gameObject()->name();
-        m._limitCentre = glm::normalize(c.LimitCentre);
+        m.index = static_cast<int>(i);
+        m.body = body;
+        m.target = c.target;
+        m.props = c.props;
+        m.joint = body->GetComponent<ConfigurableJoint>();
+        m.bone = HumanBones::FromName(c.target->GetGameObject()->Name());
+        m._name = body->GetGameObject()->Name();
+        m._limitCentre = glm::normalize(c.limitCentre);
         for (const Muscle& other : _muscleRuntime)
-            if (other.Body.Get() == body) {
-                outError = which + " uses the body of muscle " + std::to_string(other.Index) + " again";
+            if (other.body.Get() == body) {
+                outError = which + " uses the body of muscle " + std::to_string(other.index) + " again";
                 return false;
             }
-        if (const ConfigurableJoint* j = m.Joint.Get(); j && j->connectedBody()) {
-            const int parent = MuscleIndexOf(j->connectedBody());
+        if (const ConfigurableJoint* j = m.joint.Get(); j && j->ConnectedBody()) {
+            const int parent = MuscleIndexOf(j->ConnectedBody());
             if (parent < 0) {
-                outError = which + " (" + body->transform()->Path() +
+                outError = which + " (" + body->GetTransform()->Path() +
                            ") is jointed to a body that is not an earlier muscle; list parents before children";
                 return false;
             }
-            m.ParentIndex = parent;
+            m.parentIndex = parent;
         }
-        if (i == 0 && m.ParentIndex >= 0) {
+        if (i == 0 && m.parentIndex >= 0) {
             outError = "the first muscle (the hips) must not be jointed to another muscle";
             return false;
         }
@@ -430,34 +431,34 @@ bool Puppet::ReadConfig(std::string& outError) {
 void Puppet::MeasureAnchors() {
     // From the Transforms: the physics may not have built the bodies yet.
     for (Muscle& m : _muscleRuntime) {
-        Transform* bt = m.Body->transform();
-        Transform* target = m.Target.Get();
-        const glm::vec3 p = bt->position();
-        const glm::quat r = bt->rotation();
-        const glm::quat boneInverse = glm::inverse(target->rotation());
+        Transform* bt = m.body->GetTransform();
+        Transform* target = m.target.Get();
+        const glm::vec3 p = bt->Position();
+        const glm::quat r = bt->Rotation();
+        const glm::quat boneInverse = glm::inverse(target->Rotation());
         m._boneToBodyRotation = glm::normalize(boneInverse * r);
-        m._boneToBodyPosition = boneInverse * (p - target->position());
-        m._anchorLocal = m.Joint ? m.Joint->anchor() : glm::vec3(0);
-        if (m.ParentIndex >= 0) {
-            Transform* pt = _muscleRuntime[static_cast<size_t>(m.ParentIndex)].Body->transform();
-            m._anchorInParent = glm::inverse(pt->rotation()) * (p + r * m._anchorLocal - pt->position());
+        m._boneToBodyPosition = boneInverse * (p - target->Position());
+        m._anchorLocal = m.joint ? m.joint->Anchor() : glm::vec3(0);
+        if (m.parentIndex >= 0) {
+            Transform* pt = _muscleRuntime[static_cast<size_t>(m.parentIndex)].body->GetTransform();
+            m._anchorInParent = glm::inverse(pt->Rotation()) * (p + r * m._anchorLocal - pt->Position());
         }
     }
 }
 
 void Puppet::MeasureMuscles() {
     for (Muscle& m : _muscleRuntime) {
-        Rigidbody* rb = m.Body.Get();
-        m._mass = rb->mass();
-        m._comLocal = glm::inverse(rb->rotation()) * (rb->worldCenterOfMass() - rb->position());
-        m._inertiaDiagonal = rb->inertiaTensor();
+        Rigidbody* rb = m.body.Get();
+        m._mass = rb->Mass();
+        m._comLocal = glm::inverse(rb->Rotation()) * (rb->WorldCenterOfMass() - rb->Position());
+        m._inertiaDiagonal = rb->InertiaTensor();
         m._share = 0.0f;
     }
     // A body that several muscles turn at once (the chest: its own joint, the head's and both
     // arms') gives each of them its share of its inertia, so that together they do not overshoot.
     for (Muscle& m : _muscleRuntime) {
         m._share += 1.0f;  // its own joint, or a root's turn to its target
-        if (m.ParentIndex >= 0) _muscleRuntime[static_cast<size_t>(m.ParentIndex)]._share += 1.0f;
+        if (m.parentIndex >= 0) _muscleRuntime[static_cast<size_t>(m.parentIndex)]._share += 1.0f;
     }
 }
 
@@ -475,20 +476,20 @@ float Puppet::InertiaAbout(const Muscle& m, const glm::quat& rotation, const glm
 
 void Puppet::ReadTargets(float dt, bool first) {
     for (Muscle& m : _muscleRuntime) {
-        Transform* bone = m.Target.Get();
+        Transform* bone = m.target.Get();
         if (!bone) continue;
-        const glm::vec3 bonePosition = bone->position();
-        const glm::quat boneRotation = bone->rotation();
+        const glm::vec3 bonePosition = bone->Position();
+        const glm::quat boneRotation = bone->Rotation();
         if (!Math::IsFinite(bonePosition) || !Math::IsFinite(boneRotation)) {
             // A broken pose is not followed: the muscle keeps its last target, standing still.
             m._targetVelocity = m._targetAngularVelocity = glm::vec3(0);
-            m.MappedVelocity = m.MappedAngularVelocity = glm::vec3(0);
+            m.mappedVelocity = m.mappedAngularVelocity = glm::vec3(0);
             continue;
         }
         m._boneWorldPosition = bonePosition;
         m._boneWorldRotation = boneRotation;
-        m._boneLocalPosition = bone->localPosition();
-        m._boneLocalRotation = bone->localRotation();
+        m._boneLocalPosition = bone->LocalPosition();
+        m._boneLocalRotation = bone->LocalRotation();
         const glm::quat rotation = glm::normalize(m._boneWorldRotation * m._boneToBodyRotation);
         const glm::vec3 position = m._boneWorldPosition + m._boneWorldRotation * m._boneToBodyPosition;
         glm::vec3 velocity(0), spin(0);
@@ -497,8 +498,9 @@ void Puppet::ReadTargets(float dt, bool first) {
             const glm::vec3 newCom = position + rotation * m._comLocal;
             velocity = (newCom - oldCom) / dt;
             spin = detail::RotationVector(rotation * glm::inverse(m._targetRotation)) / dt;
-            if (glm::dot(velocity, velocity) > MaxTargetSpeed * MaxTargetSpeed || glm::dot(spin, spin) > MaxTargetSpin * MaxTargetSpin ||
-                !Math::IsFinite(velocity) || !Math::IsFinite(spin)) {
+            if (glm::dot(velocity, velocity) > MaxTargetSpeed * MaxTargetSpeed ||
+                glm::dot(spin, spin) > MaxTargetSpin * MaxTargetSpin || !Math::IsFinite(velocity) ||
+                !Math::IsFinite(spin)) {
                 velocity = glm::vec3(0);
                 spin = glm::vec3(0);
             }
@@ -507,10 +509,10 @@ void Puppet::ReadTargets(float dt, bool first) {
         m._targetRotation = rotation;
         m._targetVelocity = velocity;
         m._targetAngularVelocity = spin;
-        m.MappedVelocity = velocity;
-        m.MappedAngularVelocity = spin;
+        m.mappedVelocity = velocity;
+        m.mappedAngularVelocity = spin;
     }
-    _readTime = Time::time();
+    _readTime = Time::GetTime();
     _hasRead = true;
 }
 
@@ -522,7 +524,7 @@ void Puppet::RestoreTargets() {
     _mapped = false;
     if (!_fixTargetTransforms) return;
     for (const Muscle& m : _muscleRuntime)
-        if (Transform* bone = m.Target.Get()) {
+        if (Transform* bone = m.target.Get()) {
             bone->SetLocalPosition(m._boneLocalPosition);
             bone->SetLocalRotation(m._boneLocalRotation);
         }
@@ -558,8 +560,8 @@ void Puppet::UpdateRest(float dt) {
     float v2 = 0.0f, w2 = 0.0f;
     int n = 0;
     for (const Muscle& m : _muscleRuntime)
-        if (const Rigidbody* rb = m.Body.Get(); rb && rb->isActiveAndEnabled()) {
-            const glm::vec3 v = rb->velocity(), w = rb->angularVelocity();
+        if (const Rigidbody* rb = m.body.Get(); rb && rb->IsActiveAndEnabled()) {
+            const glm::vec3 v = rb->Velocity(), w = rb->AngularVelocity();
             v2 += glm::dot(v, v);
             w2 += glm::dot(w, w);
             ++n;
@@ -579,7 +581,7 @@ void Puppet::UpdateRest(float dt) {
         _held = true;
     } else {
         for (const Muscle& m : _muscleRuntime)
-            if (Rigidbody* rb = m.Body.Get()) rb->Sleep();
+            if (Rigidbody* rb = m.body.Get()) rb->Sleep();
         _slept = true;
     }
 }
@@ -619,16 +621,16 @@ void Puppet::MuscleCollided(int muscle, const Collision& collision) {
 // ------------------------------------------------------------------ physics
 
 void Puppet::DriveKinematic(float dt) {
-    const float lead = std::clamp(static_cast<float>(Time::time() - _readTime), 0.0f, MaxLead);
+    const float lead = std::clamp(static_cast<float>(Time::GetTime() - _readTime), 0.0f, MaxLead);
     for (Muscle& m : _muscleRuntime) {
-        Rigidbody* rb = m.Body.Get();
-        if (!rb || !_attached[static_cast<size_t>(m.Index)]) continue;
+        Rigidbody* rb = m.body.Get();
+        if (!rb || !_attached[static_cast<size_t>(m.index)]) continue;
         const glm::quat r = detail::Advance(m._targetRotation, m._targetAngularVelocity, lead);
         const glm::vec3 com = m._targetPosition + m._targetRotation * m._comLocal + m._targetVelocity * lead;
         const glm::vec3 p = com - r * m._comLocal;
         // A model that jumped (a respawn, a teleport) is followed by a jump too: swept there,
         // a kinematic body would hit everything on the way at hundreds of metres a second.
-        if (glm::distance(p, rb->position()) > MaxTargetSpeed * dt) {
+        if (glm::distance(p, rb->Position()) > MaxTargetSpeed * dt) {
             rb->SetPosition(p);
             rb->SetRotation(r);
             continue;
@@ -653,12 +655,12 @@ void Puppet::Pin(Muscle& m, float weight, float dt) {
     // at 50 Hz; the pin also carries its share of the body's weight, so a pinned body does not
     // sag below its target.
     glm::vec3 a = (kp * delta + (kp * dt + kd) * relative) / (1.0f + kp * dt * dt + kd * dt);
-    a -= Physics::gravity() * std::min(w, 1.0f);
+    a -= Physics::Gravity() * std::min(w, 1.0f);
     m._rb->AddForce(detail::ClampLength(a, _pinMaxAcceleration), ForceMode::Acceleration);
 }
 
 void Puppet::Turn(Muscle& m, float spring, float damper, float feedForward, float maxTorque, float dt) {
-    Muscle* parent = m.ParentIndex >= 0 && m._connected ? &_muscleRuntime[static_cast<size_t>(m.ParentIndex)] : nullptr;
+    Muscle* parent = m.parentIndex >= 0 && m._connected ? &_muscleRuntime[static_cast<size_t>(m.parentIndex)] : nullptr;
     glm::quat desired = m._stepRotation;
     glm::vec3 relativeSpin = m._bodySpin;
     glm::vec3 targetSpin = m._stepAngularVelocity;
@@ -670,7 +672,8 @@ void Puppet::Turn(Muscle& m, float spring, float damper, float feedForward, floa
     }
     const glm::vec3 error = detail::RotationVector(desired * glm::inverse(m._bodyRotation));
     const glm::vec3 spinError = targetSpin * feedForward - relativeSpin;
-    const glm::vec3 accel = (spring * error + (spring * dt + damper) * spinError) / (1.0f + spring * dt * dt + damper * dt);
+    const glm::vec3 accel =
+        (spring * error + (spring * dt + damper) * spinError) / (1.0f + spring * dt * dt + damper * dt);
     const float a2 = glm::dot(accel, accel);
     if (a2 < 1e-12f) return;
     // The inertia the turn meets along its own axis: about the joint, the two bodies it joins
@@ -691,7 +694,7 @@ void Puppet::Turn(Muscle& m, float spring, float damper, float feedForward, floa
 }
 
 void Puppet::DriveMuscles(float dt) {
-    const float lead = std::clamp(static_cast<float>(Time::time() - _readTime), 0.0f, MaxLead);
+    const float lead = std::clamp(static_cast<float>(Time::GetTime() - _readTime), 0.0f, MaxLead);
     const bool alive = _currentState == PuppetState::Alive;
     const float b = _aliveBlend;
     const float statePin = b;
@@ -702,14 +705,14 @@ void Puppet::DriveMuscles(float dt) {
         m._stepRotation = detail::Advance(m._targetRotation, m._targetAngularVelocity, lead);
         m._stepPosition = m._targetPosition + m._targetRotation * m._comLocal + m._targetVelocity * lead;
         m._stepAngularVelocity = m._targetAngularVelocity;
-        Rigidbody* rb = m.Body.Get();
+        Rigidbody* rb = m.body.Get();
         m._rb = rb;
-        m._moves = rb && rb->isActiveAndEnabled() && !rb->isKinematic();
+        m._moves = rb && rb->IsActiveAndEnabled() && !rb->IsKinematic();
         if (!m._moves) continue;
-        m._bodyRotation = rb->rotation();
-        m._bodyCom = rb->worldCenterOfMass();
-        m._bodyVelocity = rb->velocity();
-        m._bodySpin = rb->angularVelocity();
+        m._bodyRotation = rb->Rotation();
+        m._bodyCom = rb->WorldCenterOfMass();
+        m._bodyVelocity = rb->Velocity();
+        m._bodySpin = rb->AngularVelocity();
     }
     for (Muscle& m : _muscleRuntime) {
         if (!m._moves) continue;
@@ -718,19 +721,19 @@ void Puppet::DriveMuscles(float dt) {
                         glm::dot(m._bodySpin, m._bodySpin) < RestAngular * RestAngular) ||
                        m._rb->IsSleeping()))
             continue;
-        const bool attached = _attached[static_cast<size_t>(m.Index)] != 0;
-        const MuscleWeights& props = m.Props;
-        const MuscleWeights& mult = m.Multipliers;
-        const float pin = attached ? NonNegative(_pinWeight * props.PinWeight * mult.PinWeight * statePin) : 0.0f;
-        const float maxTorque = _maxMuscleTorque * NonNegative(props.MaxForce) * NonNegative(mult.MaxForce);
+        const bool attached = _attached[static_cast<size_t>(m.index)] != 0;
+        const MuscleWeights& props = m.props;
+        const MuscleWeights& mult = m.multipliers;
+        const float pin = attached ? NonNegative(_pinWeight * props.pinWeight * mult.pinWeight * statePin) : 0.0f;
+        const float maxTorque = _maxMuscleTorque * NonNegative(props.maxForce) * NonNegative(mult.maxForce);
         Pin(m, pin, dt);
-        if (m.ParentIndex < 0 || !m._connected) {
+        if (m.parentIndex < 0 || !m._connected) {
             // Nothing to push against: a root only keeps its target's orientation while pinned.
             if (pin > 0.0f && attached) Turn(m, pin * _muscleSpring, pin * _muscleDamper, 1.0f, maxTorque, dt);
             continue;
         }
-        const float weight = NonNegative(_muscleWeight * props.MuscleWeight * mult.MuscleWeight * stateMuscle);
-        const float damper = NonNegative(props.MuscleDamper * mult.MuscleDamper * stateDamper);
+        const float weight = NonNegative(_muscleWeight * props.muscleWeight * mult.muscleWeight * stateMuscle);
+        const float damper = NonNegative(props.muscleDamper * mult.muscleDamper * stateDamper);
         if (weight <= 0.0f && damper <= 0.0f) continue;
         Turn(m, weight * _muscleSpring, damper * _muscleDamper, std::min(weight, 1.0f), maxTorque, dt);
     }
@@ -738,16 +741,16 @@ void Puppet::DriveMuscles(float dt) {
 
 void Puppet::Map() {
     for (const Muscle& m : _muscleRuntime) {
-        if (!_attached[static_cast<size_t>(m.Index)]) continue;
-        Transform* bone = m.Target.Get();
-        Rigidbody* rb = m.Body.Get();
+        if (!_attached[static_cast<size_t>(m.index)]) continue;
+        Transform* bone = m.target.Get();
+        Rigidbody* rb = m.body.Get();
         if (!bone || !rb) continue;
-        const float w = std::clamp(_mappingWeight * m.Props.MappingWeight * m.Multipliers.MappingWeight, 0.0f, 1.0f);
+        const float w = std::clamp(_mappingWeight * m.props.mappingWeight * m.multipliers.mappingWeight, 0.0f, 1.0f);
         if (!(w > 0.0f)) continue;
         // The Transform, not the body: it shows the interpolated pose the frame is drawn with.
-        const Transform* bt = rb->transform();
-        glm::quat rotation = bt->rotation() * glm::inverse(m._boneToBodyRotation);
-        glm::vec3 position = bt->position() - rotation * m._boneToBodyPosition;
+        const Transform* bt = rb->GetTransform();
+        glm::quat rotation = bt->Rotation() * glm::inverse(m._boneToBodyRotation);
+        glm::vec3 position = bt->Position() - rotation * m._boneToBodyPosition;
         if (w < 1.0f) {
             rotation = Math::Slerp(m._boneWorldRotation, rotation, w);
             position = Math::Lerp(m._boneWorldPosition, position, w);
@@ -761,17 +764,17 @@ void Puppet::Map() {
 
 void Puppet::SetBodiesActive(bool active) {
     for (const Muscle& m : _muscleRuntime)
-        if (Rigidbody* rb = m.Body.Get()) rb->gameObject()->SetActive(active);
+        if (Rigidbody* rb = m.body.Get()) rb->GetGameObject()->SetActive(active);
 }
 
 void Puppet::SetBodiesKinematic(bool kinematic) {
     for (const Muscle& m : _muscleRuntime)
-        if (Rigidbody* rb = m.Body.Get()) rb->SetIsKinematic(kinematic);
+        if (Rigidbody* rb = m.body.Get()) rb->SetIsKinematic(kinematic);
 }
 
 void Puppet::WakeBodies() {
     for (const Muscle& m : _muscleRuntime)
-        if (Rigidbody* rb = m.Body.Get()) rb->WakeUp();
+        if (Rigidbody* rb = m.body.Get()) rb->WakeUp();
 }
 
 void Puppet::BuildJointsInCentrePose() {
@@ -783,26 +786,26 @@ void Puppet::BuildJointsInCentrePose() {
     std::vector<Pose>& centre = _scratch;
     std::vector<Pose> saved(_muscleRuntime.size());
     for (const Muscle& m : _muscleRuntime) {
-        const Transform* t = m.Body->transform();
-        saved[static_cast<size_t>(m.Index)] = {t->position(), t->rotation()};
+        const Transform* t = m.body->GetTransform();
+        saved[static_cast<size_t>(m.index)] = {t->Position(), t->Rotation()};
     }
     for (const Muscle& m : _muscleRuntime) {
-        const size_t i = static_cast<size_t>(m.Index);
-        if (m.ParentIndex < 0) {
+        const size_t i = static_cast<size_t>(m.index);
+        if (m.parentIndex < 0) {
             centre[i] = saved[i];
             continue;
         }
-        const Pose& p = centre[static_cast<size_t>(m.ParentIndex)];
+        const Pose& p = centre[static_cast<size_t>(m.parentIndex)];
         const glm::quat r = glm::normalize(p.rotation * m._limitCentre);
         centre[i] = {p.position + p.rotation * m._anchorInParent - r * m._anchorLocal, r};
     }
     for (const Muscle& m : _muscleRuntime)
-        m.Body->transform()->SetPositionAndRotation(centre[static_cast<size_t>(m.Index)].position,
-                                                    centre[static_cast<size_t>(m.Index)].rotation);
+        m.body->GetTransform()->SetPositionAndRotation(centre[static_cast<size_t>(m.index)].position,
+                                                       centre[static_cast<size_t>(m.index)].rotation);
     physics->SyncTransforms();
     for (const Muscle& m : _muscleRuntime)
-        m.Body->transform()->SetPositionAndRotation(saved[static_cast<size_t>(m.Index)].position,
-                                                    saved[static_cast<size_t>(m.Index)].rotation);
+        m.body->GetTransform()->SetPositionAndRotation(saved[static_cast<size_t>(m.index)].position,
+                                                       saved[static_cast<size_t>(m.index)].rotation);
     physics->SyncTransforms();
 }
 
@@ -810,18 +813,19 @@ void Puppet::PlaceBodies(FinalPose final, int reattached) {
     PhysicsWorld* physics = PhysicsWorld::Current();
     std::vector<Pose>& out = _scratch;
     for (const Muscle& m : _muscleRuntime) {
-        const size_t i = static_cast<size_t>(m.Index);
-        const Transform* t = m.Body ? m.Body->transform() : nullptr;
-        Pose pose = t ? Pose{t->position(), t->rotation()} : Pose{};
+        const size_t i = static_cast<size_t>(m.index);
+        const Transform* t = m.body ? m.body->GetTransform() : nullptr;
+        Pose pose = t ? Pose{t->Position(), t->Rotation()} : Pose{};
         if (final == FinalPose::Targets) {
             pose = {m._targetPosition, m._targetRotation};
-        } else if (final == FinalPose::Reattach && m.ParentIndex >= 0) {
+        } else if (final == FinalPose::Reattach && m.parentIndex >= 0) {
             bool below = false;
-            for (int j = m.Index; j >= 0 && !below; j = _muscleRuntime[static_cast<size_t>(j)].ParentIndex) below = j == reattached;
+            for (int j = m.index; j >= 0 && !below; j = _muscleRuntime[static_cast<size_t>(j)].parentIndex)
+                below = j == reattached;
             if (below) {
                 // Where its parent holds it, in the target's pose relative to the parent.
-                const Muscle& p = _muscleRuntime[static_cast<size_t>(m.ParentIndex)];
-                const Pose& pp = out[static_cast<size_t>(m.ParentIndex)];
+                const Muscle& p = _muscleRuntime[static_cast<size_t>(m.parentIndex)];
+                const Pose& pp = out[static_cast<size_t>(m.parentIndex)];
                 const glm::quat r = glm::normalize(pp.rotation * glm::inverse(p._targetRotation) * m._targetRotation);
                 pose = {pp.position + pp.rotation * m._anchorInParent - r * m._anchorLocal, r};
             }
@@ -829,15 +833,15 @@ void Puppet::PlaceBodies(FinalPose final, int reattached) {
         out[i] = pose;
     }
     for (const Muscle& m : _muscleRuntime)
-        if (Rigidbody* rb = m.Body.Get())
-            rb->transform()->SetPositionAndRotation(out[static_cast<size_t>(m.Index)].position,
-                                                    out[static_cast<size_t>(m.Index)].rotation);
+        if (Rigidbody* rb = m.body.Get())
+            rb->GetTransform()->SetPositionAndRotation(out[static_cast<size_t>(m.index)].position,
+                                                       out[static_cast<size_t>(m.index)].rotation);
     if (physics) physics->SyncTransforms();
     if (final != FinalPose::Targets) return;
     for (const Muscle& m : _muscleRuntime)
-        if (Rigidbody* rb = m.Body.Get(); rb && !rb->isKinematic()) {
-            rb->SetVelocity(m.MappedVelocity);
-            rb->SetAngularVelocity(m.MappedAngularVelocity);
+        if (Rigidbody* rb = m.body.Get(); rb && !rb->IsKinematic()) {
+            rb->SetVelocity(m.mappedVelocity);
+            rb->SetAngularVelocity(m.mappedAngularVelocity);
         }
 }
 

@@ -32,8 +32,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/puppet/Muscle.h"
 #include "engine/puppet/MuscleConfig.h"
 #include "engine/puppet/PuppetBehaviour.h"
@@ -107,7 +107,8 @@ public:
     // ---- behaviours
     const std::vector<Ref<PuppetBehaviour>>& Behaviours() const { return _behaviours; }
     PuppetBehaviour* ActiveBehaviour() const { return _activeBehaviour.Get(); }
-    template <class T> T* GetBehaviour() const;
+    template <class T>
+    T* GetBehaviour() const;
     // Behaviours reach the puppet through these.
     void ActivateBehaviour(PuppetBehaviour& behaviour);
     void AddBehaviour(PuppetBehaviour& behaviour);
@@ -237,8 +238,8 @@ private:
     bool _wasDisabled = false;
     bool _hasRead = false;
     bool _mapped = false;  // the last write moved the model's bones
-    bool _held = false;   // frozen at rest: the bodies are kinematic
-    bool _slept = false;  // dead at rest: put to sleep (until something wakes it)
+    bool _held = false;    // frozen at rest: the bodies are kinematic
+    bool _slept = false;   // dead at rest: put to sleep (until something wakes it)
     float _restTimer = 0.0f;
     double _readTime = 0.0;
 };

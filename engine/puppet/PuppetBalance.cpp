@@ -5,13 +5,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SettingCheck.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/MuscleCollision.h"
 #include "engine/puppet/Puppet.h"
-#include "engine/core/SettingCheck.h"
 
 namespace Engine {
 
@@ -70,7 +70,7 @@ PuppetBalance::PuppetBalance() {
 }
 
 void PuppetBalance::OnInitiate() {
-    const std::string where = "PuppetBalance on '" + transform()->Path() + "'";
+    const std::string where = "PuppetBalance on '" + GetTransform()->Path() + "'";
     CheckSetting(where, "_knockOutDistance", _knockOutDistance, DefaultKnockOutDistance);
     CheckSetting(where, "_knockOutSpeed", _knockOutSpeed, DefaultKnockOutSpeed);
     CheckSetting(where, "_knockOutTime", _knockOutTime, DefaultKnockOutTime);
@@ -88,8 +88,8 @@ void PuppetBalance::LoseBalance() {
     _downTime = 0.0f;
     _offTime = 0.0f;
     for (Muscle& m : p->Muscles()) {
-        m.Multipliers.PinWeight = 0.0f;
-        m.Multipliers.MuscleWeight = _unpinnedMuscleWeight;
+        m.multipliers.pinWeight = 0.0f;
+        m.multipliers.muscleWeight = _unpinnedMuscleWeight;
     }
     _onLoseBalance.Fire(p);
 }
@@ -102,12 +102,12 @@ void PuppetBalance::GetUp() {
 
 void PuppetBalance::StartGetUp() {
     Puppet* p = GetPuppet();
-    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    const Rigidbody* hips = p->Muscles()[0].body.Get();
     if (!hips) return;
     // Belly down when the front of the pelvis faces the ground.
-    const bool prone = glm::dot(hips->transform()->forward(), Math::Up) < 0.0f;
+    const bool prone = glm::dot(hips->GetTransform()->Forward(), Math::Up) < 0.0f;
     _balance = BalanceState::GetUp;
-    for (Muscle& m : p->Muscles()) m.Multipliers.MuscleWeight = 1.0f;
+    for (Muscle& m : p->Muscles()) m.multipliers.muscleWeight = 1.0f;
     if (_alignTargetOnGetUp) AlignTarget(prone);
     (prone ? _onGetUpProne : _onGetUpSupine).Fire(p);
 }
@@ -115,22 +115,22 @@ void PuppetBalance::StartGetUp() {
 void PuppetBalance::AlignTarget(bool prone) {
     Puppet* p = GetPuppet();
     Transform* root = p->TargetRoot();
-    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    const Rigidbody* hips = p->Muscles()[0].body.Get();
     if (!root || !hips) return;
-    const glm::vec3 towardsHead = Math::ProjectOnPlane(hips->transform()->up(), Math::Up);
+    const glm::vec3 towardsHead = Math::ProjectOnPlane(hips->GetTransform()->Up(), Math::Up);
     glm::vec3 facing = prone ? towardsHead : -towardsHead;
-    if (glm::dot(facing, facing) < 1e-6f) facing = Math::ProjectOnPlane(root->forward(), Math::Up);
+    if (glm::dot(facing, facing) < 1e-6f) facing = Math::ProjectOnPlane(root->Forward(), Math::Up);
     if (glm::dot(facing, facing) < 1e-6f) facing = Math::Forward;
-    root->SetPositionAndRotation(hips->position(), Math::LookRotation(glm::normalize(facing), Math::Up));
+    root->SetPositionAndRotation(hips->Position(), Math::LookRotation(glm::normalize(facing), Math::Up));
     GroundTarget(_groundLayers);
 }
 
 bool PuppetBalance::Regain(float dt) {
     bool done = true;
     for (Muscle& m : GetPuppet()->Muscles()) {
-        m.Multipliers.PinWeight = Math::MoveTowards(m.Multipliers.PinWeight, 1.0f, dt * _regainPinSpeed);
-        m.Multipliers.MuscleWeight = Math::MoveTowards(m.Multipliers.MuscleWeight, 1.0f, dt * _regainPinSpeed);
-        done = done && m.Multipliers.PinWeight >= 1.0f && m.Multipliers.MuscleWeight >= 1.0f;
+        m.multipliers.pinWeight = Math::MoveTowards(m.multipliers.pinWeight, 1.0f, dt * _regainPinSpeed);
+        m.multipliers.muscleWeight = Math::MoveTowards(m.multipliers.muscleWeight, 1.0f, dt * _regainPinSpeed);
+        done = done && m.multipliers.pinWeight >= 1.0f && m.multipliers.muscleWeight >= 1.0f;
     }
     return done;
 }
@@ -140,7 +140,7 @@ void PuppetBalance::OnActivate() {
     if (!p || p->MuscleCount() == 0) return;
     // Taking over from a behaviour that left the body limp (a fall that ended at rest): get up
     // as soon as it is still, without waiting out the delay again.
-    if (p->Muscles()[0].Multipliers.PinWeight < 0.5f) {
+    if (p->Muscles()[0].multipliers.pinWeight < 0.5f) {
         _balance = BalanceState::Unpinned;
         _downTime = _getUpDelay;
     } else {
@@ -149,7 +149,8 @@ void PuppetBalance::OnActivate() {
 }
 
 void PuppetBalance::OnReactivate() {
-    if (Puppet* p = GetPuppet(); p && p->IsAlive() && _balance != BalanceState::Unpinned) _balance = BalanceState::Normal;
+    if (Puppet* p = GetPuppet(); p && p->IsAlive() && _balance != BalanceState::Unpinned)
+        _balance = BalanceState::Normal;
 }
 
 void PuppetBalance::OnResurrect() {
@@ -159,7 +160,7 @@ void PuppetBalance::OnResurrect() {
     // get-up clip starting from lying) would be knocked straight over again. Whatever had
     // the body when it died (a fall) hands it back.
     if (!IsActive()) Activate();
-    for (Muscle& m : p->Muscles()) m.Multipliers.PinWeight = 0.0f;
+    for (Muscle& m : p->Muscles()) m.multipliers.pinWeight = 0.0f;
     _balance = BalanceState::GetUp;
     _offTime = 0.0f;
 }
@@ -177,9 +178,9 @@ void PuppetBalance::OnPuppetFixedUpdate(float dt) {
             }
             bool off = false;
             for (const Muscle& m : p->Muscles())
-                if (m.Props.PinWeight > 0.0f && m.IsConnected() &&
-                    ((CanKnockOut(m.Bone) && m.PositionOffset() > _knockOutDistance) ||
-                     (IsTrunk(m.Bone) && m.VelocityOffset() > _knockOutSpeed))) {
+                if (m.props.pinWeight > 0.0f && m.IsConnected() &&
+                    ((CanKnockOut(m.bone) && m.PositionOffset() > _knockOutDistance) ||
+                     (IsTrunk(m.bone) && m.VelocityOffset() > _knockOutSpeed))) {
                     off = true;
                     break;
                 }
@@ -189,8 +190,8 @@ void PuppetBalance::OnPuppetFixedUpdate(float dt) {
         }
         case BalanceState::Unpinned: {
             _downTime += dt;
-            const Rigidbody* hips = p->Muscles()[0].Body.Get();
-            const float speed = hips ? glm::length(hips->velocity()) : 0.0f;
+            const Rigidbody* hips = p->Muscles()[0].body.Get();
+            const float speed = hips ? glm::length(hips->Velocity()) : 0.0f;
             if (_canGetUp && steady && _downTime >= _getUpDelay && speed < _maxGetUpVelocity) StartGetUp();
             break;
         }
@@ -205,20 +206,20 @@ void PuppetBalance::OnPuppetFixedUpdate(float dt) {
 
 void PuppetBalance::OnMuscleCollision(const MuscleCollision& c) {
     Puppet* p = GetPuppet();
-    if (!p || _balance != BalanceState::Normal || c.IsInternal || !p->IsAlive()) return;
-    const Collider* other = c.Contact.collider;
+    if (!p || _balance != BalanceState::Normal || c.isInternal || !p->IsAlive()) return;
+    const Collider* other = c.contact.collider;
     if (!other) return;
-    const int layer = other->gameObject()->layer();
+    const int layer = other->GetGameObject()->Layer();
     if (!_collisionLayers.Contains(layer)) return;
-    if (IsLeg(c.Hit.Bone) && _groundLayers.Contains(layer)) return;
-    const float impulse = glm::length(c.Contact.impulse);
+    if (IsLeg(c.hit.bone) && _groundLayers.Contains(layer)) return;
+    const float impulse = glm::length(c.contact.impulse);
     if (!(_collisionImpulseThreshold > 0.0f)) return;
     if (impulse >= _collisionImpulseThreshold) {
         LoseBalance();
         return;
     }
     // A knock below the threshold loosens the limb it hits; the pin comes back in Normal.
-    c.Hit.Multipliers.PinWeight = std::max(0.0f, c.Hit.Multipliers.PinWeight - impulse / _collisionImpulseThreshold);
+    c.hit.multipliers.pinWeight = std::max(0.0f, c.hit.multipliers.pinWeight - impulse / _collisionImpulseThreshold);
 }
 
 }  // namespace Engine

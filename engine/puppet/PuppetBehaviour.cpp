@@ -12,10 +12,12 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PuppetBehaviour) { t.Field("_puppet", &PuppetBehaviour::_puppet).Method("Activate", &PuppetBehaviour::Activate); }
+SANDBOX_REGISTER(PuppetBehaviour) {
+    t.Field("_puppet", &PuppetBehaviour::_puppet).Method("Activate", &PuppetBehaviour::Activate);
+}
 
 void PuppetBehaviour::OnCreate() {
-    if (!_puppet) _puppet = Puppet::NearestTo(*transform());
+    if (!_puppet) _puppet = Puppet::NearestTo(*GetTransform());
     if (Puppet* p = _puppet.Get()) p->AddBehaviour(*this);
 }
 
@@ -27,7 +29,7 @@ bool PuppetBehaviour::IsActive() const {
 }
 
 void PuppetBehaviour::Activate() {
-    if (!_puppet) _puppet = Puppet::NearestTo(*transform());
+    if (!_puppet) _puppet = Puppet::NearestTo(*GetTransform());
     if (Puppet* p = _puppet.Get()) p->ActivateBehaviour(*this);
 }
 
@@ -35,11 +37,11 @@ bool PuppetBehaviour::GroundTarget(LayerMask groundLayers, float maxDistance) {
     Puppet* p = _puppet.Get();
     Transform* root = p ? p->TargetRoot() : nullptr;
     if (!root || groundLayers.IsEmpty() || !(maxDistance > 0.0f)) return false;
-    const glm::vec3 down = -root->up();
-    const glm::vec3 origin = root->position() - down;
+    const glm::vec3 down = -root->Up();
+    const glm::vec3 origin = root->Position() - down;
     std::array<RaycastHit, 16> hits;
-    const int n = Physics::RaycastNonAlloc(origin, down, hits, maxDistance + 1.0f, groundLayers,
-                                           QueryTriggerInteraction::Ignore);
+    const int n =
+        Physics::RaycastNonAlloc(origin, down, hits, maxDistance + 1.0f, groundLayers, QueryTriggerInteraction::Ignore);
     // Unsorted, and the ragdoll itself may lie under the model: the nearest hit that is not ours.
     const RaycastHit* best = nullptr;
     for (int i = 0; i < n; ++i) {

@@ -10,8 +10,8 @@
 //
 // OnInitiate runs when the puppet is set up, which may come before the behaviour's own OnCreate.
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/physics/LayerMask.h"
 
 namespace Engine {

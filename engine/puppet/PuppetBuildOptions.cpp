@@ -6,13 +6,13 @@
 namespace Engine {
 
 SANDBOX_REGISTER(PuppetBuildOptions) {
-    t.Field("TotalMass", &PuppetBuildOptions::TotalMass)
-        .Field("Layer", &PuppetBuildOptions::Layer)
-        .Field("Drag", &PuppetBuildOptions::Drag)
-        .Field("AngularDrag", &PuppetBuildOptions::AngularDrag)
-        .Field("Interpolate", &PuppetBuildOptions::Interpolate)
-        .Field("ContinuousCollision", &PuppetBuildOptions::ContinuousCollision)
-        .Field("Material", &PuppetBuildOptions::Material);
+    t.Field("TotalMass", &PuppetBuildOptions::totalMass)
+        .Field("Layer", &PuppetBuildOptions::layer)
+        .Field("Drag", &PuppetBuildOptions::drag)
+        .Field("AngularDrag", &PuppetBuildOptions::angularDrag)
+        .Field("Interpolate", &PuppetBuildOptions::interpolate)
+        .Field("ContinuousCollision", &PuppetBuildOptions::continuousCollision)
+        .Field("Material", &PuppetBuildOptions::material);
 }
 
 }  // namespace Engine

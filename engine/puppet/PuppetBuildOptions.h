@@ -13,18 +13,18 @@ struct PuppetBuildOptions {
 
 public:
     // Mass of the whole body in kg, shared out by the rig's segment masses.
-    float TotalMass = 75.0f;
+    float totalMass = 75.0f;
     // Layer of the ragdoll bodies; -1 takes the animated model's layer.
-    int Layer = -1;
-    float Drag = 0.0f;
-    float AngularDrag = 0.05f;
+    int layer = -1;
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
     // Interpolated bodies draw smoothly when frames and 50 Hz physics steps do not line up.
-    bool Interpolate = true;
+    bool interpolate = true;
     // Sweeps against tunnelling. Off by default: the sweeps of small jointed bodies resting on
     // the ground make the limbs twitch, and a limb is thick enough for the speeds a body falls at.
-    bool ContinuousCollision = false;
+    bool continuousCollision = false;
     // Null: the engine's default material.
-    std::shared_ptr<PhysicMaterial> Material;
+    std::shared_ptr<PhysicMaterial> material;
 };
 
 }  // namespace Engine

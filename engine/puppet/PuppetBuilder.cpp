@@ -83,7 +83,7 @@ void AddShape(GameObject& go, const BodyPart& part, const PuppetBuildOptions& op
         sphere->SetCenter(part.center);
         c = sphere;
     }
-    if (c && options.Material) c->SetSharedMaterial(options.Material);
+    if (c && options.material) c->SetSharedMaterial(options.material);
 }
 
 struct Pose {
@@ -94,19 +94,19 @@ struct Pose {
 }  // namespace
 
 const std::array<HumanBone, PuppetBuilder::MuscleCount>& PuppetBuilder::MuscleBones() {
-    static const std::array<HumanBone, MuscleCount> bones = [] {
+    static const std::array<HumanBone, MuscleCount> Bones = [] {
         std::array<HumanBone, MuscleCount> b{};
         for (int i = 0; i < MuscleCount; ++i) b[static_cast<size_t>(i)] = Bodies[i].bone;
         return b;
     }();
-    return bones;
+    return Bones;
 }
 
 bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& humanoid, const PuppetBuildOptions& options,
                                  std::vector<MuscleConfig>& outMuscles, std::string& outError) {
     outMuscles.clear();
     if (!humanoid.IsValid()) {
-        outError = humanoid.transform()->Path() + " has no complete humanoid skeleton";
+        outError = humanoid.GetTransform()->Path() + " has no complete humanoid skeleton";
         return false;
     }
     PhysicsWorld* physics = PhysicsWorld::Current();
@@ -114,18 +114,18 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         outError = "there is no physics world to build the ragdoll in";
         return false;
     }
-    if (!ragdollParent.gameObject()->activeInHierarchy()) {
+    if (!ragdollParent.GetGameObject()->ActiveInHierarchy()) {
         // Bodies made inactive would be built wherever they are when they first wake, and their
         // joints' limits centred on that pose.
         outError = ragdollParent.Path() + " is inactive; the ragdoll must be built on an active object";
         return false;
     }
-    if (!(options.TotalMass > 0)) {
-        outError = "the ragdoll's total mass must be positive, got " + std::to_string(options.TotalMass);
+    if (!(options.totalMass > 0)) {
+        outError = "the ragdoll's total mass must be positive, got " + std::to_string(options.totalMass);
         return false;
     }
     const HumanoidRig& rig = humanoid.Rig();
-    const int layer = options.Layer >= 0 && options.Layer < 32 ? options.Layer : humanoid.gameObject()->layer();
+    const int layer = options.layer >= 0 && options.layer < 32 ? options.layer : humanoid.GetGameObject()->Layer();
 
     // The pose the joints are built in: the hips where the model's are, every joint at the centre
     // of its limits.
@@ -138,12 +138,13 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         const HumanJointLimits* joint = HumanJointLimits::For(bone);
         if (!joint) {
             Transform* hips = humanoid.Bone(bone);
-            centre[static_cast<size_t>(i)] = {hips->position(), hips->rotation()};
+            centre[static_cast<size_t>(i)] = {hips->Position(), hips->Rotation()};
             continue;
         }
-        const Pose& parent = centre[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(joint->Parent))])];
-        const glm::vec3 offset = rig.RestPosition(bone) - rig.RestPosition(joint->Parent);
-        centre[static_cast<size_t>(i)] = {parent.position + parent.rotation * offset, parent.rotation * joint->Centre};
+        const Pose& parent =
+            centre[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(joint->parent))])];
+        const glm::vec3 offset = rig.RestPosition(bone) - rig.RestPosition(joint->parent);
+        centre[static_cast<size_t>(i)] = {parent.position + parent.rotation * offset, parent.rotation * joint->centre};
     }
 
     std::array<Rigidbody*, MuscleCount> bodies{};
@@ -151,8 +152,8 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         const BodyDef& def = Bodies[i];
         GameObject* go = GameObject::Create(std::string(HumanBones::Name(def.bone)), &ragdollParent);
         go->SetLayer(layer);
-        go->transform()->SetPositionAndRotation(centre[static_cast<size_t>(i)].position,
-                                                centre[static_cast<size_t>(i)].rotation);
+        go->GetTransform()->SetPositionAndRotation(centre[static_cast<size_t>(i)].position,
+                                                   centre[static_cast<size_t>(i)].rotation);
         AddShape(*go, rig.Part(def.bone), options);
         float massShare = rig.MassFraction(def.bone);
         for (B rider : def.riders) {
@@ -160,33 +161,34 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
             massShare += rig.MassFraction(rider);
             const BodyPart& part = rig.Part(rider);
             if (part.shape == PartShape::None) continue;
-            GameObject* piece = GameObject::Create(std::string(HumanBones::Name(rider)), go->transform());
+            GameObject* piece = GameObject::Create(std::string(HumanBones::Name(rider)), go->GetTransform());
             piece->SetLayer(layer);
-            piece->transform()->SetLocalPosition(rig.RestPosition(rider) - rig.RestPosition(def.bone));
+            piece->GetTransform()->SetLocalPosition(rig.RestPosition(rider) - rig.RestPosition(def.bone));
             AddShape(*piece, part, options);
         }
         auto* rb = go->AddComponent<Rigidbody>();
-        rb->SetMass(std::max(0.05f, massShare * options.TotalMass));
-        rb->SetDrag(options.Drag);
-        rb->SetAngularDrag(options.AngularDrag);
-        if (options.Interpolate) rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
-        rb->SetCollisionDetectionMode(options.ContinuousCollision ? CollisionDetectionMode::Continuous
+        rb->SetMass(std::max(0.05f, massShare * options.totalMass));
+        rb->SetDrag(options.drag);
+        rb->SetAngularDrag(options.angularDrag);
+        if (options.interpolate) rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+        rb->SetCollisionDetectionMode(options.continuousCollision ? CollisionDetectionMode::Continuous
                                                                   : CollisionDetectionMode::Discrete);
         go->AddComponent<MuscleContactRelay>();
         bodies[static_cast<size_t>(i)] = rb;
 
         MuscleConfig m;
-        m.Body = rb;
-        m.Target = humanoid.Bone(def.bone);
+        m.body = rb;
+        m.target = humanoid.Bone(def.bone);
         if (const HumanJointLimits* limits = HumanJointLimits::For(def.bone)) {
             auto* joint = go->AddComponent<ConfigurableJoint>();
-            joint->SetConnectedBody(bodies[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(limits->Parent))])]);
+            joint->SetConnectedBody(
+                bodies[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(limits->parent))])]);
             joint->SetAnchor({0, 0, 0});
-            joint->SetAxis(limits->Axis);
-            joint->SetSecondaryAxis(limits->SecondaryAxis);
-            joint->SetTwistLimits(limits->LowTwist, limits->HighTwist);
-            joint->SetSwingLimits(limits->Swing1, limits->Swing2);
-            m.LimitCentre = limits->Centre;
+            joint->SetAxis(limits->axis);
+            joint->SetSecondaryAxis(limits->secondaryAxis);
+            joint->SetTwistLimits(limits->lowTwist, limits->highTwist);
+            joint->SetSwingLimits(limits->swing1, limits->swing2);
+            m.limitCentre = limits->centre;
         }
         outMuscles.push_back(m);
     }
@@ -194,7 +196,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
     physics->SyncTransforms();
     for (int i = 0; i < MuscleCount; ++i) {
         Transform* bone = humanoid.Bone(Bodies[i].bone);
-        bodies[static_cast<size_t>(i)]->transform()->SetPositionAndRotation(bone->position(), bone->rotation());
+        bodies[static_cast<size_t>(i)]->GetTransform()->SetPositionAndRotation(bone->Position(), bone->Rotation());
     }
     physics->SyncTransforms();
     return true;
@@ -204,15 +206,15 @@ Puppet* PuppetBuilder::Build(GameObject& animatedRoot, const PuppetBuildOptions&
     Humanoid* humanoid = animatedRoot.GetComponent<Humanoid>();
     if (!humanoid) humanoid = animatedRoot.GetComponentInChildren<Humanoid>(true);
     if (!humanoid) {
-        Log::Error("PuppetBuilder: {} has no Humanoid to build a ragdoll for", animatedRoot.transform()->Path());
+        Log::Error("PuppetBuilder: {} has no Humanoid to build a ragdoll for", animatedRoot.GetTransform()->Path());
         return nullptr;
     }
     GameObject* go = GameObject::Create("Puppet", parent);
-    go->SetLayer(animatedRoot.layer());
+    go->SetLayer(animatedRoot.Layer());
     // Set up while inactive, so that the puppet's creation sees its settings.
     go->SetActive(false);
     Puppet* puppet = go->AddComponent<Puppet>();
-    puppet->_targetRoot = humanoid->transform();
+    puppet->_targetRoot = humanoid->GetTransform();
     puppet->_buildFromRig = true;
     puppet->_build = options;
     go->SetActive(true);

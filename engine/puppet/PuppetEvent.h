@@ -16,10 +16,10 @@ class Puppet;
 
 class PuppetEvent {
 public:
-    std::string SwitchToBehaviour;
-    SceneEventList Calls;
+    std::string switchToBehaviour;
+    SceneEventList calls;
 
-    bool IsEmpty() const { return SwitchToBehaviour.empty() && Calls.empty(); }
+    bool IsEmpty() const { return switchToBehaviour.empty() && calls.empty(); }
     // The switch first (a behaviour of that type on `puppet`), then the calls in order.
     void Fire(Puppet* puppet) const;
 };

@@ -24,7 +24,7 @@ PuppetSystem* PuppetSystem::Current() {
 void PuppetSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStepBefore(LoopPhase::FixedUpdate, {std::string(FixedInitiateStep), [this] { InitiatePending(); }},
                           LoopStep::FixedStarts);
-    PlayerLoopStep fixed{std::string(FixedStep), [this] { Fixed(_world.clock().fixedDeltaTime); }};
+    PlayerLoopStep fixed{std::string(FixedStep), [this] { Fixed(_world.GetClock().fixedDeltaTime); }};
     if (!loop.InsertStepBefore(LoopPhase::FixedUpdate, fixed, PhysicsStepName::Sync))
         loop.InsertStep(LoopPhase::FixedUpdate, std::move(fixed), LoopStep::FixedRoutines);
     // Rendering interpolation first, so the bones are restored after the bodies were placed.
@@ -33,7 +33,7 @@ void PuppetSystem::AddLoopSteps(PlayerLoopSystem& loop) {
         loop.InsertStepBefore(LoopPhase::Update, std::move(fix), LoopStep::Starts);
     loop.InsertStepBefore(LoopPhase::Update, {std::string(InitiateStep), [this] { InitiatePending(); }},
                           LoopStep::Starts);
-    PlayerLoopStep write{std::string(WriteStep), [this] { Write(_world.clock().deltaTime); }};
+    PlayerLoopStep write{std::string(WriteStep), [this] { Write(_world.GetClock().deltaTime); }};
     if (!loop.InsertStep(LoopPhase::LateUpdate, write, "CameraBrainUpdate"))
         loop.InsertStep(LoopPhase::LateUpdate, std::move(write), LoopStep::LateUpdate);
 }

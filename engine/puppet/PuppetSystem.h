@@ -48,7 +48,8 @@ public:
     void Write(float dt);
 
 private:
-    template <class F> void ForEach(F f);
+    template <class F>
+    void ForEach(F f);
 
     World& _world;
     std::vector<Puppet*> _puppets;

@@ -37,40 +37,42 @@ void Camera::OnDisable() {
     if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterCamera(this);
 }
 
-Camera* Camera::main() {
+Camera* Camera::Main() {
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) return nullptr;
     Camera* fallback = nullptr;
-    for (Camera* c : rs->cameras()) {
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
+    for (Camera* c : rs->GetCameras()) {
+        if (c->GetGameObject()->CompareTag("MainCamera")) return c;
         if (!fallback && !c->targetTexture) fallback = c;
     }
     return fallback;
 }
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight())); }
+int Camera::PixelWidth() const { return targetTexture ? targetTexture->Width() : Screen::Width(); }
+int Camera::PixelHeight() const { return targetTexture ? targetTexture->Height() : Screen::Height(); }
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(std::max(1, PixelHeight()));
+}
 
-glm::mat4 Camera::worldToCameraMatrix() const {
+glm::mat4 Camera::WorldToCameraMatrix() const {
     // Rigid part only: a scaled camera object must not scale the view.
-    const Transform* t = transform();
-    glm::mat4 world = glm::translate(glm::mat4(1.0f), t->position()) * glm::mat4_cast(t->rotation());
+    const Transform* t = GetTransform();
+    glm::mat4 world = glm::translate(glm::mat4(1.0f), t->Position()) * glm::mat4_cast(t->Rotation());
     return glm::inverse(world);
 }
 
-glm::mat4 Camera::projectionMatrix() const {
+glm::mat4 Camera::ProjectionMatrix() const {
     float n = std::max(1e-5f, nearClipPlane), f = std::max(n + 1e-4f, farClipPlane);
     if (orthographic) {
-        float h = orthographicSize, w = h * aspect();
+        float h = orthographicSize, w = h * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), n, f);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), Aspect(), n, f);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
-    glm::vec4 clip = projectionMatrix() * view;
+    glm::vec4 view = WorldToCameraMatrix() * glm::vec4(world, 1.0f);
+    glm::vec4 clip = ProjectionMatrix() * view;
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     glm::vec2 ndc = glm::vec2(clip) / w;
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, view.z};
@@ -78,11 +80,11 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     glm::vec3 v = WorldToViewportPoint(world);
-    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+    return {v.x * PixelWidth(), v.y * PixelHeight(), v.z};
 }
 
 Ray Camera::ViewportPointToRay(const glm::vec2& vp) const {
-    glm::mat4 inv = glm::inverse(viewProjectionMatrix());
+    glm::mat4 inv = glm::inverse(ViewProjectionMatrix());
     glm::vec2 ndc = vp * 2.0f - 1.0f;
     glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
     glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);
@@ -94,15 +96,15 @@ Ray Camera::ViewportPointToRay(const glm::vec2& vp) const {
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& p) const {
-    return ViewportPointToRay({p.x / std::max(1, pixelWidth()), p.y / std::max(1, pixelHeight())});
+    return ViewportPointToRay({p.x / std::max(1, PixelWidth()), p.y / std::max(1, PixelHeight())});
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& p) const {
     Ray r = ScreenPointToRay({p.x, p.y});
     // Distance measured along the camera's forward axis, not along the ray.
-    glm::vec3 fwd = transform()->forward();
+    glm::vec3 fwd = GetTransform()->Forward();
     float along = glm::dot(r.direction, fwd);
-    glm::vec3 camPos = transform()->position();
+    glm::vec3 camPos = GetTransform()->Position();
     if (orthographic) {
         glm::vec3 onPlane = r.origin - fwd * glm::dot(r.origin - camPos, fwd);
         return onPlane + fwd * p.z;
@@ -130,7 +132,8 @@ std::shared_ptr<Sprite> Camera::RenderToSprite(int width, int height) {
     if (Render()) target->ReadPixels(*texture);
     target->Release();
     targetTexture = std::move(saved);
-    return Sprite::Create(texture, glm::vec4(0, 0, static_cast<float>(width), static_cast<float>(height)), glm::vec2(0.5f));
+    return Sprite::Create(texture, glm::vec4(0, 0, static_cast<float>(width), static_cast<float>(height)),
+                          glm::vec2(0.5f));
 }
 
 }  // namespace Engine

@@ -37,15 +37,15 @@ public:
     std::shared_ptr<RenderTexture> targetTexture;
 
     // The enabled camera tagged "MainCamera"; else the first enabled camera drawing to the screen.
-    static Camera* main();
+    static Camera* Main();
 
-    int pixelWidth() const;
-    int pixelHeight() const;
-    float aspect() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
+    float Aspect() const;
 
-    glm::mat4 worldToCameraMatrix() const;
-    glm::mat4 projectionMatrix() const;
-    glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+    glm::mat4 WorldToCameraMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+    glm::mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * WorldToCameraMatrix(); }
 
     Ray ScreenPointToRay(const glm::vec2& screenPoint) const;
     Ray ViewportPointToRay(const glm::vec2& viewportPoint) const;

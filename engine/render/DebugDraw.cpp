@@ -29,19 +29,21 @@ void DebugDraw::Box(const glm::vec3& c, const glm::vec3& h, const glm::quat& r, 
     glm::vec3 p[8];
     for (int i = 0; i < 8; ++i)
         p[i] = c + r * glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-    static constexpr int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+    static constexpr int Edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (auto& e : edges) Line(p[e[0]], p[e[1]], color, duration);
+    for (auto& e : Edges) Line(p[e[0]], p[e[1]], color, duration);
 }
 
 void DebugDraw::Sphere(const glm::vec3& c, float radius, const Color& color, float duration) {
-    constexpr int segments = 24;
+    constexpr int Segments = 24;
     for (int axis = 0; axis < 3; ++axis) {
         glm::vec3 prev{};
-        for (int i = 0; i <= segments; ++i) {
-            float a = static_cast<float>(i) / segments * 6.2831853f;
+        for (int i = 0; i <= Segments; ++i) {
+            float a = static_cast<float>(i) / Segments * 6.2831853f;
             glm::vec2 cs(std::cos(a) * radius, std::sin(a) * radius);
-            glm::vec3 p = axis == 0 ? glm::vec3(0, cs.x, cs.y) : axis == 1 ? glm::vec3(cs.x, 0, cs.y) : glm::vec3(cs.x, cs.y, 0);
+            glm::vec3 p = axis == 0   ? glm::vec3(0, cs.x, cs.y)
+                          : axis == 1 ? glm::vec3(cs.x, 0, cs.y)
+                                      : glm::vec3(cs.x, cs.y, 0);
             if (i > 0) Line(c + prev, c + p, color, duration);
             prev = p;
         }

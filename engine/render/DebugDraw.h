@@ -25,9 +25,11 @@ public:
                      bool depthTest = true);
     static void Ray(const glm::vec3& origin, const glm::vec3& direction, const Color& color = Color::White(),
                     float duration = 0.0f);
-    static void Box(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation = glm::quat(1, 0, 0, 0),
-                    const Color& color = Color::Green(), float duration = 0.0f);
-    static void Sphere(const glm::vec3& center, float radius, const Color& color = Color::Green(), float duration = 0.0f);
+    static void Box(const glm::vec3& center, const glm::vec3& halfExtents,
+                    const glm::quat& rotation = glm::quat(1, 0, 0, 0), const Color& color = Color::Green(),
+                    float duration = 0.0f);
+    static void Sphere(const glm::vec3& center, float radius, const Color& color = Color::Green(),
+                       float duration = 0.0f);
 
     static const std::vector<DebugDrawLine>& Lines();
     static int LineCount() { return static_cast<int>(Lines().size()); }

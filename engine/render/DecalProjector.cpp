@@ -2,15 +2,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Transform.h"
+#include "engine/render/FrameBuilder.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/core/Transform.h"
-#include "engine/render/FrameBuilder.h"
 
 namespace Engine {
 
-bool DecalProjector::HideMeshes = false;
+bool DecalProjector::g_hideMeshes = false;
 
 SANDBOX_REGISTER(DecalProjector) {
     t.Base<Renderer>()
@@ -27,7 +27,7 @@ void DecalProjector::PlaceOnSurface(const glm::vec3& point, const glm::vec3& nor
     if (n == glm::vec3(0.0f)) n = glm::vec3(0, 1, 0);
     glm::vec3 up = std::abs(n.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::quat rot = Math::AngleAxis(angleDegrees, n) * Math::LookRotation(-n, up);
-    transform()->SetPositionAndRotation(point, rot);
+    GetTransform()->SetPositionAndRotation(point, rot);
 }
 
 namespace {
@@ -48,31 +48,32 @@ int ClipAxis(const glm::vec3* in, int n, glm::vec3* out, int axis, float sign, f
 }  // namespace
 
 const std::vector<DynamicVertex>& DecalProjector::ProjectedGeometry() const {
-    const uint32_t v = transform()->version();
+    const uint32_t v = GetTransform()->Version();
     if (_dirty || v != _builtVersion || size != _builtSize || surfaceOffset != _builtOffset) Build();
     return _geometry;
 }
 
 void DecalProjector::Build() const {
     _dirty = false;
-    _builtVersion = transform()->version();
+    _builtVersion = GetTransform()->Version();
     _builtSize = size;
     _builtOffset = surfaceOffset;
     _geometry.clear();
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) return;
-    const glm::mat4 toDecal = glm::inverse(transform()->localToWorldMatrix());
+    const glm::mat4 toDecal = glm::inverse(GetTransform()->LocalToWorldMatrix());
     const glm::vec3 half = glm::max(size * 0.5f, glm::vec3(1e-4f));
-    const glm::vec3 forward = transform()->forward();
-    const Bounds box = bounds();
-    for (const Renderer* r : rs->renderers()) {
+    const glm::vec3 forward = GetTransform()->Forward();
+    const Bounds box = GetBounds();
+    for (const Renderer* r : rs->Renderers()) {
         const auto* mr = dynamic_cast<const MeshRenderer*>(r);
-        if (!mr || !mr->mesh || !mr->gameObject()->isStatic() || !box.Intersects(mr->bounds())) continue;
+        if (!mr || !mr->mesh || !mr->GetGameObject()->IsStatic() || !box.Intersects(mr->GetBounds())) continue;
         const Mesh& mesh = *mr->mesh;
-        const glm::mat4& toWorld = mr->transform()->localToWorldMatrix();
+        const glm::mat4& toWorld = mr->GetTransform()->LocalToWorldMatrix();
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             glm::vec3 w[3];
-            for (int k = 0; k < 3; ++k) w[k] = glm::vec3(toWorld * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f));
+            for (int k = 0; k < 3; ++k)
+                w[k] = glm::vec3(toWorld * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f));
             glm::vec3 n = glm::cross(w[1] - w[0], w[2] - w[0]);
             const float len = glm::length(n);
             if (len < 1e-12f) continue;
@@ -90,7 +91,7 @@ void DecalProjector::Build() const {
             const glm::vec3 lift = n * surfaceOffset;
             auto vertex = [&](const glm::vec3& p) {
                 DynamicVertex dv;
-                dv.position = glm::vec3(transform()->localToWorldMatrix() * glm::vec4(p * half, 1.0f)) + lift;
+                dv.position = glm::vec3(GetTransform()->LocalToWorldMatrix() * glm::vec4(p * half, 1.0f)) + lift;
                 dv.uv = {p.x * 0.5f + 0.5f, p.y * 0.5f + 0.5f};
                 return dv;
             };
@@ -103,13 +104,13 @@ void DecalProjector::Build() const {
     }
 }
 
-Bounds DecalProjector::bounds() const {
-    return Bounds(glm::vec3(0.0f), size).Transformed(transform()->localToWorldMatrix());
+Bounds DecalProjector::GetBounds() const {
+    return Bounds(glm::vec3(0.0f), size).Transformed(GetTransform()->LocalToWorldMatrix());
 }
 
 void DecalProjector::CollectDraws(FrameBuilder& builder) const {
-    if (HideMeshes || fadeFactor <= 0.0f || sharedMaterials().empty() || !sharedMaterials()[0]) return;
-    builder.AddDecal(*this, *sharedMaterials()[0]);
+    if (g_hideMeshes || fadeFactor <= 0.0f || SharedMaterials().empty() || !SharedMaterials()[0]) return;
+    builder.AddDecal(*this, *SharedMaterials()[0]);
 }
 
 }  // namespace Engine

@@ -23,13 +23,13 @@ public:
     float drawDistance = 60.0f;
 
     // When set, no decal is drawn (a global switch of the decal facility).
-    static bool HideMeshes;
+    static bool g_hideMeshes;
 
     // Places a projector at `point` looking into the surface along -`normal`, with a spin
     // of `angleDegrees` about the normal.
     void PlaceOnSurface(const glm::vec3& point, const glm::vec3& normal, float angleDegrees = 0.0f);
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(FrameBuilder& builder) const override;
 
     // Projected triangles (world space, uv in the decal's rectangle), rebuilt when the

@@ -95,7 +95,9 @@ std::shared_ptr<Font> Font::Default() {
     std::string error;
     font = Load({LatinFont, CjkFont}, error);
     if (!error.empty())
-        Log::Error("text: {} (install the packages fonts-dejavu-core and fonts-wqy-microhei; scripts/install-deps does)", error);
+        Log::Error(
+            "text: {} (install the packages fonts-dejavu-core and fonts-wqy-microhei; scripts/install-deps does)",
+            error);
     if (!font) {
         font.reset(new Font());
         font->_atlas = std::make_shared<Texture>(1, 1, TextureFormat::R8, false);
@@ -143,7 +145,7 @@ const Glyph& Font::GetGlyph(uint32_t cp) {
             if (!_atlasFullReported) Log::Warning("text: the glyph atlas is full; further characters are not drawn");
             _atlasFullReported = true;
         } else {
-            auto& px = _atlas->pixels();
+            auto& px = _atlas->Pixels();
             // The bitmap is top row first; the atlas keeps the bottom row first.
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
@@ -165,7 +167,8 @@ const Glyph& Font::GetGlyph(uint32_t cp) {
 float Font::Kerning(uint32_t a, uint32_t b) const {
     if (_faces.empty()) return 0.0f;
     const Face& f = *_faces[0];
-    if (stbtt_FindGlyphIndex(&f.info, static_cast<int>(a)) == 0 || stbtt_FindGlyphIndex(&f.info, static_cast<int>(b)) == 0)
+    if (stbtt_FindGlyphIndex(&f.info, static_cast<int>(a)) == 0 ||
+        stbtt_FindGlyphIndex(&f.info, static_cast<int>(b)) == 0)
         return 0.0f;
     return stbtt_GetCodepointKernAdvance(&f.info, static_cast<int>(a), static_cast<int>(b)) * f.scale;
 }
@@ -184,7 +187,8 @@ int Font::PrewarmContent() {
     const fs::path root(ContentRoot());
     if (!fs::is_directory(root, ec)) return 0;
     const size_t before = _glyphs.size();
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string ext = p.extension().string();
         if (ext != ".json" && ext != ".csv" && ext != ".txt") continue;

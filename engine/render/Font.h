@@ -17,11 +17,11 @@
 namespace Engine {
 
 struct Glyph {
-    float advance = 0.0f;            // in base-size pixels
-    glm::vec2 offset{0.0f};          // bottom-left of the quad from the pen on the baseline (y up)
-    glm::vec2 size{0.0f};            // quad size in base-size pixels (zero for spaces)
-    glm::vec4 uv{0.0f};              // u0, v0, u1, v1 in the atlas
-    bool found = false;              // some face has the character
+    float advance = 0.0f;    // in base-size pixels
+    glm::vec2 offset{0.0f};  // bottom-left of the quad from the pen on the baseline (y up)
+    glm::vec2 size{0.0f};    // quad size in base-size pixels (zero for spaces)
+    glm::vec4 uv{0.0f};      // u0, v0, u1, v1 in the atlas
+    bool found = false;      // some face has the character
 };
 
 class Font {
@@ -41,16 +41,16 @@ public:
 
     const Glyph& GetGlyph(uint32_t codepoint);
     float Kerning(uint32_t a, uint32_t b) const;
-    float ascent() const { return _ascent; }   // base-size pixels above the baseline
-    float descent() const { return _descent; } // below the baseline (negative)
-    float lineHeight() const { return _ascent - _descent + _lineGap; }
+    float Ascent() const { return _ascent; }    // base-size pixels above the baseline
+    float Descent() const { return _descent; }  // below the baseline (negative)
+    float LineHeight() const { return _ascent - _descent + _lineGap; }
     bool HasCharacter(uint32_t codepoint) const;
     void Prewarm(std::string_view utf8);
     // Adds every non-ASCII character found in the content's text files (levels, templates,
     // locale tables), so the first frame that shows them does not rasterise glyphs.
     int PrewarmContent();
-    const std::shared_ptr<Texture>& atlas() const { return _atlas; }
-    int faceCount() const { return static_cast<int>(_faces.size()); }
+    const std::shared_ptr<Texture>& Atlas() const { return _atlas; }
+    int FaceCount() const { return static_cast<int>(_faces.size()); }
 
     // Decodes one UTF-8 code point at `i` and advances it; malformed bytes give U+FFFD.
     static uint32_t NextCodepoint(std::string_view text, size_t& i);

@@ -58,8 +58,9 @@ FrameBuilder::FrameBuilder(FrameData& frame, Pass pass)
     _order.clear();
 }
 
-void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, const Material& material, const glm::mat4& matrix) {
-    const ShaderInfo& shader = material.shader();
+void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, const Material& material,
+                           const glm::mat4& matrix) {
+    const ShaderInfo& shader = material.Shader();
     if (_pass == Pass::Outline) {
         DrawItem item;
         item.mesh = &mesh;
@@ -74,10 +75,10 @@ void FrameBuilder::AddMesh(const Renderer& renderer, const Mesh& mesh, const Mat
     Raw r;
     r.mesh = &mesh;
     r.material = &material;
-    r.block = renderer.propertyBlock().isEmpty() ? nullptr : &renderer.propertyBlock().properties();
+    r.block = renderer.PropertyBlock().IsEmpty() ? nullptr : &renderer.PropertyBlock().Properties();
     r.matrix = static_cast<uint32_t>(_matrices.size());
     r.distance = glm::length(pos - _frame.cameraPosition);
-    r.queue = material.renderQueue();
+    r.queue = material.RenderQueue();
     r.receiveShadows = renderer.receiveShadows;
     _matrices.push_back(matrix);
     _raw.push_back(r);
@@ -91,13 +92,14 @@ void FrameBuilder::AddImmediate(const Mesh& mesh, const Material& material, cons
     r.block = nullptr;
     r.matrix = static_cast<uint32_t>(_matrices.size());
     r.distance = glm::length(glm::vec3(matrix[3]) - _frame.cameraPosition);
-    r.queue = material.renderQueue();
+    r.queue = material.RenderQueue();
     r.receiveShadows = true;
     _matrices.push_back(matrix);
     _raw.push_back(r);
 }
 
-uint32_t FrameBuilder::PushDynamic(const Material& material, const MaterialProperties* block, float distance, bool decal) {
+uint32_t FrameBuilder::PushDynamic(const Material& material, const MaterialProperties* block, float distance,
+                                   bool decal) {
     DynamicDraw d;
     d.material = &material;
     d.block = block;
@@ -106,20 +108,21 @@ uint32_t FrameBuilder::PushDynamic(const Material& material, const MaterialPrope
     const uint32_t index = static_cast<uint32_t>(_frame.dynamicDraws.size());
     _frame.dynamicDraws.push_back(d);
     if (decal) _frame.decalDraws.push_back(index);
-    else _frame.transparentOrder.push_back({true, index, distance, material.renderQueue()});
+    else _frame.transparentOrder.push_back({true, index, distance, material.RenderQueue()});
     return index;
 }
 
 void FrameBuilder::AddLine(const LineRenderer& line, const Material& material) {
     if (_pass != Pass::View) return;
-    const int n = line.positionCount();
+    const int n = line.PositionCount();
     if (n < 2) return;
     const glm::vec3 eye = _frame.cameraPosition;
     float total = 0.0f;
     for (int i = 1; i < n; ++i) total += glm::length(line.WorldPosition(i) - line.WorldPosition(i - 1));
     total = std::max(total, 1e-6f);
-    const uint32_t di = PushDynamic(material, line.propertyBlock().isEmpty() ? nullptr : &line.propertyBlock().properties(),
-                                    glm::length(line.bounds().center - eye), false);
+    const uint32_t di =
+        PushDynamic(material, line.PropertyBlock().IsEmpty() ? nullptr : &line.PropertyBlock().Properties(),
+                    glm::length(line.GetBounds().center - eye), false);
     auto& verts = _frame.dynamicVertices;
     float run = 0.0f;
     glm::vec3 prevL{}, prevR{};
@@ -137,7 +140,7 @@ void FrameBuilder::AddLine(const LineRenderer& line, const Material& material) {
         if (i > 0) run += glm::length(p - line.WorldPosition(i - 1));
         float t = run / total;
         float w = (line.startWidth + (line.endWidth - line.startWidth) * t) * line.widthMultiplier * 0.5f;
-        glm::vec4 c = Color::Lerp(line.startColor, line.endColor, t).vec4();
+        glm::vec4 c = Color::Lerp(line.startColor, line.endColor, t).Vec4();
         glm::vec3 l = p - side * w, r = p + side * w;
         if (i > 0) {
             verts.push_back({prevL, {prevU, 0.0f}, prevC});
@@ -158,18 +161,19 @@ void FrameBuilder::AddLine(const LineRenderer& line, const Material& material) {
 void FrameBuilder::AddParticles(const ParticleSystem& ps, const Material& material) {
     if (_pass != Pass::View) return;
     const glm::vec3 eye = _frame.cameraPosition;
-    const uint32_t di = PushDynamic(material, ps.propertyBlock().isEmpty() ? nullptr : &ps.propertyBlock().properties(),
-                                    glm::length(ps.bounds().center - eye), false);
+    const uint32_t di = PushDynamic(material, ps.PropertyBlock().IsEmpty() ? nullptr : &ps.PropertyBlock().Properties(),
+                                    glm::length(ps.GetBounds().center - eye), false);
     auto& verts = _frame.dynamicVertices;
-    const glm::mat4& local = ps.transform()->localToWorldMatrix();
+    const glm::mat4& local = ps.GetTransform()->LocalToWorldMatrix();
     const bool localSpace = ps.simulationSpace == ParticleSpace::Local;
     const glm::vec3 camRight = glm::normalize(glm::vec3(_frame.view[0][0], _frame.view[1][0], _frame.view[2][0]));
     const glm::vec3 camUp = glm::normalize(glm::vec3(_frame.view[0][1], _frame.view[1][1], _frame.view[2][1]));
-    for (int i = 0; i < ps.particleCount(); ++i) {
-        const Particle& p = ps.particles()[i];
+    for (int i = 0; i < ps.ParticleCount(); ++i) {
+        const Particle& p = ps.Particles()[i];
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        const float size = p.size * (ps.sizeOverLifetime.x + (ps.sizeOverLifetime.y - ps.sizeOverLifetime.x) * t) * 0.5f;
-        const glm::vec4 c = (p.color * Color::Lerp(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, t)).vec4();
+        const float size =
+            p.size * (ps.sizeOverLifetime.x + (ps.sizeOverLifetime.y - ps.sizeOverLifetime.x) * t) * 0.5f;
+        const glm::vec4 c = (p.color * Color::Lerp(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, t)).Vec4();
         glm::vec3 pos = localSpace ? glm::vec3(local * glm::vec4(p.position, 1.0f)) : p.position;
         glm::vec3 right, up;
         if (ps.velocityStretch > 0.0f) {
@@ -190,19 +194,20 @@ void FrameBuilder::AddParticles(const ParticleSystem& ps, const Material& materi
         }
         const glm::vec3 q[4] = {pos - right - up, pos - right + up, pos + right + up, pos + right - up};
         const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order) verts.push_back({q[k], uv[k], c});
+        static constexpr int Order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : Order) verts.push_back({q[k], uv[k], c});
     }
     _frame.dynamicDraws[di].vertexCount = static_cast<uint32_t>(verts.size()) - _frame.dynamicDraws[di].firstVertex;
 }
 
 void FrameBuilder::AddDecal(const DecalProjector& decal, const Material& material) {
     if (_pass != Pass::View || !_frame.decalsEnabled) return;
-    const Transform* t = decal.transform();
-    const glm::vec3 centre = t->position();
+    const Transform* t = decal.GetTransform();
+    const glm::vec3 centre = t->Position();
     if (glm::length(centre - _frame.cameraPosition) > decal.drawDistance) return;
-    const uint32_t di = PushDynamic(material, decal.propertyBlock().isEmpty() ? nullptr : &decal.propertyBlock().properties(),
-                                    glm::length(centre - _frame.cameraPosition), true);
+    const uint32_t di =
+        PushDynamic(material, decal.PropertyBlock().IsEmpty() ? nullptr : &decal.PropertyBlock().Properties(),
+                    glm::length(centre - _frame.cameraPosition), true);
     const glm::vec4 c(1.0f, 1.0f, 1.0f, std::clamp(decal.fadeFactor, 0.0f, 1.0f));
     const std::vector<DynamicVertex>& projected = decal.ProjectedGeometry();
     if (!projected.empty()) {
@@ -213,14 +218,14 @@ void FrameBuilder::AddDecal(const DecalProjector& decal, const Material& materia
         _frame.dynamicDraws[di].vertexCount = static_cast<uint32_t>(projected.size());
         return;
     }
-    const glm::vec3 right = t->right() * (decal.size.x * 0.5f);
-    const glm::vec3 up = t->up() * (decal.size.y * 0.5f);
-    const glm::vec3 lift = -t->forward() * decal.surfaceOffset;
+    const glm::vec3 right = t->Right() * (decal.size.x * 0.5f);
+    const glm::vec3 up = t->Up() * (decal.size.y * 0.5f);
+    const glm::vec3 lift = -t->Forward() * decal.surfaceOffset;
     const glm::vec3 q[4] = {centre - right - up + lift, centre - right + up + lift, centre + right + up + lift,
                             centre + right - up + lift};
     const glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int k : order) _frame.dynamicVertices.push_back({q[k], uv[k], c});
+    static constexpr int Order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : Order) _frame.dynamicVertices.push_back({q[k], uv[k], c});
     _frame.dynamicDraws[di].vertexCount = 6;
 }
 
@@ -230,7 +235,7 @@ void FrameBuilder::Finish(bool instancing) {
     for (uint32_t i = 0; i < _order.size(); ++i) _order[i] = i;
     const bool shadow = _pass == Pass::Shadow;
 
-    auto transparent = [](const Raw& r) { return r.material->shader().transparent(); };
+    auto transparent = [](const Raw& r) { return r.material->Shader().Transparent(); };
     auto stateLess = [&](uint32_t ia, uint32_t ib) {
         const Raw& a = _raw[ia];
         const Raw& b = _raw[ib];
@@ -240,10 +245,10 @@ void FrameBuilder::Finish(bool instancing) {
             if (ta) return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
             if (a.queue != b.queue) return a.queue < b.queue;
         }
-        const ShaderInfo* sa = &a.material->shader();
-        const ShaderInfo* sb = &b.material->shader();
+        const ShaderInfo* sa = &a.material->Shader();
+        const ShaderInfo* sb = &b.material->Shader();
         if (sa != sb) return sa < sb;
-        if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+        if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.block != b.block) return a.block < b.block;
         if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
@@ -264,7 +269,8 @@ void FrameBuilder::Finish(bool instancing) {
             item.distance = r.distance;
             item.receiveShadows = r.receiveShadows;
             _frame.instances.push_back(_matrices[r.matrix]);
-            _frame.transparentOrder.push_back({false, static_cast<uint32_t>(_frame.transparent.size()), r.distance, r.queue});
+            _frame.transparentOrder.push_back(
+                {false, static_cast<uint32_t>(_frame.transparent.size()), r.distance, r.queue});
             _frame.transparent.push_back(item);
             open = nullptr;
             continue;

@@ -18,8 +18,8 @@ public:
     enum class Pass { View, Shadow, Outline };
 
     FrameBuilder(FrameData& frame, Pass pass);
-    Pass pass() const { return _pass; }
-    FrameData& frame() { return _frame; }
+    Pass GetPass() const { return _pass; }
+    FrameData& GetFrame() { return _frame; }
 
     void AddMesh(const Renderer& renderer, const Mesh& mesh, const Material& material, const glm::mat4& matrix);
     void AddLine(const LineRenderer& line, const Material& material);
@@ -31,7 +31,7 @@ public:
     // Sorts and merges the raw mesh draws of this pass into the frame's lists.
     void Finish(bool instancing);
 
-    int rawCount() const { return static_cast<int>(_raw.size()); }
+    int RawCount() const { return static_cast<int>(_raw.size()); }
 
 private:
     struct Raw {

@@ -28,7 +28,7 @@ struct DrawItem {
     const MaterialProperties* block = nullptr;  // per-renderer overrides, or null
     uint32_t firstInstance = 0;
     uint32_t instanceCount = 1;
-    float distance = 0.0f;      // from the camera, for sorting
+    float distance = 0.0f;  // from the camera, for sorting
     bool receiveShadows = true;
 };
 
@@ -104,14 +104,14 @@ struct FrameData {
     std::vector<PointLightData> pointLights;
 
     // Draws.
-    std::vector<DrawItem> opaque;        // batched, sorted front to back within state
+    std::vector<DrawItem> opaque;  // batched, sorted front to back within state
     std::vector<DrawItem> transparent;
-    std::vector<DrawItem> shadowCasters; // batched
-    std::vector<glm::mat4> instances;    // model matrices referenced by the items
+    std::vector<DrawItem> shadowCasters;  // batched
+    std::vector<glm::mat4> instances;     // model matrices referenced by the items
     std::vector<DynamicVertex> dynamicVertices;
     std::vector<DynamicDraw> dynamicDraws;
     std::vector<TransparentEntry> transparentOrder;
-    std::vector<uint32_t> decalDraws;    // indices into dynamicDraws, drawn after opaque
+    std::vector<uint32_t> decalDraws;  // indices into dynamicDraws, drawn after opaque
     std::vector<DrawItem> outlineItems;
     std::vector<OutlineDraw> outlines;
     std::vector<DebugDrawLine> debugLines;

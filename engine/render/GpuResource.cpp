@@ -3,13 +3,13 @@
 namespace Engine {
 
 namespace {
-GpuResource::ReleaseHook gReleaseHook = nullptr;
+GpuResource::ReleaseHook g_gReleaseHook = nullptr;
 }
 
 GpuResource::~GpuResource() {
-    if (_gpuId != 0 && gReleaseHook) gReleaseHook(_kind, _gpuId, _gpuContext);
+    if (_gpuId != 0 && g_gReleaseHook) g_gReleaseHook(_kind, _gpuId, _gpuContext);
 }
 
-void GpuResource::SetReleaseHook(ReleaseHook hook) { gReleaseHook = hook; }
+void GpuResource::SetReleaseHook(ReleaseHook hook) { g_gReleaseHook = hook; }
 
 }  // namespace Engine

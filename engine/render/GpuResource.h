@@ -22,13 +22,13 @@ public:
     virtual ~GpuResource();
 
     // Bumped on every CPU-side change; the backend re-uploads when it differs from its copy.
-    uint32_t version() const { return _version; }
+    uint32_t Version() const { return _version; }
     void MarkChanged() { ++_version; }
 
     // Backend bookkeeping.
-    uint32_t gpuId() const { return _gpuId; }
-    uint32_t gpuContext() const { return _gpuContext; }
-    uint32_t gpuVersion() const { return _gpuVersion; }
+    uint32_t GpuId() const { return _gpuId; }
+    uint32_t GpuContext() const { return _gpuContext; }
+    uint32_t GpuVersion() const { return _gpuVersion; }
     void SetGpu(uint32_t id, uint32_t context, uint32_t version) const {
         _gpuId = id;
         _gpuContext = context;

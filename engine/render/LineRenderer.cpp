@@ -23,15 +23,17 @@ LineRenderer::LineRenderer() {
     _positions.reserve(8);
 }
 
-void LineRenderer::SetPositionCount(int count) { _positions.resize(static_cast<size_t>(std::max(0, count)), glm::vec3(0.0f)); }
+void LineRenderer::SetPositionCount(int count) {
+    _positions.resize(static_cast<size_t>(std::max(0, count)), glm::vec3(0.0f));
+}
 
 void LineRenderer::SetPosition(int index, const glm::vec3& p) {
-    if (index < 0 || index >= positionCount()) return;
+    if (index < 0 || index >= PositionCount()) return;
     _positions[static_cast<size_t>(index)] = p;
 }
 
 glm::vec3 LineRenderer::GetPosition(int index) const {
-    if (index < 0 || index >= positionCount()) return glm::vec3(0.0f);
+    if (index < 0 || index >= PositionCount()) return glm::vec3(0.0f);
     return _positions[static_cast<size_t>(index)];
 }
 
@@ -42,21 +44,21 @@ void LineRenderer::SetPositions(std::span<const glm::vec3> points) {
 
 glm::vec3 LineRenderer::WorldPosition(int index) const {
     glm::vec3 p = GetPosition(index);
-    return useWorldSpace ? p : transform()->TransformPoint(p);
+    return useWorldSpace ? p : GetTransform()->TransformPoint(p);
 }
 
-Bounds LineRenderer::bounds() const {
-    if (_positions.empty()) return Bounds(transform()->position(), glm::vec3(0.0f));
+Bounds LineRenderer::GetBounds() const {
+    if (_positions.empty()) return Bounds(GetTransform()->Position(), glm::vec3(0.0f));
     Bounds b(WorldPosition(0), glm::vec3(0.0f));
-    for (int i = 1; i < positionCount(); ++i) b.Encapsulate(WorldPosition(i));
+    for (int i = 1; i < PositionCount(); ++i) b.Encapsulate(WorldPosition(i));
     float w = std::max(startWidth, endWidth) * widthMultiplier * 0.5f;
     b.extents += glm::vec3(w);
     return b;
 }
 
 void LineRenderer::CollectDraws(FrameBuilder& builder) const {
-    if (_positions.size() < 2 || sharedMaterials().empty() || !sharedMaterials()[0]) return;
-    builder.AddLine(*this, *sharedMaterials()[0]);
+    if (_positions.size() < 2 || SharedMaterials().empty() || !SharedMaterials()[0]) return;
+    builder.AddLine(*this, *SharedMaterials()[0]);
 }
 
 }  // namespace Engine

@@ -23,16 +23,16 @@ public:
     Color startColor = Color::White();
     Color endColor = Color::White();
 
-    int positionCount() const { return static_cast<int>(_positions.size()); }
+    int PositionCount() const { return static_cast<int>(_positions.size()); }
     void SetPositionCount(int count);
     void SetPosition(int index, const glm::vec3& p);
     glm::vec3 GetPosition(int index) const;
     void SetPositions(std::span<const glm::vec3> points);
-    const std::vector<glm::vec3>& positions() const { return _positions; }
+    const std::vector<glm::vec3>& Positions() const { return _positions; }
     // A point in world space (local points go through the transform).
     glm::vec3 WorldPosition(int index) const;
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(FrameBuilder& builder) const override;
 
 private:

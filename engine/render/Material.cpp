@@ -98,7 +98,8 @@ bool Material::ApplyJson(const Json& properties, std::string& outError) {
         };
         if (v.is_number()) {
             SetFloat(key, v.get<float>());
-        } else if (v.is_string() && !(decl && decl->type == PropertyType::Texture) && v.get<std::string>().starts_with("#")) {
+        } else if (v.is_string() && !(decl && decl->type == PropertyType::Texture) &&
+                   v.get<std::string>().starts_with("#")) {
             LoadContext ctx("material");
             Color c;
             try {
@@ -111,7 +112,8 @@ bool Material::ApplyJson(const Json& properties, std::string& outError) {
             std::string texName;
             if (v.is_string()) texName = v.get<std::string>();
             else if (v.contains("texture") && v["texture"].is_string()) texName = v["texture"].get<std::string>();
-            else if (!v.contains("scale") && !v.contains("offset")) return fail("{\"texture\": name, \"scale\": [x, y]}");
+            else if (!v.contains("scale") && !v.contains("offset"))
+                return fail("{\"texture\": name, \"scale\": [x, y]}");
             if (!texName.empty()) {
                 std::string err;
                 auto tex = LoadTextureByName(texName, err);

@@ -2,7 +2,7 @@
 // A shader plus named values. Loaded from content as shared assets
 // ({"type": "Material", "shader": "Dissolve", "properties": {"_Color": [1, 0.5, 0, 1],
 // "_MainTex": {"texture": "tiles", "scale": [4, 4]}, "_Dissolve": 0}}), or made in code.
-// Changing a shared material changes every renderer that uses it; Renderer::material()
+// Changing a shared material changes every renderer that uses it; Renderer::GetMaterial()
 // hands out a per-renderer copy for effects such as a dissolve.
 #include <memory>
 #include <string>
@@ -45,15 +45,17 @@ public:
 
     std::string name;
 
-    const std::string& shaderName() const { return _shader; }
-    const ShaderInfo& shader() const { return *_shaderInfo; }
+    const std::string& ShaderName() const { return _shader; }
+    const ShaderInfo& Shader() const { return *_shaderInfo; }
     // Unknown shader names fall back to "Standard" with an error in the log.
     void SetShader(std::string shader);
 
     void SetFloat(std::string_view property, float v) { _props.SetFloat(Id(property), v); }
     void SetColor(std::string_view property, const Color& c) { _props.SetColor(Id(property), c); }
     void SetVector(std::string_view property, const glm::vec4& v) { _props.SetVector(Id(property), v); }
-    void SetTexture(std::string_view property, std::shared_ptr<Texture> t) { _props.SetTexture(Id(property), std::move(t)); }
+    void SetTexture(std::string_view property, std::shared_ptr<Texture> t) {
+        _props.SetTexture(Id(property), std::move(t));
+    }
     void SetTextureScale(std::string_view property, const glm::vec2& s) { _props.SetTextureScale(Id(property), s); }
     void SetTextureOffset(std::string_view property, const glm::vec2& o) { _props.SetTextureOffset(Id(property), o); }
     float GetFloat(std::string_view property) const;
@@ -65,21 +67,21 @@ public:
     // Set on this material or declared by its shader.
     bool HasProperty(std::string_view property) const;
 
-    Color color() const { return GetColor("_Color"); }
+    Color GetColor() const { return GetColor("_Color"); }
     void SetColor(const Color& c) { SetColor("_Color", c); }
-    std::shared_ptr<Texture> mainTexture() const { return GetTexture("_MainTex"); }
+    std::shared_ptr<Texture> MainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
-    glm::vec2 mainTextureScale() const { return GetTextureScale("_MainTex"); }
+    glm::vec2 MainTextureScale() const { return GetTextureScale("_MainTex"); }
     void SetMainTextureScale(const glm::vec2& s) { SetTextureScale("_MainTex", s); }
 
     // Draw order; -1 uses the shader's queue.
-    int renderQueue() const { return _renderQueue >= 0 ? _renderQueue : _shaderInfo->queue; }
+    int RenderQueue() const { return _renderQueue >= 0 ? _renderQueue : _shaderInfo->queue; }
     void SetRenderQueue(int queue) { _renderQueue = queue; }
     bool enableInstancing = true;
 
-    const MaterialProperties& properties() const { return _props; }
+    const MaterialProperties& Properties() const { return _props; }
     // Stable per material object; lets the renderer batch draws sharing one.
-    uint64_t id() const { return _id; }
+    uint64_t Id() const { return _id; }
 
     // Applies a "properties" object; false with a message naming the property on bad input.
     bool ApplyJson(const Json& properties, std::string& outError);

@@ -37,10 +37,10 @@ int MaterialProperties::PropertyToId(std::string_view name) {
 }
 
 const std::string& MaterialProperties::IdToName(int id) {
-    static const std::string empty;
+    static const std::string Empty;
     Interner& in = Names();
     std::lock_guard lock(in.mutex);
-    return id >= 0 && id < static_cast<int>(in.names.size()) ? in.names[static_cast<size_t>(id)] : empty;
+    return id >= 0 && id < static_cast<int>(in.names.size()) ? in.names[static_cast<size_t>(id)] : Empty;
 }
 
 MaterialProperty& MaterialProperties::Slot(int id, PropertyType type) {
@@ -57,7 +57,7 @@ MaterialProperty& MaterialProperties::Slot(int id, PropertyType type) {
 }
 
 void MaterialProperties::SetFloat(int id, float v) { Slot(id, PropertyType::Float).value = {v, 0, 0, 0}; }
-void MaterialProperties::SetColor(int id, const Color& c) { Slot(id, PropertyType::Color).value = c.vec4(); }
+void MaterialProperties::SetColor(int id, const Color& c) { Slot(id, PropertyType::Color).value = c.Vec4(); }
 void MaterialProperties::SetVector(int id, const glm::vec4& v) { Slot(id, PropertyType::Vector).value = v; }
 void MaterialProperties::SetTexture(int id, std::shared_ptr<Texture> t) {
     Slot(id, PropertyType::Texture).texture = std::move(t);

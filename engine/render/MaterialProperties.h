@@ -18,9 +18,9 @@ enum class PropertyType : uint8_t { Float, Color, Vector, Texture };
 struct MaterialProperty {
     int id = -1;
     PropertyType type = PropertyType::Float;
-    glm::vec4 value{0.0f};                 // float in x; colour rgba; vector xyzw
-    std::shared_ptr<Texture> texture;      // texture properties
-    glm::vec4 scaleOffset{1, 1, 0, 0};     // texture properties: scale xy, offset zw
+    glm::vec4 value{0.0f};              // float in x; colour rgba; vector xyzw
+    std::shared_ptr<Texture> texture;   // texture properties
+    glm::vec4 scaleOffset{1, 1, 0, 0};  // texture properties: scale xy, offset zw
 };
 
 class MaterialProperties {
@@ -51,7 +51,7 @@ public:
         _props.clear();
         ++_version;
     }
-    uint32_t version() const { return _version; }
+    uint32_t Version() const { return _version; }
 
 private:
     MaterialProperty& Slot(int id, PropertyType type);
@@ -64,7 +64,9 @@ class MaterialPropertyBlock {
 public:
     void SetFloat(std::string_view name, float v) { _props.SetFloat(MaterialProperties::PropertyToId(name), v); }
     void SetColor(std::string_view name, const Color& c) { _props.SetColor(MaterialProperties::PropertyToId(name), c); }
-    void SetVector(std::string_view name, const glm::vec4& v) { _props.SetVector(MaterialProperties::PropertyToId(name), v); }
+    void SetVector(std::string_view name, const glm::vec4& v) {
+        _props.SetVector(MaterialProperties::PropertyToId(name), v);
+    }
     void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
         _props.SetTexture(MaterialProperties::PropertyToId(name), std::move(t));
     }
@@ -80,9 +82,9 @@ public:
     Color GetColor(std::string_view name, const Color& fallback = Color::White()) const {
         return _props.GetColor(MaterialProperties::PropertyToId(name), fallback);
     }
-    bool isEmpty() const { return _props.Empty(); }
+    bool IsEmpty() const { return _props.Empty(); }
     void Clear() { _props.Clear(); }
-    const MaterialProperties& properties() const { return _props; }
+    const MaterialProperties& Properties() const { return _props; }
 
 private:
     MaterialProperties _props;

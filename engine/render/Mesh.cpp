@@ -58,12 +58,12 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 }
 
 std::shared_ptr<Mesh> Mesh::PrimitiveByName(std::string_view name) {
-    static constexpr std::pair<std::string_view, PrimitiveType> names[] = {
-        {"box", PrimitiveType::Box},       {"cube", PrimitiveType::Box},          {"sphere", PrimitiveType::Sphere},
+    static constexpr std::pair<std::string_view, PrimitiveType> Names[] = {
+        {"box", PrimitiveType::Box},         {"cube", PrimitiveType::Box},          {"sphere", PrimitiveType::Sphere},
         {"capsule", PrimitiveType::Capsule}, {"cylinder", PrimitiveType::Cylinder}, {"cone", PrimitiveType::Cone},
-        {"plane", PrimitiveType::Plane},   {"quad", PrimitiveType::Quad},
+        {"plane", PrimitiveType::Plane},     {"quad", PrimitiveType::Quad},
     };
-    for (auto& [n, t] : names)
+    for (auto& [n, t] : Names)
         if (n == name) return Primitive(t);
     return nullptr;
 }

@@ -29,7 +29,7 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points out of the surface
 
-    const Bounds& bounds() const { return _bounds; }
+    const Bounds& GetBounds() const { return _bounds; }
     void RecalculateBounds();
     void RecalculateNormals();
     // Call after editing vertices or indices so bounds and the GPU copy follow.
@@ -37,7 +37,7 @@ public:
         RecalculateBounds();
         MarkChanged();
     }
-    int triangleCount() const { return static_cast<int>(indices.size() / 3); }
+    int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
 
     // Shared, read-only primitives ("box", "sphere", ...), made once per process.
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);

@@ -7,15 +7,15 @@ namespace Engine {
 
 SANDBOX_REGISTER(MeshRenderer) { t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
 
-Bounds MeshRenderer::bounds() const {
-    if (!mesh) return Bounds(transform()->position(), glm::vec3(0.0f));
-    return mesh->bounds().Transformed(transform()->localToWorldMatrix());
+Bounds MeshRenderer::GetBounds() const {
+    if (!mesh) return Bounds(GetTransform()->Position(), glm::vec3(0.0f));
+    return mesh->GetBounds().Transformed(GetTransform()->LocalToWorldMatrix());
 }
 
 void MeshRenderer::CollectDraws(FrameBuilder& builder) const {
-    if (!mesh || sharedMaterials().empty()) return;
-    const glm::mat4& m = transform()->localToWorldMatrix();
-    for (const auto& mat : sharedMaterials())
+    if (!mesh || SharedMaterials().empty()) return;
+    const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
+    for (const auto& mat : SharedMaterials())
         if (mat) builder.AddMesh(*this, *mesh, *mat, m);
 }
 

@@ -14,7 +14,7 @@ class MeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> mesh;
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(FrameBuilder& builder) const override;
 };
 

@@ -7,7 +7,9 @@
 namespace Engine {
 
 SANDBOX_REGISTER(Outlinable) {
-    t.Field("outlineColor", &Outlinable::outlineColor).Field("width", &Outlinable::width).Field("targets", &Outlinable::_targets);
+    t.Field("outlineColor", &Outlinable::outlineColor)
+        .Field("width", &Outlinable::width)
+        .Field("targets", &Outlinable::_targets);
 }
 
 Outlinable::~Outlinable() {

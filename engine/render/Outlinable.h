@@ -24,8 +24,8 @@ public:
     void RemoveTarget(Renderer* renderer);
     // Removes every target, from the last to the first.
     void ClearTargets();
-    const std::vector<Ref<Renderer>>& targets() const { return _targets; }
-    int targetCount() const { return static_cast<int>(_targets.size()); }
+    const std::vector<Ref<Renderer>>& Targets() const { return _targets; }
+    int TargetCount() const { return static_cast<int>(_targets.size()); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -57,13 +57,13 @@ void ForEachInHierarchy(ParticleSystem& root, bool withChildren, F&& f) {
     if (!withChildren) return;
     struct Walk {
         static void Visit(Transform* t, F& fn) {
-            for (Transform* c : t->children()) {
-                if (auto* ps = c->gameObject()->GetComponent<ParticleSystem>()) fn(*ps);
+            for (Transform* c : t->Children()) {
+                if (auto* ps = c->GetGameObject()->GetComponent<ParticleSystem>()) fn(*ps);
                 Visit(c, fn);
             }
         }
     };
-    Walk::Visit(root.transform(), f);
+    Walk::Visit(root.GetTransform(), f);
 }
 }  // namespace
 
@@ -170,7 +170,7 @@ void ParticleSystem::EmitOne() {
     p.velocity = dir * speed;
     p.position = pos;
     if (simulationSpace == ParticleSpace::World) {
-        const glm::mat4& m = transform()->localToWorldMatrix();
+        const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
         p.position = glm::vec3(m * glm::vec4(pos, 1.0f));
         p.velocity = glm::mat3(m) * p.velocity;
     }
@@ -234,8 +234,10 @@ void ParticleSystem::BeginUpdate(float dt) {
     }
     if (_count > 0) {
         _bounds = Bounds::FromMinMax(mn, mx);
-        _bounds.extents += glm::vec3(std::max(startSize.x, startSize.y) * std::max(sizeOverLifetime.x, sizeOverLifetime.y));
-        if (simulationSpace == ParticleSpace::Local) _bounds = _bounds.Transformed(transform()->localToWorldMatrix());
+        _bounds.extents +=
+            glm::vec3(std::max(startSize.x, startSize.y) * std::max(sizeOverLifetime.x, sizeOverLifetime.y));
+        if (simulationSpace == ParticleSpace::Local)
+            _bounds = _bounds.Transformed(GetTransform()->LocalToWorldMatrix());
     }
 }
 
@@ -246,14 +248,14 @@ void ParticleSystem::EndUpdate() {
     }
 }
 
-Bounds ParticleSystem::bounds() const {
-    if (_count == 0) return Bounds(transform()->position(), glm::vec3(0.0f));
+Bounds ParticleSystem::GetBounds() const {
+    if (_count == 0) return Bounds(GetTransform()->Position(), glm::vec3(0.0f));
     return _bounds;
 }
 
 void ParticleSystem::CollectDraws(FrameBuilder& builder) const {
-    if (_count == 0 || sharedMaterials().empty() || !sharedMaterials()[0]) return;
-    builder.AddParticles(*this, *sharedMaterials()[0]);
+    if (_count == 0 || SharedMaterials().empty() || !SharedMaterials()[0]) return;
+    builder.AddParticles(*this, *SharedMaterials()[0]);
 }
 
 void ParticleSystem::OnEnable() {

@@ -81,15 +81,15 @@ public:
     void StopFromEvent() { Stop(true); }
     void Clear(bool withChildren = true);
     void Emit(int count);
-    bool isPlaying() const { return _playing && !_paused; }
-    bool isEmitting() const { return _emitting; }
-    bool isStopped() const { return !_playing && _count == 0; }
-    bool isPaused() const { return _paused; }
+    bool IsPlaying() const { return _playing && !_paused; }
+    bool IsEmitting() const { return _emitting; }
+    bool IsStopped() const { return !_playing && _count == 0; }
+    bool IsPaused() const { return _paused; }
     // Playing or still showing particles (children included by default).
     bool IsAlive(bool withChildren = true) const;
-    int particleCount() const { return _count; }
-    float time() const { return _time; }
-    const Particle* particles() const { return _particles.data(); }
+    int ParticleCount() const { return _count; }
+    float GetTime() const { return _time; }
+    const Particle* Particles() const { return _particles.data(); }
     // Raised once when a played system has stopped emitting and its last particle died.
     Event<ParticleSystem*> OnStopped;
 
@@ -97,7 +97,7 @@ public:
     void BeginUpdate(float dt);
     void EndUpdate();
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(FrameBuilder& builder) const override;
     void OnEnable() override;
     void OnDisable() override;

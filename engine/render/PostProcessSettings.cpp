@@ -3,18 +3,18 @@
 namespace Engine {
 
 SANDBOX_REGISTER(PostProcessSettings) {
-    t.Field("BloomEnabled", &PostProcessSettings::BloomEnabled)
-        .Field("BloomThreshold", &PostProcessSettings::BloomThreshold)
-        .Field("BloomSoftThreshold", &PostProcessSettings::BloomSoftThreshold)
-        .Field("BloomIntensity", &PostProcessSettings::BloomIntensity)
-        .Field("BloomScatter", &PostProcessSettings::BloomScatter)
-        .Field("TonemappingEnabled", &PostProcessSettings::TonemappingEnabled)
-        .Field("Exposure", &PostProcessSettings::Exposure)
-        .Field("Contrast", &PostProcessSettings::Contrast)
-        .Field("Saturation", &PostProcessSettings::Saturation)
-        .Field("Vignette", &PostProcessSettings::Vignette)
-        .Field("ChromaticAberration", &PostProcessSettings::ChromaticAberration)
-        .Field("AntiAliasing", &PostProcessSettings::AntiAliasing);
+    t.Field("BloomEnabled", &PostProcessSettings::bloomEnabled)
+        .Field("BloomThreshold", &PostProcessSettings::bloomThreshold)
+        .Field("BloomSoftThreshold", &PostProcessSettings::bloomSoftThreshold)
+        .Field("BloomIntensity", &PostProcessSettings::bloomIntensity)
+        .Field("BloomScatter", &PostProcessSettings::bloomScatter)
+        .Field("TonemappingEnabled", &PostProcessSettings::tonemappingEnabled)
+        .Field("Exposure", &PostProcessSettings::exposure)
+        .Field("Contrast", &PostProcessSettings::contrast)
+        .Field("Saturation", &PostProcessSettings::saturation)
+        .Field("Vignette", &PostProcessSettings::vignette)
+        .Field("ChromaticAberration", &PostProcessSettings::chromaticAberration)
+        .Field("AntiAliasing", &PostProcessSettings::antiAliasing);
 }
 
 }  // namespace Engine

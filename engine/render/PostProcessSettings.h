@@ -10,19 +10,19 @@ class PostProcessSettings : public Asset {
     SANDBOX_REFLECT(PostProcessSettings);
 
 public:
-    bool BloomEnabled = true;
-    float BloomThreshold = 1.0f;
+    bool bloomEnabled = true;
+    float bloomThreshold = 1.0f;
     // Knee of the bloom threshold as a fraction of it: 0 is a hard cut, 1 the softest ramp.
-    float BloomSoftThreshold = 0.5f;
-    float BloomIntensity = 0.6f;
-    float BloomScatter = 0.7f;
-    bool TonemappingEnabled = true;
-    float Exposure = 1.0f;
-    float Contrast = 1.08f;
-    float Saturation = 1.15f;
-    float Vignette = 0.22f;
-    float ChromaticAberration = 0.0f;
-    bool AntiAliasing = true;
+    float bloomSoftThreshold = 0.5f;
+    float bloomIntensity = 0.6f;
+    float bloomScatter = 0.7f;
+    bool tonemappingEnabled = true;
+    float exposure = 1.0f;
+    float contrast = 1.08f;
+    float saturation = 1.15f;
+    float vignette = 0.22f;
+    float chromaticAberration = 0.0f;
+    bool antiAliasing = true;
 };
 
 }  // namespace Engine

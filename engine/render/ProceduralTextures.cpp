@@ -57,7 +57,7 @@ std::shared_ptr<Texture> Noise(int size, float frequency, int octaves, uint32_t 
             mx = std::max(mx, v);
         }
     // Stretched to the full range so thresholds such as a dissolve of 0 and 1 mean none and all.
-    auto& px = t->pixels();
+    auto& px = t->Pixels();
     for (size_t i = 0; i < values.size(); ++i) {
         uint8_t g = static_cast<uint8_t>(std::lround((values[i] - mn) / std::max(1e-6f, mx - mn) * 255.0f));
         px[i * 4] = px[i * 4 + 1] = px[i * 4 + 2] = g;
@@ -94,7 +94,7 @@ std::shared_ptr<Texture> SoftCircle(int size) {
     auto t = std::make_shared<Texture>(size, size);
     t->name = "softcircle";
     t->wrapMode = WrapMode::Clamp;
-    auto& px = t->pixels();
+    auto& px = t->Pixels();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
@@ -113,7 +113,7 @@ std::shared_ptr<Texture> RoundedRect(int size, int radius) {
     auto t = std::make_shared<Texture>(size, size);
     t->name = "roundrect";
     t->wrapMode = WrapMode::Clamp;
-    auto& px = t->pixels();
+    auto& px = t->Pixels();
     const float half = size * 0.5f, r = static_cast<float>(std::clamp(radius, 1, size / 2));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -133,7 +133,7 @@ std::shared_ptr<Texture> RoundedRect(int size, int radius) {
 std::shared_ptr<Texture> BeamCore(int size) {
     auto t = std::make_shared<Texture>(size, size);
     t->name = "beam";
-    auto& px = t->pixels();
+    auto& px = t->Pixels();
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float v = (y + 0.5f) / size * 2 - 1;
@@ -141,7 +141,8 @@ std::shared_ptr<Texture> BeamCore(int size) {
             float glow = std::exp(-v * v * 3.0f) * 0.5f;
             float a = std::clamp(core + glow, 0.0f, 1.0f);
             size_t i = (static_cast<size_t>(y) * size + x) * 4;
-            px[i] = px[i + 1] = px[i + 2] = static_cast<uint8_t>(std::lround(std::clamp(0.6f + core * 0.4f, 0.f, 1.f) * 255));
+            px[i] = px[i + 1] = px[i + 2] =
+                static_cast<uint8_t>(std::lround(std::clamp(0.6f + core * 0.4f, 0.f, 1.f) * 255));
             px[i + 3] = static_cast<uint8_t>(std::lround(a * 255));
         }
     t->Apply();

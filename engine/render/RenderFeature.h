@@ -13,8 +13,8 @@ public:
     explicit RenderFeature(std::string name) : _name(std::move(name)) {}
     virtual ~RenderFeature() = default;
 
-    const std::string& name() const { return _name; }
-    bool isActive() const { return _active; }
+    const std::string& Name() const { return _name; }
+    bool IsActive() const { return _active; }
     void SetActive(bool active) { _active = active; }
 
     // Called for each camera view while the feature is active; game cameras only

@@ -31,16 +31,15 @@ void FieldTraits<std::shared_ptr<Mesh>>::Read(const Json& j, std::shared_ptr<Mes
     if (j.is_null()) return;
     std::string name;
     if (j.is_string()) name = j.get<std::string>();
-    else if (j.is_object() && j.contains("primitive") && j["primitive"].is_string()) name = j["primitive"].get<std::string>();
+    else if (j.is_object() && j.contains("primitive") && j["primitive"].is_string())
+        name = j["primitive"].get<std::string>();
     else ThrowExpects("a primitive mesh name such as \"box\"", j);
     v = Mesh::PrimitiveByName(name);
     if (!v)
         throw LoadError("unknown mesh \"" + name + "\" (expects box, sphere, capsule, cylinder, cone, plane or quad)");
 }
 
-Json FieldTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v) {
-    return v ? Json(v->name) : Json();
-}
+Json FieldTraits<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& v) { return v ? Json(v->name) : Json(); }
 
 void FieldTraits<std::shared_ptr<Texture>>::Read(const Json& j, std::shared_ptr<Texture>& v, LoadContext&) {
     v.reset();

@@ -56,7 +56,7 @@ void SmallStableSort(std::vector<T>& v, Less less) {
 }
 
 bool InMask(uint32_t mask, const GameObject* go) {
-    int layer = go->layer();
+    int layer = go->Layer();
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
 
@@ -80,15 +80,14 @@ void RenderSystem::AddLoopSteps(PlayerLoopSystem& loop) {
                               if (_window) _window->PollEvents();
                           }};
     const PlayerLoopPhase* input = loop.FindPhase(LoopPhase::Input);
-    if (input && !input->steps.empty()) loop.InsertStepBefore(LoopPhase::Input, std::move(events), input->steps.front().name);
+    if (input && !input->steps.empty())
+        loop.InsertStepBefore(LoopPhase::Input, std::move(events), input->steps.front().name);
     else loop.InsertStep(LoopPhase::Input, std::move(events));
     loop.InsertStepBefore(LoopPhase::Render, {std::string(LoopStepRender::RenderFrame), [this] { RenderFrame(); }},
                           LoopStep::EndOfFrameRoutines);
 }
 
-void RenderSystem::OnShutdown() {
-    DebugDraw::Clear();
-}
+void RenderSystem::OnShutdown() { DebugDraw::Clear(); }
 
 bool RenderSystem::OpenWindow(const WindowOptions& options, std::string& outError) {
     if (_window) return true;
@@ -111,7 +110,7 @@ void RenderSystem::CloseWindow() {
 
 RenderFeature* RenderSystem::FindFeature(std::string_view name) const {
     for (const auto& f : _features)
-        if (f && f->name() == name) return f.get();
+        if (f && f->Name() == name) return f.get();
     return nullptr;
 }
 
@@ -181,18 +180,18 @@ void RenderSystem::SetupLights(const Camera& camera, FrameData& frame) {
     for (const Light* l : _lights) {
         if (l->type == LightType::Directional) {
             if (!sun || l->intensity > sun->intensity) sun = l;
-        } else if (frame.pointLights.size() < 4 && InMask(camera.cullingMask, l->gameObject())) {
+        } else if (frame.pointLights.size() < 4 && InMask(camera.cullingMask, l->GetGameObject())) {
             PointLightData p;
-            p.position = l->transform()->position();
+            p.position = l->GetTransform()->Position();
             p.range = std::max(0.01f, l->range);
-            p.color = l->color.rgb() * l->intensity;
+            p.color = l->color.Rgb() * l->intensity;
             frame.pointLights.push_back(p);
         }
     }
     if (!sun) return;
     frame.hasSun = true;
-    frame.sunDirection = glm::normalize(sun->transform()->forward());
-    frame.sunColor = sun->color.rgb() * sun->intensity;
+    frame.sunDirection = glm::normalize(sun->GetTransform()->Forward());
+    frame.sunColor = sun->color.Rgb() * sun->intensity;
     frame.shadows = sun->shadows != LightShadows::None && settings.shadowDistance > 0.0f;
     frame.softShadows = sun->shadows == LightShadows::Soft;
     frame.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
@@ -206,7 +205,7 @@ void RenderSystem::SetupLights(const Camera& camera, FrameData& frame) {
     if (camera.orthographic) {
         // The box the orthographic view covers (icons: a small, shallow one).
         const float depth = std::min(camera.farClipPlane - camera.nearClipPlane, settings.shadowDistance);
-        const float half = camera.orthographicSize * std::max(1.0f, camera.aspect());
+        const float half = camera.orthographicSize * std::max(1.0f, camera.Aspect());
         radius = std::sqrt(half * half * 2.0f + depth * depth * 0.25f) + 0.1f;
         centre = frame.cameraPosition + frame.cameraForward * (camera.nearClipPlane + depth * 0.5f);
     } else {
@@ -222,8 +221,8 @@ void RenderSystem::SetupLights(const Camera& camera, FrameData& frame) {
     ls.x = std::floor(ls.x / texel) * texel;
     ls.y = std::floor(ls.y / texel) * texel;
     const float depthRange = radius * 4.0f + 60.0f;
-    glm::mat4 proj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius, ls.z - depthRange * 0.5f,
-                                     ls.z + radius);
+    glm::mat4 proj = glm::orthoLH_NO(ls.x - radius, ls.x + radius, ls.y - radius, ls.y + radius,
+                                     ls.z - depthRange * 0.5f, ls.z + radius);
     frame.shadowViewProjection = proj * lightView;
 }
 
@@ -233,7 +232,7 @@ void RenderSystem::BuildShadowCasters(FrameData& frame) {
     FrameBuilder shadow(frame, FrameBuilder::Pass::Shadow);
     for (Renderer* r : _renderers) {
         if (!r->castShadows) continue;
-        if (!light.Intersects(r->bounds())) continue;
+        if (!light.Intersects(r->GetBounds())) continue;
         r->CollectDraws(shadow);
     }
     shadow.Finish(instancing);
@@ -242,33 +241,33 @@ void RenderSystem::BuildShadowCasters(FrameData& frame) {
 void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
     frame.Clear();
     ++_frameCounter;
-    frame.view = camera.worldToCameraMatrix();
-    frame.projection = camera.projectionMatrix();
+    frame.view = camera.WorldToCameraMatrix();
+    frame.projection = camera.ProjectionMatrix();
     frame.viewProjection = frame.projection * frame.view;
-    frame.cameraPosition = camera.transform()->position();
-    frame.cameraForward = camera.transform()->forward();
+    frame.cameraPosition = camera.GetTransform()->Position();
+    frame.cameraForward = camera.GetTransform()->Forward();
     frame.nearClip = camera.nearClipPlane;
     frame.farClip = camera.farClipPlane;
-    frame.width = camera.pixelWidth();
-    frame.height = camera.pixelHeight();
+    frame.width = camera.PixelWidth();
+    frame.height = camera.PixelHeight();
     frame.target = camera.targetTexture.get();
     frame.clearFlags = camera.clearFlags;
     frame.clearColor = camera.backgroundColor;
     frame.postProcessing = camera.postProcessing;
     frame.gameCamera = camera.targetTexture == nullptr;
-    frame.time = Time::time();
+    frame.time = Time::GetTime();
     frame.settings = settings;
     frame.post = postProcess ? *postProcess : PostProcessSettings();
     auto active = [this](std::string_view n) {
         RenderFeature* f = FindFeature(n);
-        return !f || f->isActive();
+        return !f || f->IsActive();
     };
     frame.decalsEnabled = active("Decals");
     frame.screenEffectsEnabled = active("ScreenEffects");
     frame.outlinesEnabled = active("Outline");
     if (frame.gameCamera)
         for (const auto& f : _features)
-            if (f && f->isActive()) f->OnCameraSetup(frame);
+            if (f && f->IsActive()) f->OnCameraSetup(frame);
 
     SetupLights(camera, frame);
 
@@ -277,8 +276,8 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
     for (Renderer* r : _renderers) {
         ++frame.renderersConsidered;
         r->_lastBuiltFrame = _frameCounter;
-        if (!InMask(camera.cullingMask, r->gameObject())) continue;
-        if (!frustum.Intersects(r->bounds())) continue;
+        if (!InMask(camera.cullingMask, r->GetGameObject())) continue;
+        if (!frustum.Intersects(r->GetBounds())) continue;
         r->_visibleFrame = _frameCounter;
         ++frame.renderersVisible;
         r->CollectDraws(view);
@@ -296,9 +295,9 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
             od.width = o->width;
             od.firstItem = static_cast<uint32_t>(frame.outlineItems.size());
             FrameBuilder outline(frame, FrameBuilder::Pass::Outline);
-            for (const Ref<Renderer>& target : o->targets()) {
+            for (const Ref<Renderer>& target : o->Targets()) {
                 Renderer* r = target.Get();
-                if (!r || !r->isActiveAndEnabled() || !InMask(camera.cullingMask, r->gameObject())) continue;
+                if (!r || !r->IsActiveAndEnabled() || !InMask(camera.cullingMask, r->GetGameObject())) continue;
                 r->CollectDraws(outline);
             }
             od.itemCount = static_cast<uint32_t>(frame.outlineItems.size()) - od.firstItem;
@@ -328,12 +327,13 @@ bool RenderSystem::RenderCamera(Camera& camera) {
     return true;
 }
 
-void RenderSystem::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer) {
+void RenderSystem::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
+                            int layer) {
     _immediate.push_back({std::move(mesh), std::move(material), matrix, layer});
 }
 
 void RenderSystem::RenderFrame() {
-    DebugDraw::Expire(Time::unscaledTime());
+    DebugDraw::Expire(Time::UnscaledTime());
     if (!_device) {
         _immediate.clear();
         return;

@@ -39,7 +39,7 @@ inline constexpr std::string_view RenderFrame = "RenderFrame";
 }  // namespace LoopStepRender
 
 struct RenderStats {
-    int drawCalls = 0;         // scene colour pass, sky and screen-space UI batches
+    int drawCalls = 0;  // scene colour pass, sky and screen-space UI batches
     int shadowDrawCalls = 0;
     int screenPassDrawCalls = 0;  // bloom, grading, anti-aliasing
     int uiBatches = 0;
@@ -65,9 +65,9 @@ public:
     // when no display is available; the run then stays headless.
     bool OpenWindow(const WindowOptions& options, std::string& outError);
     void CloseWindow();
-    Window* window() const { return _window.get(); }
-    IGraphicsDevice* device() const { return _device.get(); }
-    bool hasGraphics() const { return _device != nullptr; }
+    Window* GetWindow() const { return _window.get(); }
+    IGraphicsDevice* Device() const { return _device.get(); }
+    bool HasGraphics() const { return _device != nullptr; }
 
     // Look of the scene.
     RenderSettings settings;
@@ -75,13 +75,13 @@ public:
     bool instancing = true;
 
     // Switchable pipeline stages; the built-ins are Decals (0), ScreenEffects (1), Outline (2).
-    std::vector<std::shared_ptr<RenderFeature>>& features() { return _features; }
+    std::vector<std::shared_ptr<RenderFeature>>& Features() { return _features; }
     RenderFeature* FindFeature(std::string_view name) const;
     void AddFeature(std::shared_ptr<RenderFeature> feature) { _features.push_back(std::move(feature)); }
 
     // UI supplier (the UI subsystem sets itself).
     void SetUISource(IUIDrawSource* source) { _uiSource = source; }
-    IUIDrawSource* uiSource() const { return _uiSource; }
+    IUIDrawSource* UiSource() const { return _uiSource; }
 
     // Draws every enabled camera (increasing depth), the UI and presents. Headless: nothing.
     void RenderFrame();
@@ -93,15 +93,16 @@ public:
 
     // Draws `mesh` with `material` at `matrix` in the next drawn frame only (aiming aids,
     // markers). Both must live until the frame is drawn.
-    void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material, int layer = 0);
-    int pendingImmediateDraws() const { return static_cast<int>(_immediate.size()); }
+    void DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix, std::shared_ptr<Material> material,
+                  int layer = 0);
+    int PendingImmediateDraws() const { return static_cast<int>(_immediate.size()); }
 
     // Saves the next presented frame as PNG (at the end of this frame's drawing).
     bool SaveScreenshot(const std::string& path, std::string& outError);
     // Draws a frame now and reads it back (tests).
     bool CaptureFrame(Texture& outTexture);
 
-    const RenderStats& stats() const { return _stats; }
+    const RenderStats& Stats() const { return _stats; }
 
     // Registries (components call these when enabled / disabled).
     void Register(Renderer* r);
@@ -114,11 +115,11 @@ public:
     void UnregisterParticles(ParticleSystem* p);
     void RegisterOutline(Outlinable* o);
     void UnregisterOutline(Outlinable* o);
-    const std::vector<Renderer*>& renderers() const { return _renderers; }
-    const std::vector<Camera*>& cameras() const { return _cameras; }
-    const std::vector<Light*>& lights() const { return _lights; }
-    const std::vector<ParticleSystem*>& particleSystems() const { return _particles; }
-    const std::vector<Outlinable*>& outlines() const { return _outlines; }
+    const std::vector<Renderer*>& Renderers() const { return _renderers; }
+    const std::vector<Camera*>& GetCameras() const { return _cameras; }
+    const std::vector<Light*>& Lights() const { return _lights; }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return _particles; }
+    const std::vector<Outlinable*>& Outlines() const { return _outlines; }
 
     void UpdateParticlesBegin(float dt);
     void UpdateParticlesEnd();

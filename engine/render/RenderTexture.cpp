@@ -15,13 +15,13 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, bool hdr)
 
 bool RenderTexture::ReadPixels(Texture& outTexture) const {
     RenderSystem* rs = RenderSystem::Current();
-    if (!rs || !rs->device()) return false;
-    return rs->device()->ReadPixels(*this, outTexture);
+    if (!rs || !rs->Device()) return false;
+    return rs->Device()->ReadPixels(*this, outTexture);
 }
 
 void RenderTexture::Release() {
     RenderSystem* rs = RenderSystem::Current();
-    if (rs && rs->device()) rs->device()->ReleaseTarget(*this);
+    if (rs && rs->Device()) rs->Device()->ReleaseTarget(*this);
 }
 
 }  // namespace Engine

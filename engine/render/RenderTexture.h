@@ -13,10 +13,10 @@ class RenderTexture : public GpuResource {
 public:
     RenderTexture(int width, int height, int depthBits = 24, bool hdr = false);
 
-    int width() const { return _width; }
-    int height() const { return _height; }
-    int depthBits() const { return _depthBits; }
-    bool hdr() const { return _hdr; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    int DepthBits() const { return _depthBits; }
+    bool Hdr() const { return _hdr; }
     std::string name;
 
     // Copies the whole target, read from its origin, into `outTexture` (resized to fit) and

@@ -32,7 +32,7 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     _ownCopy[0] = false;
 }
 
-Material* Renderer::material() {
+Material* Renderer::GetMaterial() {
     if (_materials.empty()) return nullptr;
     _ownCopy.resize(_materials.size(), false);
     if (!_ownCopy[0] && _materials[0]) {
@@ -42,7 +42,7 @@ Material* Renderer::material() {
     return _materials[0].get();
 }
 
-const std::vector<std::shared_ptr<Material>>& Renderer::materials() {
+const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
     _ownCopy.resize(_materials.size(), false);
     for (size_t i = 0; i < _materials.size(); ++i)
         if (!_ownCopy[i] && _materials[i]) {

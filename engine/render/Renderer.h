@@ -23,9 +23,9 @@ public:
     ~Renderer() override;
 
     // Shared materials: changing one changes every renderer using it.
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return _materials; }
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
-    std::shared_ptr<Material> sharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
+    std::shared_ptr<Material> SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
     // Replaces material 0 (adds it when the list is empty).
     void SetSharedMaterial(std::shared_ptr<Material> material);
     void SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
@@ -33,24 +33,24 @@ public:
 
     // This renderer's own copies: the first call copies each shared material once, so
     // tweening "_Dissolve" on one body leaves every other user of the material untouched.
-    Material* material();
-    const std::vector<std::shared_ptr<Material>>& materials();
+    Material* GetMaterial();
+    const std::vector<std::shared_ptr<Material>>& Materials();
 
     void SetPropertyBlock(const MaterialPropertyBlock& block) { _block = block; }
     void GetPropertyBlock(MaterialPropertyBlock& outBlock) const { outBlock = _block; }
-    const MaterialPropertyBlock& propertyBlock() const { return _block; }
+    const MaterialPropertyBlock& PropertyBlock() const { return _block; }
 
     bool castShadows = true;
     bool receiveShadows = true;
     int sortingOrder = 0;
 
     // World-space bounds of what is drawn.
-    virtual Bounds bounds() const = 0;
+    virtual Bounds GetBounds() const = 0;
     // Adds this renderer's draws for the frame being built.
     virtual void CollectDraws(FrameBuilder& builder) const = 0;
 
     // Whether the last drawn frame had it inside a camera's view.
-    bool isVisible() const { return _visibleFrame >= 0 && _visibleFrame + 1 >= _lastBuiltFrame; }
+    bool IsVisible() const { return _visibleFrame >= 0 && _visibleFrame + 1 >= _lastBuiltFrame; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -23,7 +23,9 @@ SANDBOX_REGISTER(RenderSettings) {
 }
 
 SANDBOX_REGISTER(SceneLighting) {
-    t.Field("settings", &SceneLighting::settings).Field("postProcess", &SceneLighting::postProcess).Method("Apply", &SceneLighting::Apply);
+    t.Field("settings", &SceneLighting::settings)
+        .Field("postProcess", &SceneLighting::postProcess)
+        .Method("Apply", &SceneLighting::Apply);
 }
 
 void SceneLighting::Apply() {

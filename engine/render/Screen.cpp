@@ -5,24 +5,24 @@
 namespace Engine {
 
 namespace {
-int gWidth = 1280;
-int gHeight = 720;
-float gDpi = 96.0f;
-bool gFullScreen = false;
-float gSleepTimeout = Screen::SystemSleep;
+int g_gWidth = 1280;
+int g_gHeight = 720;
+float g_gDpi = 96.0f;
+bool g_gFullScreen = false;
+float g_gSleepTimeout = Screen::SystemSleep;
 }  // namespace
 
-int Screen::width() { return gWidth; }
-int Screen::height() { return gHeight; }
-float Screen::dpi() { return gDpi; }
-bool Screen::fullScreen() { return gFullScreen; }
+int Screen::Width() { return g_gWidth; }
+int Screen::Height() { return g_gHeight; }
+float Screen::Dpi() { return g_gDpi; }
+bool Screen::FullScreen() { return g_gFullScreen; }
 void Screen::SetSize(int width, int height) {
-    gWidth = std::max(1, width);
-    gHeight = std::max(1, height);
+    g_gWidth = std::max(1, width);
+    g_gHeight = std::max(1, height);
 }
-void Screen::SetDpi(float dpi) { gDpi = dpi > 0 ? dpi : 96.0f; }
-void Screen::SetFullScreenFlag(bool value) { gFullScreen = value; }
-float Screen::sleepTimeout() { return gSleepTimeout; }
-void Screen::SetSleepTimeout(float seconds) { gSleepTimeout = seconds; }
+void Screen::SetDpi(float dpi) { g_gDpi = dpi > 0 ? dpi : 96.0f; }
+void Screen::SetFullScreenFlag(bool value) { g_gFullScreen = value; }
+float Screen::SleepTimeout() { return g_gSleepTimeout; }
+void Screen::SetSleepTimeout(float seconds) { g_gSleepTimeout = seconds; }
 
 }  // namespace Engine

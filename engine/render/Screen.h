@@ -8,11 +8,11 @@ namespace Engine {
 
 class Screen {
 public:
-    static int width();
-    static int height();
-    static glm::vec2 size() { return {static_cast<float>(width()), static_cast<float>(height())}; }
-    static float dpi();
-    static bool fullScreen();
+    static int Width();
+    static int Height();
+    static glm::vec2 size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
+    static float Dpi();
+    static bool FullScreen();
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
     static void SetFullScreenFlag(bool value);
@@ -20,7 +20,7 @@ public:
     // 0 (and NeverSleep) keeps the display awake while the game runs.
     static constexpr float SystemSleep = -2.0f;
     static constexpr float NeverSleep = -1.0f;
-    static float sleepTimeout();
+    static float SleepTimeout();
     static void SetSleepTimeout(float seconds);
 };
 

@@ -31,18 +31,18 @@ void SegmentedRenderer::AddPart(Transform* bone, std::shared_ptr<Mesh> mesh, con
 
 glm::mat4 SegmentedRenderer::PartMatrix(const RendererPart& part) const {
     const Transform* bone = part.bone.Get();
-    const glm::mat4& base = bone ? bone->localToWorldMatrix() : transform()->localToWorldMatrix();
+    const glm::mat4& base = bone ? bone->LocalToWorldMatrix() : GetTransform()->LocalToWorldMatrix();
     glm::mat4 offset = glm::translate(glm::mat4(1.0f), part.offsetPosition) * glm::mat4_cast(part.offsetRotation) *
                        glm::scale(glm::mat4(1.0f), part.offsetScale);
     return base * offset;
 }
 
-Bounds SegmentedRenderer::bounds() const {
+Bounds SegmentedRenderer::GetBounds() const {
     bool any = false;
-    Bounds b(transform()->position(), glm::vec3(0.0f));
+    Bounds b(GetTransform()->Position(), glm::vec3(0.0f));
     for (const RendererPart& p : parts) {
         if (!p.mesh) continue;
-        Bounds pb = p.mesh->bounds().Transformed(PartMatrix(p));
+        Bounds pb = p.mesh->GetBounds().Transformed(PartMatrix(p));
         if (!any) b = pb;
         else b.Encapsulate(pb);
         any = true;
@@ -51,7 +51,7 @@ Bounds SegmentedRenderer::bounds() const {
 }
 
 void SegmentedRenderer::CollectDraws(FrameBuilder& builder) const {
-    const auto& mats = sharedMaterials();
+    const auto& mats = SharedMaterials();
     if (mats.empty()) return;
     for (const RendererPart& p : parts) {
         if (!p.mesh) continue;

@@ -32,11 +32,11 @@ public:
 
     // Adds a part; `offset` places the mesh in the bone's space.
     void AddPart(Transform* bone, std::shared_ptr<Mesh> mesh, const glm::vec3& offsetPosition = glm::vec3(0.0f),
-                 const glm::vec3& offsetScale = glm::vec3(1.0f), const glm::quat& offsetRotation = glm::quat(1, 0, 0, 0),
-                 int materialIndex = 0);
+                 const glm::vec3& offsetScale = glm::vec3(1.0f),
+                 const glm::quat& offsetRotation = glm::quat(1, 0, 0, 0), int materialIndex = 0);
     glm::mat4 PartMatrix(const RendererPart& part) const;
 
-    Bounds bounds() const override;
+    Bounds GetBounds() const override;
     void CollectDraws(FrameBuilder& builder) const override;
 };
 

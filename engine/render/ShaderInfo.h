@@ -43,7 +43,7 @@ struct ShaderInfo {
     std::vector<ShaderPropertyInfo> properties;
 
     const ShaderPropertyInfo* FindProperty(std::string_view property) const;
-    bool transparent() const { return blend != BlendMode::Opaque; }
+    bool Transparent() const { return blend != BlendMode::Opaque; }
 
     // Known shaders: "Standard" (alias "Lit"), "Unlit", "Transparent", "UnlitTransparent",
     // "Preview", "Dissolve", "Form", "Beam", "Particle", "ParticleAdditive", "Decal".

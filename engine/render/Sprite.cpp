@@ -6,7 +6,7 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, glm::ve
                                        float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     if (texture && rect.z <= 0 && rect.w <= 0)
-        rect = {0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+        rect = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
     s->texture = std::move(texture);
     s->rect = rect;
     s->pivot = pivot;
@@ -15,9 +15,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, glm::ve
     return s;
 }
 
-glm::vec4 Sprite::uv() const {
+glm::vec4 Sprite::Uv() const {
     if (!texture) return {0, 0, 1, 1};
-    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
     return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
 }
 

@@ -11,8 +11,8 @@ namespace Engine {
 class Sprite {
 public:
     std::shared_ptr<Texture> texture;
-    glm::vec4 rect{0.0f};     // x, y, width, height in pixels of the texture, origin bottom-left
-    glm::vec2 pivot{0.5f};    // in fractions of the rectangle
+    glm::vec4 rect{0.0f};   // x, y, width, height in pixels of the texture, origin bottom-left
+    glm::vec2 pivot{0.5f};  // in fractions of the rectangle
     float pixelsPerUnit = 100.0f;
     // Nine-slice borders in pixels (left, bottom, right, top) for sliced images.
     glm::vec4 border{0.0f};
@@ -24,7 +24,7 @@ public:
 
     glm::vec2 size() const { return {rect.z, rect.w}; }
     // UV rectangle (u0, v0, u1, v1).
-    glm::vec4 uv() const;
+    glm::vec4 Uv() const;
 };
 
 }  // namespace Engine

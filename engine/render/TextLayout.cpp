@@ -79,7 +79,7 @@ TextLayoutResult LayoutText(Font& font, std::string_view utf8, const TextLayoutS
         cps.push_back(c);
     }
     float size = std::max(1.0f, s.fontSize);
-    const float baseLine = font.lineHeight() > 0 ? font.lineHeight() : Font::BaseSize;
+    const float baseLine = font.LineHeight() > 0 ? font.LineHeight() : Font::BaseSize;
     float scale = 0.0f, widest = 0.0f, lineH = 0.0f;
     for (;;) {
         scale = size / baseLine;
@@ -92,11 +92,15 @@ TextLayoutResult LayoutText(Font& font, std::string_view utf8, const TextLayoutS
     const float totalH = lineH * static_cast<float>(lines.size());
     const int col = static_cast<int>(s.alignment) % 3;
     const int row = static_cast<int>(s.alignment) / 3;
-    float top = row == 0 ? rectMin.y + rectSize.y : row == 1 ? rectMin.y + (rectSize.y + totalH) * 0.5f : rectMin.y + totalH;
-    const float ascent = font.ascent() * scale;
+    float top = row == 0   ? rectMin.y + rectSize.y
+                : row == 1 ? rectMin.y + (rectSize.y + totalH) * 0.5f
+                           : rectMin.y + totalH;
+    const float ascent = font.Ascent() * scale;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
-        float x = col == 0 ? rectMin.x : col == 1 ? rectMin.x + (rectSize.x - line.width) * 0.5f : rectMin.x + rectSize.x - line.width;
+        float x = col == 0   ? rectMin.x
+                  : col == 1 ? rectMin.x + (rectSize.x - line.width) * 0.5f
+                             : rectMin.x + rectSize.x - line.width;
         const float baseline = top - ascent - lineH * static_cast<float>(li) - (lineH - baseLine * scale) * 0.5f;
         for (size_t i = line.first; i < line.last; ++i) {
             uint32_t c = cps[i];

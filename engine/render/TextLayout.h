@@ -11,14 +11,24 @@ namespace Engine {
 
 class Font;
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct TextLayoutSettings {
     float fontSize = 24.0f;  // pixel height of a line
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
-    bool bestFit = false;   // shrink down to minSize until the text fits the rectangle
+    bool bestFit = false;  // shrink down to minSize until the text fits the rectangle
     float minSize = 8.0f;
 };
 
@@ -29,13 +39,13 @@ struct LaidGlyph {
 };
 
 struct TextLayoutResult {
-    glm::vec2 size{0.0f};  // extent of the laid text
-    float fontSize = 0.0f; // size used (after best fit)
+    glm::vec2 size{0.0f};   // extent of the laid text
+    float fontSize = 0.0f;  // size used (after best fit)
     int lines = 0;
 };
 
 // Fills `outGlyphs` (cleared first). `rectMin`/`rectSize` describe the box, y up.
-TextLayoutResult LayoutText(Font& font, std::string_view utf8, const TextLayoutSettings& settings, const glm::vec2& rectMin,
-                            const glm::vec2& rectSize, std::vector<LaidGlyph>& outGlyphs);
+TextLayoutResult LayoutText(Font& font, std::string_view utf8, const TextLayoutSettings& settings,
+                            const glm::vec2& rectMin, const glm::vec2& rectSize, std::vector<LaidGlyph>& outGlyphs);
 
 }  // namespace Engine

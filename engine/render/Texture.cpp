@@ -31,13 +31,13 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipmaps)
 void Texture::Resize(int width, int height) {
     _width = std::max(1, width);
     _height = std::max(1, height);
-    _pixels.assign(static_cast<size_t>(_width) * _height * bytesPerPixel(), 0);
+    _pixels.assign(static_cast<size_t>(_width) * _height * BytesPerPixel(), 0);
     MarkChanged();
 }
 
 void Texture::SetPixel(int x, int y, const Color& c) {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-    size_t i = (static_cast<size_t>(y) * _width + x) * bytesPerPixel();
+    size_t i = (static_cast<size_t>(y) * _width + x) * BytesPerPixel();
     if (_format == TextureFormat::R8) {
         _pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
         return;
@@ -51,18 +51,19 @@ void Texture::SetPixel(int x, int y, const Color& c) {
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    size_t i = (static_cast<size_t>(y) * _width + x) * bytesPerPixel();
+    size_t i = (static_cast<size_t>(y) * _width + x) * BytesPerPixel();
     if (_format == TextureFormat::R8) {
         float v = _pixels[i] / 255.0f;
         return {v, v, v, 1.0f};
     }
-    return {Srgb8ToLinear(_pixels[i]), Srgb8ToLinear(_pixels[i + 1]), Srgb8ToLinear(_pixels[i + 2]), _pixels[i + 3] / 255.0f};
+    return {Srgb8ToLinear(_pixels[i]), Srgb8ToLinear(_pixels[i + 1]), Srgb8ToLinear(_pixels[i + 2]),
+            _pixels[i + 3] / 255.0f};
 }
 
 uint32_t Texture::GetPixelRGBA(int x, int y) const {
     x = std::clamp(x, 0, _width - 1);
     y = std::clamp(y, 0, _height - 1);
-    size_t i = (static_cast<size_t>(y) * _width + x) * bytesPerPixel();
+    size_t i = (static_cast<size_t>(y) * _width + x) * BytesPerPixel();
     if (_format == TextureFormat::R8) return 0xFF000000u | _pixels[i] * 0x010101u;
     return static_cast<uint32_t>(_pixels[i]) << 24 | static_cast<uint32_t>(_pixels[i + 1]) << 16 |
            static_cast<uint32_t>(_pixels[i + 2]) << 8 | _pixels[i + 3];
@@ -95,7 +96,7 @@ bool Texture::SavePng(const std::string& path, std::string& outError) const {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    const int comp = bytesPerPixel();
+    const int comp = BytesPerPixel();
     stbi_flip_vertically_on_write(1);
     int ok = stbi_write_png(path.c_str(), _width, _height, comp, _pixels.data(), _width * comp);
     stbi_flip_vertically_on_write(0);
@@ -110,7 +111,7 @@ namespace {
 std::shared_ptr<Texture> Solid(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     auto t = std::make_shared<Texture>(1, 1, TextureFormat::RGBA8, false);
     t->name = name;
-    t->pixels() = {r, g, b, a};
+    t->Pixels() = {r, g, b, a};
     t->filterMode = FilterMode::Point;
     return t;
 }

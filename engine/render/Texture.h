@@ -27,14 +27,14 @@ public:
     // Data textures (noise, masks) are sampled as stored; colour textures are sRGB-encoded.
     bool linear = false;
 
-    int width() const { return _width; }
-    int height() const { return _height; }
-    TextureFormat format() const { return _format; }
-    bool mipmaps() const { return _mipmaps; }
-    int bytesPerPixel() const { return _format == TextureFormat::RGBA8 ? 4 : 1; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    TextureFormat Format() const { return _format; }
+    bool Mipmaps() const { return _mipmaps; }
+    int BytesPerPixel() const { return _format == TextureFormat::RGBA8 ? 4 : 1; }
 
-    std::vector<uint8_t>& pixels() { return _pixels; }
-    const std::vector<uint8_t>& pixels() const { return _pixels; }
+    std::vector<uint8_t>& Pixels() { return _pixels; }
+    const std::vector<uint8_t>& Pixels() const { return _pixels; }
     // Colours are stored as 8-bit sRGB-encoded values, as images are authored.
     void SetPixel(int x, int y, const Color& c);
     Color GetPixel(int x, int y) const;

@@ -19,8 +19,8 @@ void UIDrawList::AddQuad(const glm::vec3 corners[4], const glm::vec4& uv, const 
                          const Texture* texture, UIBatchKind kind, const glm::vec4& clip) {
     UIBatch& b = BatchFor(texture, kind, clip);
     const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
-    static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) vertices.push_back({corners[i], uvs[i], color});
+    static constexpr int Order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : Order) vertices.push_back({corners[i], uvs[i], color});
     b.vertexCount += 6;
 }
 

@@ -46,7 +46,7 @@ public:
     // A convex polygon (fan) with per-vertex uv, for radial fills.
     void AddPolygon(const glm::vec3* points, const glm::vec2* uvs, int count, const glm::vec4& color,
                     const Texture* texture, const glm::vec4& clip = glm::vec4(0, 0, -1, -1));
-    int batchCount() const { return static_cast<int>(batches.size()); }
+    int BatchCount() const { return static_cast<int>(batches.size()); }
 
 private:
     UIBatch& BatchFor(const Texture* texture, UIBatchKind kind, const glm::vec4& clip);

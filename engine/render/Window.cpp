@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
@@ -73,14 +73,15 @@ void Window::RefreshSize() {
     _pixelScale = ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
     Screen::SetSize(_width, _height);
     float ddpi = 0;
-    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(_window)), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(_window)), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0)
         Screen::SetDpi(ddpi * _pixelScale);
     Screen::SetFullScreenFlag(_fullscreen);
 }
 
 bool Window::PollEvents() {
     // A sleep timeout of 0 keeps the display awake (set by the game during play).
-    const bool keepAwake = Screen::sleepTimeout() == 0.0f || Screen::sleepTimeout() == Screen::NeverSleep;
+    const bool keepAwake = Screen::SleepTimeout() == 0.0f || Screen::SleepTimeout() == Screen::NeverSleep;
     if (keepAwake == static_cast<bool>(SDL_IsScreenSaverEnabled())) {
         if (keepAwake) SDL_DisableScreenSaver();
         else SDL_EnableScreenSaver();
@@ -129,6 +130,8 @@ void Window::SetSize(int width, int height) {
     OnResized.Invoke(_width, _height);
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(static_cast<SDL_Window*>(_window), title.c_str());
+}
 
 }  // namespace Engine

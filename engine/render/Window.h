@@ -36,19 +36,19 @@ public:
     void Swap();
     void MakeCurrent();
 
-    int width() const { return _width; }    // drawable pixels
-    int height() const { return _height; }
-    float pixelScale() const { return _pixelScale; }  // drawable pixels per window point
-    bool fullscreen() const { return _fullscreen; }
+    int Width() const { return _width; }  // drawable pixels
+    int Height() const { return _height; }
+    float PixelScale() const { return _pixelScale; }  // drawable pixels per window point
+    bool Fullscreen() const { return _fullscreen; }
     void SetFullscreen(bool value);
     void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
-    bool vsync() const { return _vsync; }
+    bool Vsync() const { return _vsync; }
     void SetVSync(bool value);
     void SetTitle(const std::string& title);
     // Resizes the window (in window points); the drawable size follows with the pixel scale.
     void SetSize(int width, int height);
-    bool quitRequested() const { return _quit; }
-    const std::string& glDescription() const { return _glDescription; }
+    bool QuitRequested() const { return _quit; }
+    const std::string& GlDescription() const { return _glDescription; }
 
     Event<const SDL_Event&> OnEvent;
     Event<int, int> OnResized;

@@ -107,9 +107,9 @@ void Analytics::LogEvent(std::string_view name, std::span<const AnalyticsParam> 
     AnalyticsEvent event;
     event.name = std::string(name);
     event.params.assign(params.begin(), params.end());
-    event.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    event.timeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     event.session = s.session;
 
     if (!s.file) s.file = std::make_unique<JsonLinesSink>(OutputPath());

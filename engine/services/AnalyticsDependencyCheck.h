@@ -21,8 +21,8 @@ struct AnalyticsDependencyCheck {
     std::atomic<bool> done{false};
     std::atomic<AnalyticsDependencyStatus> status{AnalyticsDependencyStatus::UnavailableOther};
 
-    bool isDone() const { return done.load(std::memory_order_acquire); }
-    AnalyticsDependencyStatus result() const { return status.load(std::memory_order_relaxed); }
+    bool IsDone() const { return done.load(std::memory_order_acquire); }
+    AnalyticsDependencyStatus Result() const { return status.load(std::memory_order_relaxed); }
 };
 
 }  // namespace Engine

@@ -13,10 +13,10 @@
 namespace Engine {
 namespace {
 
-std::atomic<AtomicFile::Stage> gFailAt{AtomicFile::Stage::None};
+std::atomic<AtomicFile::Stage> g_gFailAt{AtomicFile::Stage::None};
 
 bool Injected(AtomicFile::Stage stage) {
-    if (gFailAt.load(std::memory_order_relaxed) != stage) return false;
+    if (g_gFailAt.load(std::memory_order_relaxed) != stage) return false;
     errno = ENOSPC;
     return true;
 }
@@ -48,7 +48,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void AtomicFile::FailAtForTests(Stage stage) { gFailAt.store(stage, std::memory_order_relaxed); }
+void AtomicFile::FailAtForTests(Stage stage) { g_gFailAt.store(stage, std::memory_order_relaxed); }
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* outError) {
     const std::string temp = fmt::format("{}.tmp-{}", path, ::getpid());

@@ -19,13 +19,13 @@
 namespace Engine {
 namespace {
 
-std::atomic<bool> gInstalled{false};
-std::atomic<bool> gFatal{false};
-std::atomic<bool> gReporting{false};
-std::terminate_handler gPreviousTerminate = nullptr;
+std::atomic<bool> g_gInstalled{false};
+std::atomic<bool> g_gFatal{false};
+std::atomic<bool> g_gReporting{false};
+std::terminate_handler g_gPreviousTerminate = nullptr;
 // The signal handler cannot allocate, so the file name it writes to is made in advance.
-char gSignalReportPath[4096] = {};
-std::string gFolder;
+char g_gSignalReportPath[4096] = {};
+std::string g_gFolder;
 
 void WriteRaw(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -41,7 +41,7 @@ std::string NewReportPath() {
     gmtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    return fmt::format("{}/crash-{}-{}.txt", gFolder, stamp, ::getpid());
+    return fmt::format("{}/crash-{}-{}.txt", g_gFolder, stamp, ::getpid());
 }
 
 void OnTerminate() {
@@ -73,8 +73,8 @@ const char* SignalName(int sig) {
 
 void OnSignal(int sig) {
     // Async-signal-safe from here on: open/write/close and backtrace_symbols_fd only.
-    if (!gReporting.exchange(true) && gSignalReportPath[0]) {
-        const int fd = ::open(gSignalReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!g_gReporting.exchange(true) && g_gSignalReportPath[0]) {
+        const int fd = ::open(g_gSignalReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
             WriteRaw(fd, "kind: fatal signal\nfatal: true\nmessage: ");
             WriteRaw(fd, SignalName(sig));
@@ -94,12 +94,12 @@ void OnSignal(int sig) {
 bool CrashReporter::Install(const std::string& folder) {
     std::string error;
     if (!Storage::CreateDirectories(folder, &error)) return false;
-    gFolder = folder;
+    g_gFolder = folder;
     const std::string path = fmt::format("{}/crash-signal-{}.txt", folder, ::getpid());
-    if (path.size() >= sizeof gSignalReportPath) return false;
-    std::memcpy(gSignalReportPath, path.c_str(), path.size() + 1);
-    if (!gInstalled.exchange(true)) {
-        gPreviousTerminate = std::set_terminate(&OnTerminate);
+    if (path.size() >= sizeof g_gSignalReportPath) return false;
+    std::memcpy(g_gSignalReportPath, path.c_str(), path.size() + 1);
+    if (!g_gInstalled.exchange(true)) {
+        g_gPreviousTerminate = std::set_terminate(&OnTerminate);
         // backtrace() loads its unwinder lazily; do it now rather than inside a signal handler.
         void* warm[1];
         ::backtrace(warm, 1);
@@ -108,16 +108,16 @@ bool CrashReporter::Install(const std::string& folder) {
     return true;
 }
 
-bool CrashReporter::IsInstalled() { return gInstalled.load(); }
-void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { gFatal.store(fatal); }
-bool CrashReporter::ReportUncaughtExceptionsAsFatal() { return gFatal.load(); }
+bool CrashReporter::IsInstalled() { return g_gInstalled.load(); }
+void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_gFatal.store(fatal); }
+bool CrashReporter::ReportUncaughtExceptionsAsFatal() { return g_gFatal.load(); }
 
 std::string CrashReporter::WriteReport(const std::string& kind, const std::string& message) {
-    if (gFolder.empty()) return {};
+    if (g_gFolder.empty()) return {};
     const std::string path = NewReportPath();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
-    std::fprintf(f, "kind: %s\nfatal: %s\nmessage: %s\nbacktrace:\n", kind.c_str(), gFatal.load() ? "true" : "false",
+    std::fprintf(f, "kind: %s\nfatal: %s\nmessage: %s\nbacktrace:\n", kind.c_str(), g_gFatal.load() ? "true" : "false",
                  message.c_str());
     std::fflush(f);
     void* frames[64];

@@ -13,7 +13,7 @@ public:
 
     // Close after this many seconds (negative: watch to the end). Applies to later ads too.
     void SetCloseAfter(float seconds) { _closeAfter = seconds; }
-    const AdPresentation& current() const { return _ad; }
+    const AdPresentation& Current() const { return _ad; }
 
 private:
     AdPresentation _ad;

@@ -28,8 +28,8 @@ public:
     virtual void Tick(float realDeltaTime) = 0;
 
     Event<> OnRewardedCompleted;
-    Event<int> OnRewardedFailedToLoad;                   // error code
-    Event<const std::string&> OnRewardedFailedToShow;    // error text
+    Event<int> OnRewardedFailedToLoad;                 // error code
+    Event<const std::string&> OnRewardedFailedToShow;  // error text
     Event<> OnRewardedClosed;
     Event<> OnRewardedLoaded;
     Event<const ImpressionData&> OnInterstitialImpression;

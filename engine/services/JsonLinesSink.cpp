@@ -20,8 +20,7 @@ JsonLinesSink::~JsonLinesSink() {
 
 std::string JsonLinesSink::ToJsonLine(const AnalyticsEvent& event) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const AnalyticsParam& p : event.params)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+    for (const AnalyticsParam& p : event.params) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
     nlohmann::ordered_json line;
     line["time"] = event.timeMs;
     line["session"] = event.session;

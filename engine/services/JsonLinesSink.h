@@ -15,8 +15,8 @@ public:
     JsonLinesSink(const JsonLinesSink&) = delete;
     JsonLinesSink& operator=(const JsonLinesSink&) = delete;
 
-    bool isOpen() const { return _file != nullptr; }
-    const std::string& path() const { return _path; }
+    bool IsOpen() const { return _file != nullptr; }
+    const std::string& Path() const { return _path; }
     void Write(const AnalyticsEvent& event) override;
 
     static std::string ToJsonLine(const AnalyticsEvent& event);

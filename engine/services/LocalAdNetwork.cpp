@@ -76,7 +76,8 @@ void LocalAdNetwork::Show(AdType type) {
         return;
     }
     if (!IsReady(type)) {
-        if (type == AdType::Rewarded) OnRewardedFailedToShow.Invoke(_showing ? "another ad is showing" : "no ad loaded");
+        if (type == AdType::Rewarded)
+            OnRewardedFailedToShow.Invoke(_showing ? "another ad is showing" : "no ad loaded");
         return;
     }
     Slot& slot = SlotFor(type);

@@ -19,9 +19,9 @@ struct LocalAdSource {
 };
 
 struct LocalAdNetworkSettings {
-    float fillRate = 1.0f;       // chance that a load attempt finds an ad, 0..1
-    float loadDelay = 2.0f;      // seconds a load attempt takes
-    float retryDelay = 5.0f;     // seconds before trying again after no fill
+    float fillRate = 1.0f;    // chance that a load attempt finds an ad, 0..1
+    float loadDelay = 2.0f;   // seconds a load attempt takes
+    float retryDelay = 5.0f;  // seconds before trying again after no fill
     float rewardedDuration = 15.0f;
     float interstitialDuration = 5.0f;
     float interstitialCloseDelay = 2.0f;
@@ -49,8 +49,8 @@ public:
     AdBannerView& GetBannerView(AdBannerSize size) override;
     void Tick(float realDeltaTime) override;
 
-    IAdPresenter& presenter() { return *_presenter; }
-    const LocalAdNetworkSettings& settings() const { return _settings; }
+    IAdPresenter& Presenter() { return *_presenter; }
+    const LocalAdNetworkSettings& GetSettings() const { return _settings; }
 
 private:
     struct Slot {

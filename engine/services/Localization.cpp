@@ -68,7 +68,8 @@ bool LoadFile(const std::filesystem::path& file, LocalizationState& s) {
         auto& texts = s.table[key];
         for (const auto& [language, value] : entry.items()) {
             if (!value.is_string()) {
-                Log::Error("Localization: {}: key \"{}\", language \"{}\" expects a text", file.string(), key, language);
+                Log::Error("Localization: {}: key \"{}\", language \"{}\" expects a text", file.string(), key,
+                           language);
                 ok = false;
                 continue;
             }
@@ -172,7 +173,8 @@ std::string Localization::NormalizeLanguage(std::string_view locale) {
     if (code.empty() || code == "C" || code == "POSIX") return std::string(DefaultLanguage);
     std::replace(code.begin(), code.end(), '_', '-');
     std::string lower = code;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower == "zh-hans" || lower == "zh" || lower == "zh-cn" || lower == "zh-sg") return "zh-Hans";
     if (lower == "zh-hant" || lower == "zh-tw" || lower == "zh-hk" || lower == "zh-mo") return "zh-Hant";
     // Other languages by their base code ("ru-RU" -> "ru").

@@ -30,7 +30,9 @@ void Prefs::Close() { Current().reset(); }
 
 int Prefs::GetInt(std::string_view key, int fallback) { return Store().GetInt(key, fallback); }
 float Prefs::GetFloat(std::string_view key, float fallback) { return Store().GetFloat(key, fallback); }
-std::string Prefs::GetString(std::string_view key, std::string_view fallback) { return Store().GetString(key, fallback); }
+std::string Prefs::GetString(std::string_view key, std::string_view fallback) {
+    return Store().GetString(key, fallback);
+}
 bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 bool Prefs::SetInt(std::string_view key, int value) { return Store().SetInt(key, value); }
 bool Prefs::SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }

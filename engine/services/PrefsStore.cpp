@@ -108,8 +108,9 @@ bool PrefsStore::OpenAt(const std::string& file) {
         return false;
     }
     _select = Prepare("SELECT kind, value FROM prefs WHERE key = ?1;");
-    _upsert = Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value;");
+    _upsert = Prepare(
+        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value;");
     if (!_select || !_upsert) {
         Close();
         return false;
@@ -163,8 +164,8 @@ std::optional<PrefsStore::Stored> PrefsStore::Read(std::string_view key, Kind ex
     const bool typeOk = (kind == 0 && type == SQLITE_INTEGER) || (kind == 1 && type == SQLITE_FLOAT) ||
                         (kind == 2 && type == SQLITE_TEXT);
     if (kind != static_cast<int>(expected) || !typeOk) {
-        Log::Warning("Preferences: \"{}\" holds {}, not {}; using the default", key, typeOk ? KindName(kind) : "a damaged value",
-                     KindName(static_cast<int>(expected)));
+        Log::Warning("Preferences: \"{}\" holds {}, not {}; using the default", key,
+                     typeOk ? KindName(kind) : "a damaged value", KindName(static_cast<int>(expected)));
         sqlite3_reset(_select);
         return std::nullopt;
     }

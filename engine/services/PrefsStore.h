@@ -20,9 +20,9 @@ public:
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    const std::string& path() const { return _path; }
+    const std::string& Path() const { return _path; }
     // False when the store fell back to memory (nothing will persist).
-    bool persistent() const { return _persistent; }
+    bool Persistent() const { return _persistent; }
 
     // Reads return `fallback` for a missing key, and also (with a warning) for a key that
     // holds another kind of value.

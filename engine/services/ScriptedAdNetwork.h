@@ -11,7 +11,10 @@ namespace Engine {
 class ScriptedAdNetwork : public IAdNetwork {
 public:
     std::string_view PlatformName() const override { return "scripted"; }
-    void Initialize() override { _initialized = true; ++initializeCalls; }
+    void Initialize() override {
+        _initialized = true;
+        ++initializeCalls;
+    }
     bool IsInitialized() const override { return _initialized; }
     bool IsReady(AdType type) const override;
     void Show(AdType type) override;

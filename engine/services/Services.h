@@ -13,7 +13,7 @@ struct ServiceSettings {
     std::string sheetHost;     // scheme and host of the spreadsheet service; empty: offline
     std::string analyticsOut;  // empty: <data folder>/analytics.jsonl
     AdsMode ads = AdsMode::Local;
-    std::string language;      // empty: the system locale
+    std::string language;  // empty: the system locale
 };
 
 class Services {

@@ -50,9 +50,9 @@ UiAdPresenter::~UiAdPresenter() {
     if (_presenting) Cursor::ReleaseFree();
 }
 
-Button* UiAdPresenter::closeButton() const { return _close.Get(); }
-Text* UiAdPresenter::countdownText() const { return _countdown.Get(); }
-GameObject* UiAdPresenter::overlay() const { return _root.Get(); }
+Button* UiAdPresenter::CloseButton() const { return _close.Get(); }
+Text* UiAdPresenter::CountdownText() const { return _countdown.Get(); }
+GameObject* UiAdPresenter::Overlay() const { return _root.Get(); }
 
 void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks callbacks) {
     _ad = ad;
@@ -63,7 +63,7 @@ void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks ca
     // The player needs the pointer for the close button, even if the mouse was turning the camera.
     if (!_presenting) Cursor::HoldFree();
     _presenting = true;
-    _savedTimeScale = Time::timeScale();
+    _savedTimeScale = Time::TimeScale();
     if (World::CurrentOrNull()) {
         Build();
         Refresh();
@@ -77,12 +77,12 @@ void UiAdPresenter::Build() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 30000;  // above every game panel
     root->AddComponent<GraphicRaycaster>();
-    Transform* r = root->transform();
+    Transform* r = root->GetTransform();
 
     // The backdrop takes every touch, so nothing behind the ad reacts.
     Panel("Backdrop", r, Color(0.002f, 0.002f, 0.006f, 0.97f), {0, 0}, {1, 1}, {0, 0});
     Image* card = Panel("Card", r, Color(0.018f, 0.03f, 0.08f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {1200, 680});
-    Transform* c = card->transform();
+    Transform* c = card->GetTransform();
     Label("Title", c, Localization::Localize("ads_house_ad"), 34, {0, 290}, {1100, 60});
     Label("Body", c, Localization::Localize("ads_house_ad_body"), 56, {0, 90}, {1100, 260});
     const std::string values[] = {_ad.network};
@@ -90,16 +90,18 @@ void UiAdPresenter::Build() {
     _countdown = Label("Countdown", c, "", 36, {0, -150}, {1100, 50});
 
     Panel("ProgressBack", c, Color(1, 1, 1, 0.08f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
-    Image* progress = Panel("Progress", c, Color(0.95f, 0.55f, 0.03f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
+    Image* progress =
+        Panel("Progress", c, Color(0.95f, 0.55f, 0.03f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 16}, {0, -210});
     progress->type = ImageType::Filled;
     progress->fillMethod = FillMethod::Horizontal;
     progress->fillAmount = 0.0f;
     progress->raycastTarget = false;
     _progress = progress;
 
-    Image* closeImage = Panel("Close", c, Color(0.8f, 0.06f, 0.05f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
-    Label("Label", closeImage->transform(), Localization::Localize("ads_close"), 30, {0, 0}, {260, 70});
-    auto* button = closeImage->gameObject()->AddComponent<Button>();
+    Image* closeImage =
+        Panel("Close", c, Color(0.8f, 0.06f, 0.05f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
+    Label("Label", closeImage->GetTransform(), Localization::Localize("ads_close"), 30, {0, 0}, {260, 70});
+    auto* button = closeImage->GetGameObject()->AddComponent<Button>();
     button->OnClick.Add([this] { Close(); });
     _close = button;
     _root = root;
@@ -114,20 +116,22 @@ void UiAdPresenter::Refresh() {
     if (Text* text = _countdown.Get(); text && state != _shownState) {
         _shownState = state;
         const std::string values[] = {std::to_string(left)};
-        if (rewarded) text->SetText(_reachedEnd ? Localization::Localize("ads_reward_earned")
-                                                : Localization::Localize("ads_reward_in", values));
+        if (rewarded)
+            text->SetText(_reachedEnd ? Localization::Localize("ads_reward_earned")
+                                      : Localization::Localize("ads_reward_in", values));
         else text->SetText(left > 0 ? Localization::Localize("ads_close_in", values) : std::string());
     }
-    if (Image* bar = _progress.Get()) bar->fillAmount = _ad.duration > 0.0f ? std::min(1.0f, _elapsed / _ad.duration) : 1.0f;
-    if (Button* button = _close.Get(); button && button->gameObject()->activeSelf() != (_elapsed >= _ad.closeDelay))
-        button->gameObject()->SetActive(_elapsed >= _ad.closeDelay);
+    if (Image* bar = _progress.Get())
+        bar->fillAmount = _ad.duration > 0.0f ? std::min(1.0f, _elapsed / _ad.duration) : 1.0f;
+    if (Button* button = _close.Get(); button && button->GetGameObject()->ActiveSelf() != (_elapsed >= _ad.closeDelay))
+        button->GetGameObject()->SetActive(_elapsed >= _ad.closeDelay);
 }
 
 // Keeps the game stopped while the ad is up. Whoever sets another time scale meanwhile (a
 // pause break ending) decides the scale the game returns to.
 void UiAdPresenter::HoldTime() {
     if (!World::CurrentOrNull()) return;
-    const float now = Time::timeScale();
+    const float now = Time::TimeScale();
     if (now != 0.0f) _savedTimeScale = now;
     Time::SetTimeScale(0.0f);
 }

@@ -25,9 +25,9 @@ public:
     void Tick(float realDeltaTime) override;
 
     // What a player sees and presses (tests drive these).
-    Button* closeButton() const;
-    Text* countdownText() const;
-    GameObject* overlay() const;
+    Button* CloseButton() const;
+    Text* CountdownText() const;
+    GameObject* Overlay() const;
 
 private:
     void Build();

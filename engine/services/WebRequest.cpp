@@ -33,7 +33,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    return (t->request->abortRequested() || WebWorker::Instance().stopping()) ? 1 : 0;
+    return (t->request->AbortRequested() || WebWorker::Instance().Stopping()) ? 1 : 0;
 }
 
 std::string Lower(std::string s) {
@@ -90,7 +90,7 @@ void WebRequest::Abort() { _abort.store(true, std::memory_order_relaxed); }
 
 bool WebRequest::WaitBlocking(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!isDone()) {
+    while (!IsDone()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -108,8 +108,8 @@ void WebRequest::Perform() {
     for (int hop = 0;; ++hop) {
         std::string reason;
         if (!IsAllowedWebAddress(current, &reason)) return Finish(reason);
-        const long elapsed =
-            static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        const long elapsed = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         const long remaining = _options.totalTimeoutMs - elapsed;
         if (remaining <= 0) return Finish(fmt::format("timed out after {} ms", _options.totalTimeoutMs));
         std::string redirect;
@@ -128,7 +128,7 @@ void WebRequest::Perform() {
 }
 
 bool WebRequest::PerformOne(const std::string& url, long remainingMs, std::string& outRedirect) {
-    if (abortRequested()) {
+    if (AbortRequested()) {
         Finish("aborted");
         return false;
     }

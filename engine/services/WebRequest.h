@@ -18,10 +18,10 @@ namespace Engine {
 
 struct WebRequestOptions {
     long connectTimeoutMs = 10000;
-    long totalTimeoutMs = 30000;      // the whole request, every redirect included
-    long lowSpeedBytesPerSecond = 32; // slower than this ...
-    long lowSpeedSeconds = 15;        // ... for this long aborts the request
-    size_t maxBodyBytes = 8u << 20;   // counted as bytes arrive; a size header alone is not trusted
+    long totalTimeoutMs = 30000;       // the whole request, every redirect included
+    long lowSpeedBytesPerSecond = 32;  // slower than this ...
+    long lowSpeedSeconds = 15;         // ... for this long aborts the request
+    size_t maxBodyBytes = 8u << 20;    // counted as bytes arrive; a size header alone is not trusted
     int maxRedirects = 5;
 };
 
@@ -34,18 +34,18 @@ public:
     // Asks the worker to stop; the request then completes with an error.
     void Abort();
 
-    const std::string& url() const { return _url; }
-    bool isDone() const { return _done.load(std::memory_order_acquire); }
+    const std::string& Url() const { return _url; }
+    bool IsDone() const { return _done.load(std::memory_order_acquire); }
     // Valid once isDone().
-    bool Succeeded() const { return isDone() && _error.empty(); }
-    const std::string& error() const { return _error; }
-    long responseCode() const { return _responseCode; }
-    const std::string& body() const { return _body; }
-    const std::string& finalUrl() const { return _finalUrl; }
+    bool Succeeded() const { return IsDone() && _error.empty(); }
+    const std::string& Error() const { return _error; }
+    long ResponseCode() const { return _responseCode; }
+    const std::string& Body() const { return _body; }
+    const std::string& FinalUrl() const { return _finalUrl; }
 
     // co_await request->Completion() in a routine; resumes on the main thread once done.
     auto Completion() {
-        return WaitUntil([this] { return isDone(); });
+        return WaitUntil([this] { return IsDone(); });
     }
     // Blocks the calling thread (tools and tests that have no frame loop).
     bool WaitBlocking(std::chrono::milliseconds timeout);
@@ -53,7 +53,7 @@ public:
     // Only for the worker.
     explicit WebRequest(std::string url, WebRequestOptions options);
     void Perform();
-    bool abortRequested() const { return _abort.load(std::memory_order_relaxed); }
+    bool AbortRequested() const { return _abort.load(std::memory_order_relaxed); }
 
 private:
     bool PerformOne(const std::string& url, long remainingMs, std::string& outRedirect);

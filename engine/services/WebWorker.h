@@ -17,7 +17,7 @@ public:
     ~WebWorker();
 
     void Enqueue(std::shared_ptr<WebRequest> request);
-    bool stopping() const { return _stopping; }
+    bool Stopping() const { return _stopping; }
 
 private:
     WebWorker();

@@ -14,19 +14,19 @@ constexpr float Pi = 3.14159265358979f;
 constexpr float BackOvershoot = 1.70158f;
 
 float OutBounce(float t) {
-    constexpr float n = 7.5625f;
-    constexpr float d = 2.75f;
-    if (t < 1.0f / d) return n * t * t;
-    if (t < 2.0f / d) {
-        t -= 1.5f / d;
-        return n * t * t + 0.75f;
+    constexpr float N = 7.5625f;
+    constexpr float D = 2.75f;
+    if (t < 1.0f / D) return N * t * t;
+    if (t < 2.0f / D) {
+        t -= 1.5f / D;
+        return N * t * t + 0.75f;
     }
-    if (t < 2.5f / d) {
-        t -= 2.25f / d;
-        return n * t * t + 0.9375f;
+    if (t < 2.5f / D) {
+        t -= 2.25f / D;
+        return N * t * t + 0.9375f;
     }
-    t -= 2.625f / d;
-    return n * t * t + 0.984375f;
+    t -= 2.625f / D;
+    return N * t * t + 0.984375f;
 }
 
 float InPower(float t, int power) {
@@ -40,17 +40,10 @@ float InOutPower(float t, int power) {
 }
 
 constexpr std::array<std::string_view, EaseCount> Names = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InBack", "OutBack", "InOutBack",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce", "OutBounce", "InOutBounce",
+    "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",   "InCubic",
+    "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",    "InOutQuint",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",      "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce",
 };
 
 std::string Folded(std::string_view name) {
@@ -64,11 +57,11 @@ std::string Folded(std::string_view name) {
 
 // Ease fields in content files (a panel's show and hide eases) are written by name.
 SANDBOX_ENUM(Ease, {"Linear", 0}, {"InSine", 1}, {"OutSine", 2}, {"InOutSine", 3}, {"InQuad", 4}, {"OutQuad", 5},
-             {"InOutQuad", 6}, {"InCubic", 7}, {"OutCubic", 8}, {"InOutCubic", 9}, {"InQuart", 10},
-             {"OutQuart", 11}, {"InOutQuart", 12}, {"InQuint", 13}, {"OutQuint", 14}, {"InOutQuint", 15},
-             {"InExpo", 16}, {"OutExpo", 17}, {"InOutExpo", 18}, {"InCirc", 19}, {"OutCirc", 20},
-             {"InOutCirc", 21}, {"InBack", 22}, {"OutBack", 23}, {"InOutBack", 24}, {"InElastic", 25},
-             {"OutElastic", 26}, {"InOutElastic", 27}, {"InBounce", 28}, {"OutBounce", 29}, {"InOutBounce", 30});
+             {"InOutQuad", 6}, {"InCubic", 7}, {"OutCubic", 8}, {"InOutCubic", 9}, {"InQuart", 10}, {"OutQuart", 11},
+             {"InOutQuart", 12}, {"InQuint", 13}, {"OutQuint", 14}, {"InOutQuint", 15}, {"InExpo", 16}, {"OutExpo", 17},
+             {"InOutExpo", 18}, {"InCirc", 19}, {"OutCirc", 20}, {"InOutCirc", 21}, {"InBack", 22}, {"OutBack", 23},
+             {"InOutBack", 24}, {"InElastic", 25}, {"OutElastic", 26}, {"InOutElastic", 27}, {"InBounce", 28},
+             {"OutBounce", 29}, {"InOutBounce", 30});
 
 float Evaluate(Ease ease, float t) {
     if (!(t > 0.0f)) return 0.0f;  // also maps NaN to the start
@@ -105,26 +98,26 @@ float Evaluate(Ease ease, float t) {
             return 1.0f + u * u * ((BackOvershoot + 1.0f) * u + BackOvershoot);
         }
         case Ease::InOutBack: {
-            constexpr float s = BackOvershoot * 1.525f;
+            constexpr float S = BackOvershoot * 1.525f;
             if (t < 0.5f) {
                 const float u = 2.0f * t;
-                return 0.5f * (u * u * ((s + 1.0f) * u - s));
+                return 0.5f * (u * u * ((S + 1.0f) * u - S));
             }
             const float u = 2.0f * t - 2.0f;
-            return 0.5f * (u * u * ((s + 1.0f) * u + s) + 2.0f);
+            return 0.5f * (u * u * ((S + 1.0f) * u + S) + 2.0f);
         }
         case Ease::InElastic: {
-            constexpr float c = 2.0f * Pi / 3.0f;
-            return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * c);
+            constexpr float C = 2.0f * Pi / 3.0f;
+            return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * C);
         }
         case Ease::OutElastic: {
-            constexpr float c = 2.0f * Pi / 3.0f;
-            return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * c) + 1.0f;
+            constexpr float C = 2.0f * Pi / 3.0f;
+            return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * C) + 1.0f;
         }
         case Ease::InOutElastic: {
-            constexpr float c = 2.0f * Pi / 4.5f;
-            return t < 0.5f ? -0.5f * std::exp2(20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * c)
-                            : 0.5f * std::exp2(-20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * c) + 1.0f;
+            constexpr float C = 2.0f * Pi / 4.5f;
+            return t < 0.5f ? -0.5f * std::exp2(20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * C)
+                            : 0.5f * std::exp2(-20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * C) + 1.0f;
         }
         case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
         case Ease::OutBounce: return OutBounce(t);

@@ -162,8 +162,8 @@ Tween TweenRunner::Make(TweenKind kind, TweenValueType type, const Object* targe
     s.param = 0.0f;
     s.target = target ? target->GetHandle() : Handle{};
     s.targetObject = {};
-    if (auto* c = dynamic_cast<const Component*>(target); c && c->gameObject())
-        s.targetObject = c->gameObject()->GetHandle();
+    if (auto* c = dynamic_cast<const Component*>(target); c && c->GetGameObject())
+        s.targetObject = c->GetGameObject()->GetHandle();
     s.id = nullptr;
     s.from = glm::vec4(0.0f);
     s.to = to;
@@ -225,14 +225,14 @@ void TweenRunner::SetId(const Tween& tween, const void* id) {
 void TweenRunner::Capture(uint32_t index, TweenSlot& s, Transform* t) {
     switch (s.kind) {
         case TweenKind::Custom: s.from = FunctionsAt(index).getter(); break;
-        case TweenKind::Position: s.from = glm::vec4(t->position(), 0.0f); break;
-        case TweenKind::LocalPosition: s.from = glm::vec4(t->localPosition(), 0.0f); break;
+        case TweenKind::Position: s.from = glm::vec4(t->Position(), 0.0f); break;
+        case TweenKind::LocalPosition: s.from = glm::vec4(t->LocalPosition(), 0.0f); break;
         case TweenKind::Rotation:
-        case TweenKind::RotateByWorld: s.from = FromQuat(t->rotation()); break;
+        case TweenKind::RotateByWorld: s.from = FromQuat(t->Rotation()); break;
         case TweenKind::LocalRotation:
-        case TweenKind::RotateByLocal: s.from = FromQuat(t->localRotation()); break;
+        case TweenKind::RotateByLocal: s.from = FromQuat(t->LocalRotation()); break;
         case TweenKind::LocalScale:
-        case TweenKind::PunchLocalScale: s.from = glm::vec4(t->localScale(), 0.0f); break;
+        case TweenKind::PunchLocalScale: s.from = glm::vec4(t->LocalScale(), 0.0f); break;
     }
     s.started = true;
 }

@@ -58,8 +58,9 @@ public:
     // Field(group, &CanvasGroup::alpha, 0.0f, 0.15f), Field(image, &Image::color, c, 0.3f).
     template <class O, class T>
     Tween Field(O* target, T O::*member, const T& endValue, float duration) {
-        return To(target, [target, member] { return target->*member; },
-                  [target, member](const T& v) { target->*member = v; }, endValue, duration);
+        return To(
+            target, [target, member] { return target->*member; }, [target, member](const T& v) { target->*member = v; },
+            endValue, duration);
     }
 
     // A float property of a material ("_Dissolve", "_Form"). The tween keeps the material
@@ -123,7 +124,7 @@ private:
 template <class T>
 glm::vec4 TweenRunner::Pack(const T& v) {
     if constexpr (std::is_same_v<T, float>) return {v, 0.0f, 0.0f, 0.0f};
-    else if constexpr (std::is_same_v<T, Color>) return v.vec4();
+    else if constexpr (std::is_same_v<T, Color>) return v.Vec4();
     else if constexpr (std::is_same_v<T, glm::vec2>) return {v.x, v.y, 0.0f, 0.0f};
     else if constexpr (std::is_same_v<T, glm::vec3>) return {v.x, v.y, v.z, 0.0f};
     else if constexpr (std::is_same_v<T, glm::vec4>) return v;
@@ -163,8 +164,9 @@ template <class M>
 Tween TweenRunner::MaterialFloat(const Object* owner, const std::shared_ptr<M>& material, std::string property,
                                  float endValue, float duration) {
     if (!material) return {};
-    Tween t = To(owner, [material, property] { return material->GetFloat(property); },
-                 [material, property](float v) { material->SetFloat(property, v); }, endValue, duration);
+    Tween t = To(
+        owner, [material, property] { return material->GetFloat(property); },
+        [material, property](float v) { material->SetFloat(property, v); }, endValue, duration);
     SetId(t, material.get());
     return t;
 }

@@ -19,10 +19,12 @@ Tweens* Tweens::Current() {
 }
 
 void Tweens::AddLoopSteps(PlayerLoopSystem& loop) {
-    loop.InsertStep(LoopPhase::Update, {std::string(StepName), [this] {
-                                            const Clock& c = _world.clock();
-                                            Update(c.deltaTime, c.unscaledDeltaTime);
-                                        }},
+    loop.InsertStep(LoopPhase::Update,
+                    {std::string(StepName),
+                     [this] {
+                         const Clock& c = _world.GetClock();
+                         Update(c.deltaTime, c.unscaledDeltaTime);
+                     }},
                     LoopStep::DelayedCalls);
 }
 

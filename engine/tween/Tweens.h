@@ -3,10 +3,10 @@
 // after scripts, routines and delayed calls (a tween made in any of them moves in the same
 // frame). Game code reaches it through Tweens::Get():
 //
-//   Tweens::Get().Scale(transform(), 0.9f, 0.3f);                       // out-quad by default
+//   Tweens::Get().Scale(GetTransform(), 0.9f, 0.3f);                       // out-quad by default
 //   Tweens::Get().To(image, [img] { return img->fillAmount(); },
 //                    [img](float v) { img->SetFillAmount(v); }, 1.0f, 0.5f).SetDelay(0.2f);
-//   Tweens::Get().Kill(transform());                                      // stop, don't complete
+//   Tweens::Get().Kill(GetTransform());                                      // stop, don't complete
 #include <string_view>
 
 #include "engine/core/Subsystem.h"

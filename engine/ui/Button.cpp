@@ -23,10 +23,10 @@ Graphic* Button::Target() const {
 }
 
 bool Button::IsInteractable() const {
-    if (!interactable || !isActiveAndEnabled()) return false;
-    for (const Transform* t = transform(); t; t = t->parent()) {
-        const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>();
-        if (g && g->enabled()) {
+    if (!interactable || !IsActiveAndEnabled()) return false;
+    for (const Transform* t = GetTransform(); t; t = t->Parent()) {
+        const CanvasGroup* g = t->GetGameObject()->GetComponent<CanvasGroup>();
+        if (g && g->Enabled()) {
             if (!g->interactable) return false;
             if (g->ignoreParentGroups) break;
         }

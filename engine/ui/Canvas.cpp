@@ -30,7 +30,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnCreate() {
-    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+    if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
@@ -42,18 +42,18 @@ void Canvas::OnDisable() {
     _drawList.Clear();
 }
 
-bool Canvas::isRootCanvas() const {
-    for (Transform* p = transform()->parent(); p; p = p->parent())
-        if (Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+bool Canvas::IsRootCanvas() const {
+    for (Transform* p = GetTransform()->Parent(); p; p = p->Parent())
+        if (Canvas* c = p->GetGameObject()->GetComponent<Canvas>(); c && c->Enabled()) return false;
     return true;
 }
 
-RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Canvas::GetRectTransform() const { return GetComponent<RectTransform>(); }
 
-Camera* Canvas::eventCamera() const {
+Camera* Canvas::EventCamera() const {
     if (renderMode == CanvasRenderMode::ScreenSpaceOverlay) return nullptr;
     if (Camera* c = worldCamera.Get()) return c;
-    return renderMode == CanvasRenderMode::WorldSpace ? Camera::main() : nullptr;
+    return renderMode == CanvasRenderMode::WorldSpace ? Camera::Main() : nullptr;
 }
 
 float Canvas::ComputeScaleFactor(const glm::vec2& screen) const {
@@ -66,9 +66,9 @@ float Canvas::ComputeScaleFactor(const glm::vec2& screen) const {
 
 namespace {
 void LayoutChildren(Transform* t) {
-    for (Transform* c : t->children()) {
-        GameObject* go = c->gameObject();
-        if (!go->activeSelf()) continue;
+    for (Transform* c : t->Children()) {
+        GameObject* go = c->GetGameObject();
+        if (!go->ActiveSelf()) continue;
         if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->UpdateLayout();
         LayoutChildren(c);
     }
@@ -76,23 +76,23 @@ void LayoutChildren(Transform* t) {
 }  // namespace
 
 void Canvas::UpdateLayout() {
-    RectTransform* rt = rectTransform();
+    RectTransform* rt = GetRectTransform();
     if (!rt) return;
-    if (renderMode != CanvasRenderMode::WorldSpace && isRootCanvas()) {
+    if (renderMode != CanvasRenderMode::WorldSpace && IsRootCanvas()) {
         const glm::vec2 screen = Screen::size();
         _scaleFactor = ComputeScaleFactor(screen);
         rt->anchorMin = rt->anchorMax = glm::vec2(0.0f);
         rt->pivot = glm::vec2(0.5f);
         rt->sizeDelta = screen / _scaleFactor;
-        Transform* t = transform();
+        Transform* t = GetTransform();
         const glm::vec3 pos(screen * 0.5f, 0.0f);
-        if (t->position() != pos) t->SetPosition(pos);
-        if (t->localScale() != glm::vec3(_scaleFactor)) t->SetLocalScale(glm::vec3(_scaleFactor));
-        if (t->rotation() != glm::quat(1, 0, 0, 0)) t->SetRotation(glm::quat(1, 0, 0, 0));
+        if (t->Position() != pos) t->SetPosition(pos);
+        if (t->LocalScale() != glm::vec3(_scaleFactor)) t->SetLocalScale(glm::vec3(_scaleFactor));
+        if (t->Rotation() != glm::quat(1, 0, 0, 0)) t->SetRotation(glm::quat(1, 0, 0, 0));
     } else {
         _scaleFactor = 1.0f;
     }
-    LayoutChildren(transform());
+    LayoutChildren(GetTransform());
 }
 
 }  // namespace Engine

@@ -30,14 +30,14 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 = match width, 1 = match height
     float constantScaleFactor = 1.0f;
 
-    bool isRootCanvas() const;
-    bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
+    bool IsRootCanvas() const;
+    bool IsWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
     // The scale applied to the reference layout for the current screen.
-    float scaleFactor() const { return _scaleFactor; }
-    Camera* eventCamera() const;
-    RectTransform* rectTransform() const;
-    const UIDrawList& drawList() const { return _drawList; }
-    UIDrawList& drawList() { return _drawList; }
+    float ScaleFactor() const { return _scaleFactor; }
+    Camera* EventCamera() const;
+    RectTransform* GetRectTransform() const;
+    const UIDrawList& DrawList() const { return _drawList; }
+    UIDrawList& DrawList() { return _drawList; }
 
     // Lays out the whole hierarchy for the current screen size (done every frame by the UI).
     void UpdateLayout();

@@ -19,7 +19,7 @@ SANDBOX_REGISTER(GraphicRaycaster) {}
 
 EventSystem::~EventSystem() { std::erase(Systems(), this); }
 
-EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().back(); }
+EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
 
 void EventSystem::OnEnable() {
     std::erase(Systems(), this);
@@ -41,7 +41,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) const {
     const Canvas* canvas = GetComponent<Canvas>();
     UISystem* ui = UISystem::Current();
-    if (!canvas || !ui || !canvas->isActiveAndEnabled()) return;
+    if (!canvas || !ui || !canvas->IsActiveAndEnabled()) return;
     ui->RaycastCanvas(*canvas, e.position, out);
 }
 

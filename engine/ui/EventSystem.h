@@ -15,7 +15,7 @@ class EventSystem : public Behaviour {
 public:
     ~EventSystem() override;
     // The enabled event system (the newest one), or null.
-    static EventSystem* current();
+    static EventSystem* Current();
 
     // Pixels a pressed pointer must travel before a drag begins.
     int pixelDragThreshold = 10;

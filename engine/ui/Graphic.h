@@ -12,8 +12,8 @@ class Canvas;
 class RectTransform;
 
 struct GraphicContext {
-    float alpha = 1.0f;           // product of the canvas groups above
-    glm::vec4 clip{0, 0, -1, -1}; // screen clip rectangle (none when z < x)
+    float alpha = 1.0f;            // product of the canvas groups above
+    glm::vec4 clip{0, 0, -1, -1};  // screen clip rectangle (none when z < x)
     bool worldSpace = false;
 };
 
@@ -27,8 +27,8 @@ public:
     // sets the colour and a button's pressed look never overwrite each other.
     Color tint = Color::White();
 
-    RectTransform* rectTransform() const;
-    Canvas* canvas() const;
+    RectTransform* GetRectTransform() const;
+    Canvas* GetCanvas() const;
     // Adds this graphic's triangles.
     virtual void Populate(UIDrawList& list, const GraphicContext& context) = 0;
     // Whether a local point (in the rectangle's space) counts as a hit; images with a fill
@@ -36,7 +36,7 @@ public:
     virtual bool HitLocal(const glm::vec2& local) const;
 
     // Draw order in the canvas from the last layout (higher is on top).
-    int depth() const { return _depth; }
+    int Depth() const { return _depth; }
 
     void CrossFadeColor(const Color& target) { color = target; }
 

@@ -23,15 +23,15 @@ SANDBOX_REGISTER(Image) {
 }
 
 void Image::SetNativeSize() {
-    RectTransform* rt = rectTransform();
+    RectTransform* rt = GetRectTransform();
     if (!rt || !sprite) return;
     rt->SetSizeWithCurrentAnchors(0, sprite->rect.z);
     rt->SetSizeWithCurrentAnchors(1, sprite->rect.w);
 }
 
 glm::vec4 Image::DrawRect() const {
-    const RectTransform* rt = rectTransform();
-    glm::vec4 r = rt ? rt->rect() : glm::vec4(0.0f);
+    const RectTransform* rt = GetRectTransform();
+    glm::vec4 r = rt ? rt->Rect() : glm::vec4(0.0f);
     if (preserveAspect && sprite && sprite->rect.z > 0 && sprite->rect.w > 0 && r.z > 0 && r.w > 0) {
         const float spriteAspect = sprite->rect.z / sprite->rect.w;
         const float rectAspect = r.z / r.w;
@@ -61,23 +61,25 @@ void Image::Populate(UIDrawList& list, const GraphicContext& c) {
     const glm::vec4 col(tinted.r, tinted.g, tinted.b, tinted.a * c.alpha);
     if (col.a <= 0.0f) return;
     const glm::vec4 r = DrawRect();
-    const glm::vec4 uv = sprite ? sprite->uv() : glm::vec4(0, 0, 1, 1);
+    const glm::vec4 uv = sprite ? sprite->Uv() : glm::vec4(0, 0, 1, 1);
 
     if (type == ImageType::Sliced && sprite && sprite->border != glm::vec4(0.0f)) {
         const glm::vec4 b = sprite->border;  // left, bottom, right, top in pixels
-        const float sx = std::min(1.0f, r.z / std::max(1e-3f, b.x + b.z)), sy = std::min(1.0f, r.w / std::max(1e-3f, b.y + b.w));
+        const float sx = std::min(1.0f, r.z / std::max(1e-3f, b.x + b.z)),
+                    sy = std::min(1.0f, r.w / std::max(1e-3f, b.y + b.w));
         const float xs[4] = {r.x, r.x + b.x * sx, r.x + r.z - b.z * sx, r.x + r.z};
         const float ys[4] = {r.y, r.y + b.y * sy, r.y + r.w - b.w * sy, r.y + r.w};
-        const float tw = static_cast<float>(sprite->texture ? sprite->texture->width() : 1);
-        const float th = static_cast<float>(sprite->texture ? sprite->texture->height() : 1);
+        const float tw = static_cast<float>(sprite->texture ? sprite->texture->Width() : 1);
+        const float th = static_cast<float>(sprite->texture ? sprite->texture->Height() : 1);
         const float us[4] = {uv.x, uv.x + b.x / tw, uv.z - b.z / tw, uv.z};
         const float vs[4] = {uv.y, uv.y + b.y / th, uv.w - b.w / th, uv.w};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
-                AddRect(list, {xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]}, {us[x], vs[y], us[x + 1], vs[y + 1]}, col, c);
+                AddRect(list, {xs[x], ys[y], xs[x + 1] - xs[x], ys[y + 1] - ys[y]},
+                        {us[x], vs[y], us[x + 1], vs[y + 1]}, col, c);
         return;
     }
-    const float f = displayedFill();
+    const float f = DisplayedFill();
     if (type != ImageType::Filled || f >= 1.0f) {
         AddRect(list, r, uv, col, c);
         return;
@@ -118,7 +120,8 @@ void Image::Populate(UIDrawList& list, const GraphicContext& c) {
     float offsets[6];
     int n = 0;
     offsets[n++] = 0.0f;
-    for (glm::vec2 corner : {glm::vec2(half.x, half.y), glm::vec2(-half.x, half.y), glm::vec2(-half.x, -half.y), glm::vec2(half.x, -half.y)}) {
+    for (glm::vec2 corner : {glm::vec2(half.x, half.y), glm::vec2(-half.x, half.y), glm::vec2(-half.x, -half.y),
+                             glm::vec2(half.x, -half.y)}) {
         float a = std::atan2(corner.y, corner.x);
         float s = std::fmod((a - start) * dirSign + 4.0f * Pi, 2.0f * Pi);
         if (s > 0.0f && s < sweep) offsets[n++] = s;
@@ -128,7 +131,7 @@ void Image::Populate(UIDrawList& list, const GraphicContext& c) {
         for (int k = i; k > 1 && offsets[k] < offsets[k - 1]; --k) std::swap(offsets[k], offsets[k - 1]);
     glm::vec3 pts[7];
     glm::vec2 uvs[7];
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
     auto put = [&](int i, const glm::vec2& p) {
         pts[i] = glm::vec3(m * glm::vec4(p, 0.0f, 1.0f));
         glm::vec2 t = (p - glm::vec2(r.x, r.y)) / glm::max(glm::vec2(r.z, r.w), glm::vec2(1e-6f));
@@ -148,7 +151,7 @@ void Image::Populate(UIDrawList& list, const GraphicContext& c) {
 bool Image::HitLocal(const glm::vec2& l) const {
     glm::vec4 r = DrawRect();
     if (type == ImageType::Filled && fillMethod != FillMethod::Radial360) {
-        const float f = displayedFill();
+        const float f = DisplayedFill();
         if (fillMethod == FillMethod::Horizontal) {
             if (fillOrigin == FillOrigin::Right) r.x += r.z * (1.0f - f);
             r.z *= f;

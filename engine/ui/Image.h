@@ -32,14 +32,15 @@ public:
     bool preserveAspect = false;
 
     void SetNativeSize();
-    float displayedFill() const { return fillAmount < 0.0f ? 0.0f : (fillAmount > 1.0f ? 1.0f : fillAmount); }
+    float DisplayedFill() const { return fillAmount < 0.0f ? 0.0f : (fillAmount > 1.0f ? 1.0f : fillAmount); }
 
     void Populate(UIDrawList& list, const GraphicContext& context) override;
     bool HitLocal(const glm::vec2& local) const override;
 
 private:
     glm::vec4 DrawRect() const;
-    void AddRect(UIDrawList& list, const glm::vec4& r, const glm::vec4& uv, const glm::vec4& col, const GraphicContext& c) const;
+    void AddRect(UIDrawList& list, const glm::vec4& r, const glm::vec4& uv, const glm::vec4& col,
+                 const GraphicContext& c) const;
 };
 
 }  // namespace Engine

@@ -15,11 +15,11 @@ class EventSystem;
 struct RaycastResult {
     GameObject* gameObject = nullptr;
     Graphic* graphic = nullptr;
-    int sortingOrder = 0;  // of the canvas
-    int depth = 0;         // draw order inside the canvas; higher is on top
-    float distance = 0.0f; // world-space canvases: along the camera ray
+    int sortingOrder = 0;   // of the canvas
+    int depth = 0;          // draw order inside the canvas; higher is on top
+    float distance = 0.0f;  // world-space canvases: along the camera ray
     glm::vec2 screenPosition{0.0f};
-    bool isValid() const { return gameObject != nullptr; }
+    bool IsValid() const { return gameObject != nullptr; }
 };
 
 struct PointerEventData {

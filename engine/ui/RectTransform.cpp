@@ -14,13 +14,13 @@ SANDBOX_REGISTER(RectTransform) {
         .Field("anchoredPosition", &RectTransform::_anchoredPosition);
 }
 
-RectTransform* RectTransform::parentRect() const {
-    Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+RectTransform* RectTransform::ParentRect() const {
+    Transform* p = GetTransform()->Parent();
+    return p ? p->GetGameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
 glm::vec2 RectTransform::ParentSize() const {
-    RectTransform* p = parentRect();
+    RectTransform* p = ParentRect();
     return p ? p->size() : glm::vec2(0.0f);
 }
 
@@ -30,10 +30,10 @@ glm::vec2 RectTransform::AnchorReference(const glm::vec2& parentSize, const glm:
     return parentMin + parentSize * anchorAtPivot;
 }
 
-glm::vec2 RectTransform::anchoredPosition() const {
-    const glm::vec3 local = transform()->localPosition();
+glm::vec2 RectTransform::AnchoredPosition() const {
+    const glm::vec3 local = GetTransform()->LocalPosition();
     if (_written && local != _lastWritten) {
-        RectTransform* p = parentRect();
+        RectTransform* p = ParentRect();
         glm::vec2 ref = AnchorReference(ParentSize(), p ? p->pivot : glm::vec2(0.5f));
         return glm::vec2(local) - ref;
     }
@@ -46,7 +46,7 @@ void RectTransform::SetAnchoredPosition(const glm::vec2& p) {
     UpdateLayout();
 }
 
-glm::vec4 RectTransform::rect() const {
+glm::vec4 RectTransform::Rect() const {
     const glm::vec2 s = ParentSize() * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
@@ -58,9 +58,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 void RectTransform::UpdateLayout() {
-    Transform* t = transform();
-    glm::vec3 local = t->localPosition();
-    RectTransform* p = parentRect();
+    Transform* t = GetTransform();
+    glm::vec3 local = t->LocalPosition();
+    RectTransform* p = ParentRect();
     const glm::vec2 ref = AnchorReference(ParentSize(), p ? p->pivot : glm::vec2(0.5f));
     // Someone moved the Transform since the last layout: that position wins.
     if (_written && local != _lastWritten) _anchoredPosition = glm::vec2(local) - ref;
@@ -71,14 +71,14 @@ void RectTransform::UpdateLayout() {
 }
 
 void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {
-    const glm::vec4 r = rect();
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::vec4 r = Rect();
+    const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
     const glm::vec2 c[4] = {{r.x, r.y}, {r.x, r.y + r.w}, {r.x + r.z, r.y + r.w}, {r.x + r.z, r.y}};
     for (int i = 0; i < 4; ++i) out[i] = glm::vec3(m * glm::vec4(c[i], 0.0f, 1.0f));
 }
 
 bool RectTransform::ScreenPointToLocalPoint(const glm::vec2& screen, const Camera* camera, glm::vec2& outLocal) const {
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
     if (!camera) {
         glm::vec3 l = glm::vec3(glm::inverse(m) * glm::vec4(screen, 0.0f, 1.0f));
         outLocal = glm::vec2(l);
@@ -99,7 +99,7 @@ bool RectTransform::ScreenPointToLocalPoint(const glm::vec2& screen, const Camer
 bool RectTransform::ContainsScreenPoint(const glm::vec2& screen, const Camera* camera) const {
     glm::vec2 l;
     if (!ScreenPointToLocalPoint(screen, camera, l)) return false;
-    const glm::vec4 r = rect();
+    const glm::vec4 r = Rect();
     return l.x >= r.x && l.x <= r.x + r.z && l.y >= r.y && l.y <= r.y + r.w;
 }
 

@@ -23,17 +23,17 @@ public:
     glm::vec2 pivot{0.5f};
     glm::vec2 sizeDelta{100.0f};
 
-    glm::vec2 anchoredPosition() const;
+    glm::vec2 AnchoredPosition() const;
     void SetAnchoredPosition(const glm::vec2& p);
     // Local rectangle (x, y of the lower-left corner relative to the pivot; width, height).
-    glm::vec4 rect() const;
-    glm::vec2 size() const { return {rect().z, rect().w}; }
+    glm::vec4 Rect() const;
+    glm::vec2 size() const { return {Rect().z, Rect().w}; }
     // Sets the size along one axis (0 = x, 1 = y) keeping the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
     // World corners in order bottom-left, top-left, top-right, bottom-right. For a screen-space
     // canvas world units are screen pixels.
     void GetWorldCorners(glm::vec3 outCorners[4]) const;
-    RectTransform* parentRect() const;
+    RectTransform* ParentRect() const;
 
     // Recomputes this element from its parent (the UI does this for every canvas each frame).
     void UpdateLayout();

@@ -21,7 +21,7 @@ SANDBOX_REGISTER(Slider) {
         .Method("SetValue", &Slider::SetValue);
 }
 
-float Slider::normalizedValue() const {
+float Slider::NormalizedValue() const {
     const float range = maxValue - minValue;
     return std::abs(range) < 1e-9f ? 0.0f : std::clamp((_value - minValue) / range, 0.0f, 1.0f);
 }
@@ -45,7 +45,8 @@ void Slider::SetValue(float v) {
         GameObject* target = call.target.Get();
         if (!target) continue;
         const Value arg = _value;
-        if (Component* c = target->GetComponent(call.component)) c->CallMethod(call.method, std::span<const Value>(&arg, 1));
+        if (Component* c = target->GetComponent(call.component))
+            c->CallMethod(call.method, std::span<const Value>(&arg, 1));
     }
     SceneEventList fixedArgs;
     for (const SceneEvent& call : onValueChangedEvents.calls)
@@ -54,7 +55,7 @@ void Slider::SetValue(float v) {
 }
 
 void Slider::UpdateVisuals() {
-    const float t = normalizedValue();
+    const float t = NormalizedValue();
     const int axis = vertical ? 1 : 0;
     if (RectTransform* fill = fillRect.Get()) {
         fill->anchorMin[axis] = 0.0f;
@@ -74,8 +75,10 @@ void Slider::SetFromPointer(const PointerEventData& e) {
     if (!rt) return;
     const Canvas* canvas = GetComponentInParent<Canvas>();
     glm::vec2 local;
-    if (!rt->ScreenPointToLocalPoint(e.position, canvas && canvas->isWorldSpace() ? canvas->eventCamera() : nullptr, local)) return;
-    const glm::vec4 r = rt->rect();
+    if (!rt->ScreenPointToLocalPoint(e.position, canvas && canvas->IsWorldSpace() ? canvas->EventCamera() : nullptr,
+                                     local))
+        return;
+    const glm::vec4 r = rt->Rect();
     const int axis = vertical ? 1 : 0;
     const float start = axis == 0 ? r.x : r.y, length = axis == 0 ? r.z : r.w;
     if (length <= 0.0f) return;

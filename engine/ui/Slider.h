@@ -9,7 +9,10 @@
 
 namespace Engine {
 
-class Slider : public Behaviour, public IPointerDownHandler, public IInitializePotentialDragHandler, public IDragHandler {
+class Slider : public Behaviour,
+               public IPointerDownHandler,
+               public IInitializePotentialDragHandler,
+               public IDragHandler {
     SANDBOX_REFLECT(Slider);
 
 public:
@@ -21,11 +24,11 @@ public:
     Ref<RectTransform> fillRect;    // stretched from the start to the value
     Ref<RectTransform> handleRect;  // anchored at the value
 
-    float value() const { return _value; }
+    float GetValue() const { return _value; }
     void SetValue(float v);
     // Without raising OnValueChanged (for code that mirrors a value it owns).
     void SetValueWithoutNotify(float v);
-    float normalizedValue() const;
+    float NormalizedValue() const;
     Event<float> OnValueChanged;
     SceneEventList onValueChangedEvents;
 

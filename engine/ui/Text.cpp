@@ -5,8 +5,8 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-             {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8});
+SANDBOX_ENUM(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
+             {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8});
 
 SANDBOX_REGISTER(Text) {
     t.Base<Graphic>()
@@ -23,11 +23,11 @@ SANDBOX_REGISTER(Text) {
 
 Text::Text() { raycastTarget = false; }
 
-Font& Text::activeFont() const { return font ? *font : *Font::Default(); }
+Font& Text::ActiveFont() const { return font ? *font : *Font::Default(); }
 
 void Text::Relayout() {
-    const RectTransform* rt = rectTransform();
-    const glm::vec4 r = rt ? rt->rect() : glm::vec4(0.0f);
+    const RectTransform* rt = GetRectTransform();
+    const glm::vec4 r = rt ? rt->Rect() : glm::vec4(0.0f);
     if (_laidText == text && _laidRect == r && _laidSize == fontSize && _laidAlign == static_cast<int>(alignment) &&
         _laidWrap == wrap && _laidSpacing == lineSpacing && _laidBestFit == bestFit)
         return;
@@ -38,7 +38,7 @@ void Text::Relayout() {
     s.lineSpacing = lineSpacing;
     s.bestFit = bestFit;
     s.minSize = minSize;
-    LayoutText(activeFont(), text, s, {r.x, r.y}, {r.z, r.w}, _glyphs);
+    LayoutText(ActiveFont(), text, s, {r.x, r.y}, {r.z, r.w}, _glyphs);
     _laidText = text;
     _laidRect = r;
     _laidSize = fontSize;
@@ -48,18 +48,18 @@ void Text::Relayout() {
     _laidBestFit = bestFit;
 }
 
-const std::vector<LaidGlyph>& Text::glyphs() {
+const std::vector<LaidGlyph>& Text::Glyphs() {
     Relayout();
     return _glyphs;
 }
 
-glm::vec2 Text::preferredSize() {
+glm::vec2 Text::PreferredSize() {
     TextLayoutSettings s;
     s.fontSize = fontSize;
     s.wrap = false;
     s.lineSpacing = lineSpacing;
     std::vector<LaidGlyph> scratch;
-    return LayoutText(activeFont(), text, s, {0, 0}, {1e6f, 1e6f}, scratch).size;
+    return LayoutText(ActiveFont(), text, s, {0, 0}, {1e6f, 1e6f}, scratch).size;
 }
 
 void Text::Populate(UIDrawList& list, const GraphicContext& c) {
@@ -68,19 +68,21 @@ void Text::Populate(UIDrawList& list, const GraphicContext& c) {
     const Color tinted = color * tint;
     const glm::vec4 col(tinted.r, tinted.g, tinted.b, tinted.a * c.alpha);
     if (col.a <= 0.0f) return;
-    const Texture* atlas = activeFont().atlas().get();
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const Texture* atlas = ActiveFont().Atlas().get();
+    const glm::mat4& m = GetTransform()->LocalToWorldMatrix();
     auto emit = [&](const glm::vec2& offset, const glm::vec4& colour) {
         for (const LaidGlyph& g : _glyphs) {
             const glm::vec2 a = g.min + offset, b = g.max + offset;
-            const glm::vec3 corners[4] = {glm::vec3(m * glm::vec4(a.x, a.y, 0, 1)), glm::vec3(m * glm::vec4(a.x, b.y, 0, 1)),
-                                          glm::vec3(m * glm::vec4(b.x, b.y, 0, 1)), glm::vec3(m * glm::vec4(b.x, a.y, 0, 1))};
+            const glm::vec3 corners[4] = {
+                glm::vec3(m * glm::vec4(a.x, a.y, 0, 1)), glm::vec3(m * glm::vec4(a.x, b.y, 0, 1)),
+                glm::vec3(m * glm::vec4(b.x, b.y, 0, 1)), glm::vec3(m * glm::vec4(b.x, a.y, 0, 1))};
             list.AddQuad(corners, g.uv, colour, atlas, UIBatchKind::Text, c.clip);
         }
     };
     if (outline > 0.0f) {
         const glm::vec4 oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.alpha);
-        for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)}) emit(d * outline, oc);
+        for (glm::vec2 d : {glm::vec2(1, 0), glm::vec2(-1, 0), glm::vec2(0, 1), glm::vec2(0, -1)})
+            emit(d * outline, oc);
     }
     emit({0.0f, 0.0f}, col);
 }

@@ -30,11 +30,11 @@ public:
     Color outlineColor = Color(0, 0, 0, 0.6f);
 
     void SetText(std::string value) { text = std::move(value); }
-    Font& activeFont() const;
+    Font& ActiveFont() const;
     // Glyphs laid out at the last draw (or now, if never drawn).
-    const std::vector<LaidGlyph>& glyphs();
+    const std::vector<LaidGlyph>& Glyphs();
     // Size the text needs at the current font size without wrapping.
-    glm::vec2 preferredSize();
+    glm::vec2 PreferredSize();
 
     void Populate(UIDrawList& list, const GraphicContext& context) override;
 

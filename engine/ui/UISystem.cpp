@@ -21,9 +21,10 @@ namespace {
 
 template <class I>
 GameObject* FindHandler(GameObject* go) {
-    for (GameObject* o = go; o; o = o->transform()->parent() ? o->transform()->parent()->gameObject() : nullptr)
-        for (Component* c : o->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c)) return o;
+    for (GameObject* o = go; o;
+         o = o->GetTransform()->Parent() ? o->GetTransform()->Parent()->GetGameObject() : nullptr)
+        for (Component* c : o->Components())
+            if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c)) return o;
     return nullptr;
 }
 
@@ -33,10 +34,10 @@ bool Execute(GameObject* go, F&& call) {
     if (!go) return false;
     Ref<GameObject> keep(go);
     bool any = false;
-    const auto& comps = go->components();
+    const auto& comps = go->Components();
     for (size_t i = 0; i < comps.size() && keep; ++i) {
         Component* c = comps[i];
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->IsActiveAndEnabled()) continue;
         if (I* h = dynamic_cast<I*>(c)) {
             call(*h);
             any = true;
@@ -53,7 +54,7 @@ UISystem::UISystem(World& world) : _world(world) {
 }
 
 UISystem::~UISystem() {
-    if (RenderSystem* rs = _world.Get<RenderSystem>(); rs && rs->uiSource() == this) rs->SetUISource(nullptr);
+    if (RenderSystem* rs = _world.Get<RenderSystem>(); rs && rs->UiSource() == this) rs->SetUISource(nullptr);
 }
 
 UISystem* UISystem::Current() {
@@ -81,21 +82,21 @@ void UISystem::UnregisterCanvas(Canvas* c) {
     _canvases.pop_back();
 }
 
-int UISystem::dragThreshold() const {
-    const EventSystem* es = EventSystem::current();
+int UISystem::DragThreshold() const {
+    const EventSystem* es = EventSystem::Current();
     return es ? es->pixelDragThreshold : defaultDragThreshold;
 }
 
 void UISystem::UpdateLayout() {
     for (Canvas* c : _canvases)
-        if (c->isRootCanvas()) c->UpdateLayout();
+        if (c->IsRootCanvas()) c->UpdateLayout();
 }
 
 void UISystem::RaycastCanvas(const Canvas& canvas, const glm::vec2& screen, std::vector<RaycastResult>& out) const {
     const_cast<Canvas&>(canvas).UpdateLayout();
-    const Camera* cam = canvas.eventCamera();
+    const Camera* cam = canvas.EventCamera();
     const size_t first = out.size();
-    const bool world = canvas.isWorldSpace();
+    const bool world = canvas.IsWorldSpace();
     if (world && !cam) return;
     ForEachGraphic(canvas, [&](Graphic& g, const GraphicContext& ctx, bool blocks, int depth) {
         g._depth = depth;
@@ -103,16 +104,16 @@ void UISystem::RaycastCanvas(const Canvas& canvas, const glm::vec2& screen, std:
         if (ctx.clip.z >= ctx.clip.x &&
             (screen.x < ctx.clip.x || screen.x > ctx.clip.z || screen.y < ctx.clip.y || screen.y > ctx.clip.w))
             return;
-        const RectTransform* rt = g.rectTransform();
+        const RectTransform* rt = g.GetRectTransform();
         glm::vec2 local;
         if (!rt || !rt->ScreenPointToLocalPoint(screen, world ? cam : nullptr, local) || !g.HitLocal(local)) return;
         RaycastResult r;
-        r.gameObject = g.gameObject();
+        r.gameObject = g.GetGameObject();
         r.graphic = &g;
         r.depth = depth;
         r.sortingOrder = canvas.sortingOrder;
         r.screenPosition = screen;
-        if (world) r.distance = glm::length(g.transform()->position() - cam->transform()->position());
+        if (world) r.distance = glm::length(g.GetTransform()->Position() - cam->GetTransform()->Position());
         out.push_back(r);
     });
     // Depths are unique within a canvas, so a plain sort is exact (and needs no buffer).
@@ -122,10 +123,10 @@ void UISystem::RaycastCanvas(const Canvas& canvas, const glm::vec2& screen, std:
 
 void UISystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) {
     _sorted.assign(_canvases.begin(), _canvases.end());
-    std::erase_if(_sorted, [](Canvas* c) { return !c->isRootCanvas() || !c->GetComponent<GraphicRaycaster>(); });
+    std::erase_if(_sorted, [](Canvas* c) { return !c->IsRootCanvas() || !c->GetComponent<GraphicRaycaster>(); });
     // Screen overlays lie over world canvases; then higher sorting orders first.
     auto before = [](const Canvas* a, const Canvas* b) {
-        if (a->isWorldSpace() != b->isWorldSpace()) return !a->isWorldSpace();
+        if (a->IsWorldSpace() != b->IsWorldSpace()) return !a->IsWorldSpace();
         return a->sortingOrder > b->sortingOrder;
     };
     for (size_t i = 1; i < _sorted.size(); ++i)  // stable insertion sort: a few canvases, no buffer
@@ -135,7 +136,7 @@ void UISystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>&
 
 bool UISystem::IsPointerOverUI(int pointerId) const {
     for (const Pointer& p : _pointers)
-        if (p.id == pointerId) return p.data.pointerCurrentRaycast.isValid();
+        if (p.id == pointerId) return p.data.pointerCurrentRaycast.IsValid();
     return false;
 }
 
@@ -174,7 +175,7 @@ void UISystem::RemovePointer(int pointerId) {
         }
 }
 
-const PointerEventData* UISystem::pointerData(int pointerId) const {
+const PointerEventData* UISystem::PointerData(int pointerId) const {
     for (const Pointer& p : _pointers)
         if (p.id == pointerId) return &p.data;
     return nullptr;
@@ -214,7 +215,7 @@ void UISystem::Process(Pointer& p) {
         GameObject* target = hit ? FindHandler<IPointerDownHandler>(hit) : nullptr;
         if (target) Execute<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         else target = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
-        const float now = Time::unscaledTime();
+        const float now = Time::UnscaledTime();
         if (target && target == d.pointerPress.Get() && now - d.clickTime < 0.3f) ++d.clickCount;
         else d.clickCount = 1;
         d.clickTime = now;
@@ -224,14 +225,15 @@ void UISystem::Process(Pointer& p) {
         // The threshold is on again for every press; the handler below may switch it off.
         d.useDragThreshold = true;
         if (GameObject* drag = d.pointerDrag.Get())
-            Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+            Execute<IInitializePotentialDragHandler>(
+                drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
     }
     if (p.pressed) {
         GameObject* drag = d.pointerDrag.Get();
         const bool moving = d.delta != glm::vec2(0.0f);
         // Drags start only on movement: past the threshold, or at once when it is off.
         if (drag && !d.dragging && moving &&
-            (!d.useDragThreshold || glm::length(d.position - d.pressPosition) >= static_cast<float>(dragThreshold()))) {
+            (!d.useDragThreshold || glm::length(d.position - d.pressPosition) >= static_cast<float>(DragThreshold()))) {
             Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
             d.dragging = true;
             if (GameObject* press = d.pointerPress.Get(); press && press != drag) {
@@ -252,7 +254,8 @@ void UISystem::Process(Pointer& p) {
                 Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         }
         if (d.dragging)
-            if (GameObject* dg = d.pointerDrag.Get()) Execute<IEndDragHandler>(dg, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+            if (GameObject* dg = d.pointerDrag.Get())
+                Execute<IEndDragHandler>(dg, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
         d.pointerPress = nullptr;
         d.rawPointerPress = nullptr;
         d.pointerDrag = nullptr;
@@ -266,20 +269,21 @@ void UISystem::Process(Pointer& p) {
 void UISystem::FeedFromDevices() {
     InputSystem* input = _world.Get<InputSystem>();
     if (!input) return;
-    const Mouse& mouse = input->mouse();
+    const Mouse& mouse = input->GetMouse();
     const bool pressed = mouse.IsPressed(MouseButton::Left);
     if (!mouseIsPointer) {
         RemovePointer(MousePointerId);
         _mouseSeen = false;
     } else {
-        if (!_mouseSeen && (pressed || mouse.position() != glm::vec2(0.0f))) _mouseSeen = true;
-        if (_mouseSeen) SetPointer(MousePointerId, mouse.position(), pressed);
+        if (!_mouseSeen && (pressed || mouse.Position() != glm::vec2(0.0f))) _mouseSeen = true;
+        if (_mouseSeen) SetPointer(MousePointerId, mouse.Position(), pressed);
         if (!pressed && mouse.WasPressedThisFrame(MouseButton::Left) && mouse.WasReleasedThisFrame(MouseButton::Left))
             MarkTapped(MousePointerId);
     }
-    for (const Touch& t : input->touchscreen().Touches()) {
+    for (const Touch& t : input->GetTouchscreen().Touches()) {
         if (t.phase == TouchPhase::None) continue;
-        const bool down = t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+        const bool down =
+            t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
         // A finger that lifts in the frame it touched down was never seen pressed.
         const bool tapped = t.phase == TouchPhase::Ended && !IsPressed(t.touchId);
         SetPointer(t.touchId, t.position, down);
@@ -296,13 +300,13 @@ void UISystem::ProcessPointers() {
 }
 
 void UISystem::BuildDrawLists() {
-    _builtFrame = Time::frameCount();
+    _builtFrame = Time::FrameCount();
     for (Canvas* c : _canvases) {
-        UIDrawList& list = c->drawList();
+        UIDrawList& list = c->DrawList();
         list.Clear();
-        if (!c->isRootCanvas()) continue;
+        if (!c->IsRootCanvas()) continue;
         c->UpdateLayout();
-        list.worldSpace = c->isWorldSpace();
+        list.worldSpace = c->IsWorldSpace();
         list.sortOrder = c->sortingOrder;
         ForEachGraphic(*c, [&](Graphic& g, const GraphicContext& ctx, bool, int depth) {
             g._depth = depth;
@@ -312,9 +316,9 @@ void UISystem::BuildDrawLists() {
 }
 
 void UISystem::CollectDrawLists(std::vector<const UIDrawList*>& out) {
-    if (_builtFrame != Time::frameCount()) BuildDrawLists();
+    if (_builtFrame != Time::FrameCount()) BuildDrawLists();
     for (Canvas* c : _canvases)
-        if (c->isRootCanvas() && !c->drawList().vertices.empty()) out.push_back(&c->drawList());
+        if (c->IsRootCanvas() && !c->DrawList().vertices.empty()) out.push_back(&c->DrawList());
 }
 
 }  // namespace Engine

@@ -33,7 +33,7 @@ public:
     void RemovePointer(int pointerId);
     // Runs the pointer events now (the "UIEvents" step does this every frame).
     void ProcessPointers();
-    const PointerEventData* pointerData(int pointerId) const;
+    const PointerEventData* PointerData(int pointerId) const;
 
     // Reads the mouse (pointer -1) and every touch (by touch id) from the input devices each
     // frame. The mouse joins once it has moved or been pressed, so code that feeds pointers
@@ -45,7 +45,7 @@ public:
 
     // Pixels before a drag begins when no EventSystem object sets it.
     int defaultDragThreshold = 10;
-    int dragThreshold() const;
+    int DragThreshold() const;
 
     void UpdateLayout();
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& outResults);
@@ -58,7 +58,7 @@ public:
 
     void RegisterCanvas(Canvas* c);
     void UnregisterCanvas(Canvas* c);
-    const std::vector<Canvas*>& canvases() const { return _canvases; }
+    const std::vector<Canvas*>& Canvases() const { return _canvases; }
 
 private:
     struct Pointer {

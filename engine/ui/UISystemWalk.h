@@ -26,29 +26,30 @@ inline glm::vec4 IntersectClip(const glm::vec4& a, const glm::vec4& b) {
 
 template <class F>
 void Walk(Transform* t, WalkState state, int& depth, bool worldSpace, F& visit) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    GameObject* go = t->GetGameObject();
+    if (!go->ActiveInHierarchy()) return;
+    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->Enabled()) {
         state.alpha = g->ignoreParentGroups ? g->alpha : state.alpha * g->alpha;
         state.blocks = state.blocks && g->blocksRaycasts;
     }
     if (!worldSpace)
-        if (const RectMask2D* m = go->GetComponent<RectMask2D>(); m && m->enabled())
+        if (const RectMask2D* m = go->GetComponent<RectMask2D>(); m && m->Enabled())
             if (const RectTransform* rt = go->GetComponent<RectTransform>()) {
                 glm::vec3 c[4];
                 rt->GetWorldCorners(c);
-                glm::vec4 r(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y));
+                glm::vec4 r(std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+                            std::max(c[0].y, c[2].y));
                 state.clip = IntersectClip(state.clip, r);
             }
-    for (Component* comp : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(comp); g && g->enabled()) {
+    for (Component* comp : go->Components())
+        if (auto* g = dynamic_cast<Graphic*>(comp); g && g->Enabled()) {
             GraphicContext ctx;
             ctx.alpha = state.alpha;
             ctx.clip = state.clip;
             ctx.worldSpace = worldSpace;
             visit(*g, ctx, state.blocks, depth++);
         }
-    for (Transform* c : t->children()) Walk(c, state, depth, worldSpace, visit);
+    for (Transform* c : t->Children()) Walk(c, state, depth, worldSpace, visit);
 }
 
 }  // namespace Engine::detail
@@ -59,7 +60,7 @@ template <class F>
 void ForEachGraphic(const Canvas& canvas, F&& visit) {
     int depth = 0;
     detail::WalkState s;
-    detail::Walk(canvas.transform(), s, depth, canvas.isWorldSpace(), visit);
+    detail::Walk(canvas.GetTransform(), s, depth, canvas.IsWorldSpace(), visit);
 }
 
 }  // namespace Engine

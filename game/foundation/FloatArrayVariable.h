@@ -9,5 +9,5 @@ class FloatArrayVariable : public Engine::Asset {
     SANDBOX_REFLECT(FloatArrayVariable);
 
 public:
-    std::vector<float> Values;
+    std::vector<float> values;
 };

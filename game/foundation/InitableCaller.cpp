@@ -11,7 +11,7 @@ void InitableCaller::OnCreate() {
         Engine::GameObject* go = _initables[i].Get();
         IInitable* initable = go ? go->GetComponent<IInitable>() : nullptr;
         if (!initable) {
-            Engine::Log::Error("InitableCaller on {}: entry {} of _initables has no IInitable component", name(), i);
+            Engine::Log::Error("InitableCaller on {}: entry {} of _initables has no IInitable component", Name(), i);
             continue;
         }
         initable->Init();

@@ -32,28 +32,29 @@ void RagdollPuppet::Bind() const {
     if (_bound) return;
     _bound = true;
     if (!_puppet) {
-        Puppet* nearest = Puppet::NearestTo(*transform());
-        if (nearest && nearest->TargetRoot() == transform()) _puppet = nearest;
+        Puppet* nearest = Puppet::NearestTo(*GetTransform());
+        if (nearest && nearest->TargetRoot() == GetTransform()) _puppet = nearest;
     }
     if (Puppet* p = _puppet.Get()) {
         auto* self = const_cast<RagdollPuppet*>(this);
         _afterWrite = p->OnAfterWrite.Add(self, [self] { self->OnPostWrite.Invoke(); });
         // Others ask the engine puppet directly too (the tool gun kills what it holds).
-        _stateChanged = p->OnStateChanged.Add(self, [self](Engine::PuppetState s) { self->_state = static_cast<PuppetState>(s); });
+        _stateChanged =
+            p->OnStateChanged.Add(self, [self](Engine::PuppetState s) { self->_state = static_cast<PuppetState>(s); });
     }
 }
 
-Puppet* RagdollPuppet::engine() const {
+Puppet* RagdollPuppet::GetEngine() const {
     Bind();
     return _puppet.Get();
 }
 
-PuppetBalance* RagdollPuppet::balance() const {
-    Puppet* p = engine();
+PuppetBalance* RagdollPuppet::Balance() const {
+    Puppet* p = GetEngine();
     return p ? p->GetBehaviour<PuppetBalance>() : nullptr;
 }
 
-PuppetState RagdollPuppet::state() const {
+PuppetState RagdollPuppet::GetState() const {
     // The state asked for: the engine carries it out at its next update.
     return _state;
 }
@@ -61,7 +62,7 @@ PuppetState RagdollPuppet::state() const {
 void RagdollPuppet::SetState(PuppetState state) {
     if (state == _state) return;  // alive to alive changes nothing
     _state = state;
-    if (Puppet* p = engine()) p->SetState(static_cast<Engine::PuppetState>(state));
+    if (Puppet* p = GetEngine()) p->SetState(static_cast<Engine::PuppetState>(state));
 }
 
 void RagdollPuppet::Resurrect() {
@@ -69,21 +70,21 @@ void RagdollPuppet::Resurrect() {
 }
 
 bool RagdollPuppet::IsSwitchingState() const {
-    const Puppet* p = engine();
+    const Puppet* p = GetEngine();
     return p && p->IsSwitchingState();
 }
 
 void RagdollPuppet::SetKinematic(bool kinematic) {
     _kinematic = kinematic;
-    if (Puppet* p = engine()) p->SetMode(kinematic ? PuppetMode::Kinematic : PuppetMode::Active);
+    if (Puppet* p = GetEngine()) p->SetMode(kinematic ? PuppetMode::Kinematic : PuppetMode::Active);
 }
 
 void RagdollPuppet::SetPuppetEnabled(bool enabled) {
     _puppetEnabled = enabled;
-    if (Puppet* p = engine()) p->SetEnabled(enabled);
+    if (Puppet* p = GetEngine()) p->SetEnabled(enabled);
 }
 
-BalanceState RagdollPuppet::balanceState() const {
-    if (const PuppetBalance* b = balance()) return static_cast<BalanceState>(b->State());
+BalanceState RagdollPuppet::GetBalanceState() const {
+    if (const PuppetBalance* b = Balance()) return static_cast<BalanceState>(b->State());
     return _balance;
 }

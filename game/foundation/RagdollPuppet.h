@@ -19,7 +19,7 @@ class RagdollPuppet : public Engine::Behaviour {
     SANDBOX_REFLECT(RagdollPuppet);
 
 public:
-    PuppetState state() const;
+    PuppetState GetState() const;
     void SetState(PuppetState state);
     void Kill() { SetState(PuppetState::Dead); }
     void Freeze() { SetState(PuppetState::Frozen); }
@@ -27,20 +27,20 @@ public:
     void Resurrect();
     bool IsSwitchingState() const;
 
-    bool isKinematic() const { return _kinematic; }
+    bool IsKinematic() const { return _kinematic; }
     void SetKinematic(bool kinematic);
-    bool puppetEnabled() const { return _puppetEnabled; }
+    bool PuppetEnabled() const { return _puppetEnabled; }
     void SetPuppetEnabled(bool enabled);
 
-    BalanceState balanceState() const;
-    bool IsNormal() const { return balanceState() == BalanceState::Normal; }
+    BalanceState GetBalanceState() const;
+    bool IsNormal() const { return GetBalanceState() == BalanceState::Normal; }
 
     // Once per frame, after the ragdoll pose was written onto the animated model.
     Engine::Event<> OnPostWrite;
 
     // The engine puppet behind this one; null when the model has no ragdoll.
-    Engine::Puppet* engine() const;
-    Engine::PuppetBalance* balance() const;
+    Engine::Puppet* GetEngine() const;
+    Engine::PuppetBalance* Balance() const;
 
     // Without an engine puppet: report what a stand-in carried out.
     void ReportBalanceState(BalanceState s) { _balance = s; }

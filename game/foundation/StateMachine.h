@@ -14,7 +14,7 @@
 template <class TOwner>
 class State {
 public:
-    explicit State(TOwner* initializer) : Initializer(initializer) {}
+    explicit State(TOwner* initializer) : _initializer(initializer) {}
     virtual ~State() = default;
     virtual void OnEnter() {}
     virtual void OnRun() {}
@@ -22,7 +22,7 @@ public:
     virtual void OnExit() {}
 
 protected:
-    TOwner* Initializer;
+    TOwner* _initializer;
 };
 
 template <class TOwner>

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kDescription = R"json({
+constexpr std::string_view KDescription = R"json({
   "name": "GameControls",
   "maps": [{
     "name": "Player",
@@ -53,8 +53,8 @@ constexpr std::string_view kDescription = R"json({
 }  // namespace
 
 std::shared_ptr<const Engine::InputActionDescription> GameControls::Description() {
-    static const auto description = Engine::InputActionDescription::Parse(kDescription, "GameControls");
-    return description;
+    static const auto Description = Engine::InputActionDescription::Parse(KDescription, "GameControls");
+    return Description;
 }
 
 GameControls::GameControls() : _asset(std::make_unique<Engine::InputActionAsset>(Description())) {

@@ -20,7 +20,7 @@ public:
     void Disable();
     // Enumerating yields the set's actions.
     std::span<Engine::InputAction* const> Actions() const { return _asset->Actions(); }
-    Engine::InputActionAsset& asset() const { return *_asset; }
+    Engine::InputActionAsset& GetAsset() const { return *_asset; }
 
     // A light view over the instance with the actions the game reads.
     struct PlayerActions {

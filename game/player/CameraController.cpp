@@ -40,18 +40,18 @@ SANDBOX_REGISTER(CameraController) {
 }
 
 void CameraController::OnCreate() {
-    const glm::vec3 e = transform()->eulerAngles();
+    const glm::vec3 e = GetTransform()->EulerAngles();
     _x = e.y;
     _y = e.x > 180.0f ? e.x - 360.0f : e.x;
     _distanceTarget = distance;
 }
 
 void CameraController::OnUpdate() { UpdateInput(); }
-void CameraController::OnLateUpdate() { UpdateTransform(Time::deltaTime()); }
+void CameraController::OnLateUpdate() { UpdateTransform(Time::DeltaTime()); }
 
 void CameraController::UpdateInput() {
     Camera* cam = GetComponent<Camera>();
-    if (cam && !cam->enabled()) return;
+    if (cam && !cam->Enabled()) return;
     if (lockCursor) {
         Cursor::SetLockState(CursorLockMode::Locked);
         Cursor::SetVisible(false);
@@ -72,10 +72,10 @@ void CameraController::UpdateInput() {
 void CameraController::GamepadLook() {
     InputSystem* input = World::Current().Get<InputSystem>();
     if (!input || !(gamepadLookSpeed > 0.0f)) return;
-    const float dt = Time::deltaTime();
+    const float dt = Time::DeltaTime();
     for (InputDevice* device : input->Devices(DeviceKind::Gamepad)) {
-        if (device->isVirtual()) continue;
-        glm::vec2 stick = static_cast<Gamepad*>(device)->rightStick();
+        if (device->IsVirtual()) continue;
+        glm::vec2 stick = static_cast<Gamepad*>(device)->RightStick();
         const float length = glm::length(stick);
         if (length < GamepadDeadZone) continue;
         // Rescaled past the dead zone, and squared, so small pushes aim finely.
@@ -98,11 +98,11 @@ void CameraController::SetAngles(float yaw, float pitch) {
 
 void CameraController::UpdateTransform(float deltaTime) {
     if (!target) return;
-    const glm::quat space = rotationSpace ? rotationSpace->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::quat space = rotationSpace ? rotationSpace->Rotation() : glm::quat(1, 0, 0, 0);
     const glm::quat rotation = space * Math::Euler(_y, _x, 0);
 
     // The pivot sits offset.y above the target; offset.x and offset.z shift the view in its frame.
-    const glm::vec3 wanted = target->position() + space * glm::vec3(0, offset.y, 0);
+    const glm::vec3 wanted = target->Position() + space * glm::vec3(0, offset.y, 0);
     if (!_placed || !smoothFollow) {
         _followPosition = wanted;
         _placed = true;
@@ -132,6 +132,6 @@ void CameraController::UpdateTransform(float deltaTime) {
         _blockedDistance = Math::SmoothDamp(_blockedDistance, wantDistance, _blockedVelocity, blockingSmoothTime * 4.0f,
                                             std::max(deltaTime, 1e-5f));
     }
-    transform()->SetPositionAndRotation(_followPosition + rotation * glm::vec3(offset.x, 0, offset.z - _blockedDistance),
-                                        rotation);
+    GetTransform()->SetPositionAndRotation(
+        _followPosition + rotation * glm::vec3(offset.x, 0, offset.z - _blockedDistance), rotation);
 }

@@ -34,8 +34,8 @@ public:
     // Degrees per second of yaw at full right stick (pitch turns at a share of it).
     float gamepadLookSpeed = 150.0f;
 
-    float x() const { return _x; }
-    float y() const { return _y; }
+    float X() const { return _x; }
+    float Y() const { return _y; }
 
     void UpdateInput();
     void UpdateTransform(float deltaTime);

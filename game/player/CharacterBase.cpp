@@ -14,43 +14,44 @@ SANDBOX_REGISTER(CharacterBase) {
 }
 
 void CharacterBase::Start() {
-    capsule = GetComponent<CapsuleCollider>();
-    r = GetComponent<Rigidbody>();
-    if (!capsule || !r) {
-        Log::Error("{}: a character needs a CapsuleCollider and a Rigidbody on its object", name());
+    _capsule = GetComponent<CapsuleCollider>();
+    _r = GetComponent<Rigidbody>();
+    if (!_capsule || !_r) {
+        Log::Error("{}: a character needs a CapsuleCollider and a Rigidbody on its object", Name());
         return;
     }
-    originalHeight = capsule->height();
-    originalCenter = capsule->center();
+    _originalHeight = _capsule->Height();
+    _originalCenter = _capsule->Center();
 
-    zeroFrictionMaterial = std::make_shared<PhysicMaterial>();
-    zeroFrictionMaterial->SetDynamicFriction(0);
-    zeroFrictionMaterial->SetStaticFriction(0);
-    zeroFrictionMaterial->SetBounciness(0);
-    zeroFrictionMaterial->SetFrictionCombine(PhysicMaterialCombine::Minimum);
-    zeroFrictionMaterial->SetBounceCombine(PhysicMaterialCombine::Minimum);
-    highFrictionMaterial = std::make_shared<PhysicMaterial>();
+    _zeroFrictionMaterial = std::make_shared<PhysicMaterial>();
+    _zeroFrictionMaterial->SetDynamicFriction(0);
+    _zeroFrictionMaterial->SetStaticFriction(0);
+    _zeroFrictionMaterial->SetBounciness(0);
+    _zeroFrictionMaterial->SetFrictionCombine(PhysicMaterialCombine::Minimum);
+    _zeroFrictionMaterial->SetBounceCombine(PhysicMaterialCombine::Minimum);
+    _highFrictionMaterial = std::make_shared<PhysicMaterial>();
 
-    r->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    _r->SetConstraints(RigidbodyConstraints::FreezeRotation);
 }
 
-glm::vec3 CharacterBase::Up() const { return transform()->up(); }
+glm::vec3 CharacterBase::Up() const { return GetTransform()->Up(); }
 
 float CharacterBase::GetAngleFromForward(const glm::vec3& worldDirection) const {
-    const glm::vec3 local = transform()->InverseTransformDirection(worldDirection);
+    const glm::vec3 local = GetTransform()->InverseTransformDirection(worldDirection);
     return std::atan2(local.x, local.z) * Math::Rad2Deg;
 }
 
 glm::vec3 CharacterBase::GetGravity() const {
-    if (gravityTarget) return glm::normalize(gravityTarget->position() - transform()->position()) * glm::length(Physics::gravity());
-    return Physics::gravity();
+    if (gravityTarget)
+        return glm::normalize(gravityTarget->Position() - GetTransform()->Position()) * glm::length(Physics::Gravity());
+    return Physics::Gravity();
 }
 
 RaycastHit CharacterBase::GetSpherecastHit() {
     const glm::vec3 up = Up();
-    const glm::vec3 pos = r ? r->position() : transform()->position();
-    const glm::vec3 vel = r ? r->velocity() : glm::vec3(0);
-    const glm::vec3 origin = pos + vel * Time::fixedDeltaTime() + up * airborneThreshold;
+    const glm::vec3 pos = _r ? _r->Position() : GetTransform()->Position();
+    const glm::vec3 vel = _r ? _r->Velocity() : glm::vec3(0);
+    const glm::vec3 origin = pos + vel * Time::FixedDeltaTime() + up * airborneThreshold;
     RaycastHit hit;
     if (!Physics::SphereCast(origin, spherecastRadius, -up, hit, airborneThreshold * 2.0f, groundLayers,
                              QueryTriggerInteraction::Ignore)) {
@@ -62,10 +63,10 @@ RaycastHit CharacterBase::GetSpherecastHit() {
 }
 
 void CharacterBase::ScaleCapsule(float mlp) {
-    if (!capsule) return;
-    const float step = Time::deltaTime() * 4.0f;
-    if (capsule->height() != originalHeight * mlp) {
-        capsule->SetHeight(Math::MoveTowards(capsule->height(), originalHeight * mlp, step));
-        capsule->SetCenter(Math::MoveTowards(capsule->center(), originalCenter * mlp, step));
+    if (!_capsule) return;
+    const float step = Time::DeltaTime() * 4.0f;
+    if (_capsule->Height() != _originalHeight * mlp) {
+        _capsule->SetHeight(Math::MoveTowards(_capsule->Height(), _originalHeight * mlp, step));
+        _capsule->SetCenter(Math::MoveTowards(_capsule->Center(), _originalCenter * mlp, step));
     }
 }

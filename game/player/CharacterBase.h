@@ -24,7 +24,7 @@ public:
     float spherecastRadius = 0.1f;
     Engine::LayerMask groundLayers = Engine::LayerMask::Everything();
 
-    Engine::Rigidbody* body() const { return r; }
+    Engine::Rigidbody* Body() const { return _r; }
 
 protected:
     virtual void Start();
@@ -33,10 +33,10 @@ protected:
     void ScaleCapsule(float mlp);
     glm::vec3 Up() const;
 
-    Engine::Rigidbody* r = nullptr;
-    Engine::CapsuleCollider* capsule = nullptr;
-    float originalHeight = 2.0f;
-    glm::vec3 originalCenter{0};
-    std::shared_ptr<Engine::PhysicMaterial> zeroFrictionMaterial;
-    std::shared_ptr<Engine::PhysicMaterial> highFrictionMaterial;
+    Engine::Rigidbody* _r = nullptr;
+    Engine::CapsuleCollider* _capsule = nullptr;
+    float _originalHeight = 2.0f;
+    glm::vec3 _originalCenter{0};
+    std::shared_ptr<Engine::PhysicMaterial> _zeroFrictionMaterial;
+    std::shared_ptr<Engine::PhysicMaterial> _highFrictionMaterial;
 };

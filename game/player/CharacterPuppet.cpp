@@ -20,13 +20,14 @@ SANDBOX_REGISTER(CharacterPuppet) {
 
 void CharacterPuppet::Start() {
     CharacterThirdPerson::Start();
-    const std::string where = "CharacterPuppet on '" + transform()->Path() + "'";
+    const std::string where = "CharacterPuppet on '" + GetTransform()->Path() + "'";
     CheckSetting(where, "followSpeed", followSpeed, DefaultFollowSpeed);
     CheckSetting(where, "knockOverImpulse", knockOverImpulse, DefaultKnockOverImpulse);
     CheckSetting(where, "knockOverSpeed", knockOverSpeed, DefaultKnockOverSpeed);
     if (puppet) return;
-    if (Transform* parent = transform()->parent()) puppet = parent->GetComponentInChildren<PuppetBalance>();
-    if (!puppet) Log::Warning("{}: CharacterPuppet found no puppet balance next to it; it moves as a plain character", name());
+    if (Transform* parent = GetTransform()->Parent()) puppet = parent->GetComponentInChildren<PuppetBalance>();
+    if (!puppet)
+        Log::Warning("{}: CharacterPuppet found no puppet balance next to it; it moves as a plain character", Name());
 }
 
 bool CharacterPuppet::InControl() const {
@@ -39,7 +40,7 @@ bool CharacterPuppet::InControl() const {
 
 void CharacterPuppet::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
     if (!InControl()) {
-        input().move = glm::vec3(0);
+        Input().move = glm::vec3(0);
         return;
     }
     CharacterThirdPerson::Move(deltaPosition, deltaRotation);
@@ -62,8 +63,8 @@ void CharacterPuppet::OnCollisionEnter(const Collision& collision) {
     if (Puppet::FromBody(other) == b->GetPuppet()) return;
     // The other body's speed before the hit: the impulse on us is what it lost. A crate the
     // player runs into was at rest, whatever it moves at afterwards.
-    glm::vec3 before = other->velocity();
-    if (!other->isKinematic() && other->mass() > 0.0f) before += collision.impulse / other->mass();
+    glm::vec3 before = other->Velocity();
+    if (!other->IsKinematic() && other->Mass() > 0.0f) before += collision.impulse / other->Mass();
     if (glm::length(before) < knockOverSpeed) return;
     if (glm::length(collision.impulse) >= knockOverImpulse) b->LoseBalance();
 }
@@ -82,8 +83,8 @@ void CharacterPuppet::FollowRagdoll() {
     const bool gettingUp = b && b->State() == Engine::BalanceState::GetUp;
     const bool startsGettingUp = gettingUp && !_wasGettingUp;
     _wasGettingUp = gettingUp;
-    if (inControl || !p || !r || r->isKinematic() || p->MuscleCount() == 0 || p->Mode() != PuppetMode::Active) return;
-    const Rigidbody* hips = p->Muscles()[0].Body.Get();
+    if (inControl || !p || !_r || _r->IsKinematic() || p->MuscleCount() == 0 || p->Mode() != PuppetMode::Active) return;
+    const Rigidbody* hips = p->Muscles()[0].body.Get();
     if (!hips) return;
     const glm::vec3 up = Up();
 
@@ -92,21 +93,21 @@ void CharacterPuppet::FollowRagdoll() {
         // the hips, facing the way the body gets up.
         if (startsGettingUp)
             if (Transform* root = p->TargetRoot()) {
-                const glm::vec3 facing = Math::ProjectOnPlane(root->forward(), up);
-                r->SetPosition(root->position());
-                if (glm::dot(facing, facing) > 1e-6f) r->SetRotation(Math::LookRotation(glm::normalize(facing), up));
+                const glm::vec3 facing = Math::ProjectOnPlane(root->Forward(), up);
+                _r->SetPosition(root->Position());
+                if (glm::dot(facing, facing) > 1e-6f) _r->SetRotation(Math::LookRotation(glm::normalize(facing), up));
             }
-        r->SetVelocity(Math::Project(r->velocity(), up));
+        _r->SetVelocity(Math::Project(_r->Velocity(), up));
         return;
     }
-    const float dt = Time::fixedDeltaTime();
+    const float dt = Time::FixedDeltaTime();
     if (!(dt > 0.0f)) return;
-    const glm::vec3 toHips = Math::ProjectOnPlane(hips->position() - r->position(), up);
+    const glm::vec3 toHips = Math::ProjectOnPlane(hips->Position() - _r->Position(), up);
     // Chased every step, a fallen body is never far; one this far away was left behind by a
     // teleport of the capsule, and the puppet brings it over.
     if (glm::dot(toHips, toHips) > MaxFollowDistance * MaxFollowDistance) return;
     glm::vec3 chase = toHips / dt;
     const float speed = glm::length(chase);
     if (speed > followSpeed) chase *= followSpeed / speed;
-    r->SetVelocity(chase + Math::Project(r->velocity(), up));
+    _r->SetVelocity(chase + Math::Project(_r->Velocity(), up));
 }

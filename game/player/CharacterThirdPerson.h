@@ -46,8 +46,8 @@ public:
     float wallRunMaxRotationAngle = 70.0f;
     float wallRunWeightSpeed = 5.0f;
     float crouchCapsuleScaleMlp = 0.6f;
-    float _hoverSpring = 400.0f;
-    float _hoverDamper = 20.0f;
+    float hoverSpring = 400.0f;
+    float hoverDamper = 20.0f;
 
     bool IsFP() const { return _isFP; }
     bool IsAiming() const { return _isAiming; }
@@ -57,9 +57,9 @@ public:
     void SetAiming(bool value) { SetIsAiming(value); }
     Engine::Event<bool> OnMoveModeChanged;
 
-    bool AnimationGrounded = true;
+    bool animationGrounded = true;
     bool fullRootMotion = false;
-    bool onGround() const { return _onGround; }
+    bool OnGround() const { return _onGround; }
     AnimState animState;
 
     // One frame of root motion from the animation.
@@ -83,27 +83,27 @@ protected:
     void WallRun();
     bool CanWallRun() const;
     Engine::Routine JumpSmooth(glm::vec3 jumpVelocity);
-    UserControlThirdPerson::State& input();
+    UserControlThirdPerson::State& Input();
 
     bool _onGround = true;
     bool _isFP = false, _isAiming = false;
 
-    float fixedDeltaTime = 0;
-    glm::vec3 fixedDeltaPosition{0};
-    glm::quat fixedDeltaRotation{1, 0, 0, 0};
-    glm::vec3 moveDirection{0};
-    glm::vec3 moveDirectionVelocity{0};
-    glm::vec3 normal{0, 1, 0};
-    glm::vec3 platformVelocity{0};
-    glm::vec3 platformAngularVelocity{0};
-    Engine::RaycastHit hit;
-    float jumpEndTime = 0, lastAirTime = 0, groundDistance = 0, forwardMlp = 1, stickyForce = 0;
-    glm::vec3 wallNormal{0, 1, 0};
-    float wallRunWeight = 0, lastWallRunWeight = 0, wallRunEndTime = 0;
-    glm::vec3 gravity{0};
-    glm::vec3 verticalVelocity{0};
-    float velocityY = 0;
-    bool doubleJumped = false, jumpReleased = false, fixedFrame = false;
+    float _fixedDeltaTime = 0;
+    glm::vec3 _fixedDeltaPosition{0};
+    glm::quat _fixedDeltaRotation{1, 0, 0, 0};
+    glm::vec3 _moveDirection{0};
+    glm::vec3 _moveDirectionVelocity{0};
+    glm::vec3 _normal{0, 1, 0};
+    glm::vec3 _platformVelocity{0};
+    glm::vec3 _platformAngularVelocity{0};
+    Engine::RaycastHit _hit;
+    float _jumpEndTime = 0, _lastAirTime = 0, _groundDistance = 0, _forwardMlp = 1, _stickyForce = 0;
+    glm::vec3 _wallNormal{0, 1, 0};
+    float _wallRunWeight = 0, _lastWallRunWeight = 0, _wallRunEndTime = 0;
+    glm::vec3 _gravity{0};
+    glm::vec3 _verticalVelocity{0};
+    float _velocityY = 0;
+    bool _doubleJumped = false, _jumpReleased = false, _fixedFrame = false;
     UserControlThirdPerson::State _noInput;
     glm::vec3 _rootMotionVelocity{0};
     int64_t _rootMotionFrame = -1;

@@ -25,9 +25,9 @@ class CustomBehaviourFall : public Engine::PuppetBehaviour {
     static constexpr float DefaultMaxEndVelocity = 0.5f;
 
 public:
-    Engine::Ref<CustomCharacterAnimation> _characterAnimation;
+    Engine::Ref<CustomCharacterAnimation> characterAnimation;
     // 0 = writhing on the ground, 1 = falling.
-    Engine::Blend1DTransition _fallMixer;
+    Engine::Blend1DTransition fallMixer;
     Engine::LayerMask raycastLayers;
     float writheHeight = DefaultWritheHeight;
     float writheYVelocity = DefaultWritheYVelocity;
@@ -38,9 +38,9 @@ public:
     float maxEndVelocity = DefaultMaxEndVelocity;
     Engine::PuppetEvent onEnd;
 
-    float fallBlend() const { return _fallBlend; }
-    float timer() const { return _timer; }
-    bool endTriggered() const { return _endTriggered; }
+    float FallBlend() const { return _fallBlend; }
+    float Timer() const { return _timer; }
+    bool EndTriggered() const { return _endTriggered; }
     Fall* SFall() const { return _fall; }
 
     void OnInitiate() override;

@@ -33,29 +33,29 @@ CustomCharacterAnimation::~CustomCharacterAnimation() = default;
 
 void CustomCharacterAnimation::SetAnimationGrounded(bool value) {
     _animationGrounded = value;
-    if (characterController) characterController->AnimationGrounded = value;
+    if (characterController) characterController->animationGrounded = value;
 }
 
 float CustomCharacterAnimation::GetAngleFromForward(const glm::vec3& worldDirection) const {
-    const glm::vec3 local = transform()->InverseTransformDirection(worldDirection);
+    const glm::vec3 local = GetTransform()->InverseTransformDirection(worldDirection);
     return std::atan2(local.x, local.z) * Math::Rad2Deg;
 }
 
 void CustomCharacterAnimation::OnStart() {
-    Transform* parent = transform()->parent();
+    Transform* parent = GetTransform()->Parent();
     if (!parent || !parent->GetComponent<CharacterBase>())
         Log::Warning("Animation controllers should be parented to character controllers!");
     if (!characterController && parent) characterController = parent->GetComponent<CharacterThirdPerson>();
     _animator = GetComponent<AnimationPlayer>();
-    if (!_animator) Log::Error("{}: CustomCharacterAnimation needs an AnimationPlayer on its object", name());
+    if (!_animator) Log::Error("{}: CustomCharacterAnimation needs an AnimationPlayer on its object", Name());
     else {
         _animator->SetApplyRootMotion(true);
         _rootMotion = _animator->OnRootMotion.Add(this, [this](glm::vec3 dp, glm::quat dr) { OnRootMotion(dp, dr); });
     }
-    _lastPosition = transform()->position();
-    _lastRotation = transform()->rotation();
-    _localPosition = transform()->localPosition();
-    _localRotation = transform()->localRotation();
+    _lastPosition = GetTransform()->Position();
+    _lastRotation = GetTransform()->Rotation();
+    _localPosition = GetTransform()->LocalPosition();
+    _localRotation = GetTransform()->LocalRotation();
 
     std::vector<std::unique_ptr<State<CustomCharacterAnimation>>> states;
     auto add = [&](auto state) {
@@ -96,14 +96,14 @@ void CustomCharacterAnimation::SetGetUp() {
 
 void CustomCharacterAnimation::SetGetUp(bool isOnSupine) {
     Log::Info("Set GetUp with arg");
-    if (_getUp) _getUp->IsOnSupine = isOnSupine;
+    if (_getUp) _getUp->isOnSupine = isOnSupine;
     _machine.SetState<GetUp>();
 }
 
 void CustomCharacterAnimation::SetDeath() { _machine.SetState<Death>(); }
 
 void CustomCharacterAnimation::OnUpdate() {
-    const float dt = Time::deltaTime();
+    const float dt = Time::DeltaTime();
     if (dt == 0.0f || !characterController) return;
     const CharacterThirdPerson::AnimState& a = characterController->animState;
     if (a.jump && !_lastJump && _animator) {
@@ -130,19 +130,19 @@ void CustomCharacterAnimation::OnUpdate() {
 
 void CustomCharacterAnimation::OnLateUpdate() {
     if (!characterController) return;
-    Transform* controller = characterController->transform();
-    const float dt = Time::deltaTime();
+    Transform* controller = characterController->GetTransform();
+    const float dt = Time::DeltaTime();
     if (smoothFollow) {
         const float f = std::clamp(dt * smoothFollowSpeed, 0.0f, 1.0f);
         const glm::vec3 p = glm::mix(_lastPosition, controller->TransformPoint(_localPosition), f);
-        const glm::quat r = glm::slerp(_lastRotation, controller->rotation() * _localRotation, f);
-        transform()->SetPositionAndRotation(p, r);
+        const glm::quat r = glm::slerp(_lastRotation, controller->Rotation() * _localRotation, f);
+        GetTransform()->SetPositionAndRotation(p, r);
     } else {
-        transform()->SetLocalPosition(_localPosition);
-        transform()->SetLocalRotation(_localRotation);
+        GetTransform()->SetLocalPosition(_localPosition);
+        GetTransform()->SetLocalRotation(_localRotation);
     }
-    _lastPosition = transform()->position();
-    _lastRotation = transform()->rotation();
+    _lastPosition = GetTransform()->Position();
+    _lastRotation = GetTransform()->Rotation();
     ApplyLanding();
 }
 
@@ -153,16 +153,16 @@ void CustomCharacterAnimation::ApplyLanding() {
     if (!ik) return;
     const Humanoid* h = ik->GetHumanoid();
     Transform* hips = h ? h->Bone(HumanBone::Hips) : nullptr;
-    if (hips) ik->Effector(BodyEffector::Body).position = hips->position() - transform()->up() * landingDip;
+    if (hips) ik->Effector(BodyEffector::Body).position = hips->Position() - GetTransform()->Up() * landingDip;
     ik->SetBodyPositionWeight(hips ? bodyEffectorWeight : 0.0f);
 }
 
 void CustomCharacterAnimation::OnRootMotion(glm::vec3 deltaPosition, glm::quat deltaRotation) {
     if (!characterController) return;
     if (characterController->fullRootMotion) {
-        Transform* c = characterController->transform();
-        c->SetPosition(c->position() + deltaPosition);
-        c->SetRotation(deltaRotation * c->rotation());
+        Transform* c = characterController->GetTransform();
+        c->SetPosition(c->Position() + deltaPosition);
+        c->SetRotation(deltaRotation * c->Rotation());
     } else {
         characterController->Move(deltaPosition, deltaRotation);
     }

@@ -61,19 +61,19 @@ public:
     void SetAnimationGrounded(bool value);
 
     // For the states.
-    Engine::AnimationPlayer* animator() const { return _animator; }
-    RagdollPuppet* puppet() const { return _puppet.Get(); }
-    Health* health() const { return _health.Get(); }
-    Engine::FeedbackPlayer* stepPlayer() const { return _stepPlayer.Get(); }
-    const Engine::Blend1DTransition& onGroundMixer() const { return _onGroundMixer; }
-    const Engine::Blend2DTransition& onGroundStrafeMixer() const { return _onGroundStrafeMixer; }
-    const Engine::Blend2DTransition& jumpMixer() const { return _jumpMixer; }
-    const Engine::ClipTransition& getUpProne() const { return _getUpProne; }
-    const Engine::ClipTransition& getUpSupine() const { return _getUpSupine; }
-    float forward() const { return _forward; }
-    float right() const { return _right; }
-    float jump() const { return _jump; }
-    float jumpLeg() const { return _jumpLeg; }
+    Engine::AnimationPlayer* Animator() const { return _animator; }
+    RagdollPuppet* GetPuppet() const { return _puppet.Get(); }
+    Health* GetHealth() const { return _health.Get(); }
+    Engine::FeedbackPlayer* StepPlayer() const { return _stepPlayer.Get(); }
+    const Engine::Blend1DTransition& OnGroundMixer() const { return _onGroundMixer; }
+    const Engine::Blend2DTransition& OnGroundStrafeMixer() const { return _onGroundStrafeMixer; }
+    const Engine::Blend2DTransition& JumpMixer() const { return _jumpMixer; }
+    const Engine::ClipTransition& GetUpProne() const { return _getUpProne; }
+    const Engine::ClipTransition& GetUpSupine() const { return _getUpSupine; }
+    float Forward() const { return _forward; }
+    float Right() const { return _right; }
+    float Jump() const { return _jump; }
+    float JumpLeg() const { return _jumpLeg; }
     bool OnGround() const { return _onGroundFlag; }
     // The body effector weight of the full-body IK, animated on landing.
     float bodyEffectorWeight = 0.0f;

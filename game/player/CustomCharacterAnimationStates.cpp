@@ -8,17 +8,19 @@ using namespace Engine;
 
 namespace {
 
-constexpr float kFade = 0.3f;  // a full fade takes 0.3 s, a partial one proportionally less
+constexpr float KFade = 0.3f;  // a full fade takes 0.3 s, a partial one proportionally less
 
 void TweenParameter(CustomCharacterAnimation* owner, Blend1DState* blend, float to) {
     if (Tweens* tw = Tweens::Current())
-        tw->To(owner, [blend] { return blend->Parameter(); }, [blend](float v) { blend->SetParameter(v); }, to, 0.1f);
+        tw->To(
+            owner, [blend] { return blend->Parameter(); }, [blend](float v) { blend->SetParameter(v); }, to, 0.1f);
     else blend->SetParameter(to);
 }
 
 void TweenParameter(CustomCharacterAnimation* owner, Blend2DState* blend, glm::vec2 to) {
     if (Tweens* tw = Tweens::Current())
-        tw->To(owner, [blend] { return blend->Parameter(); }, [blend](glm::vec2 v) { blend->SetParameter(v); }, to, 0.1f);
+        tw->To(
+            owner, [blend] { return blend->Parameter(); }, [blend](glm::vec2 v) { blend->SetParameter(v); }, to, 0.1f);
     else blend->SetParameter(to);
 }
 
@@ -35,8 +37,8 @@ void HookSteps(B* blend, auto onStep) {
 // ---------------------------------------------------------------- ground, by forward speed
 
 void OnGroundDirectional::OnEnter() {
-    CustomCharacterAnimation* o = Initializer;
-    if (Health* h = o->health()) h->IsStunned = false;
+    CustomCharacterAnimation* o = _initializer;
+    if (Health* h = o->GetHealth()) h->isStunned = false;
     if (o->characterController && o->characterController->IsStrafing()) {
         o->BodyStateMachine().SetState<OnGroundStrafe>();
         return;
@@ -48,29 +50,29 @@ void OnGroundDirectional::OnEnter() {
 }
 
 void OnGroundDirectional::PlayBlend() {
-    AnimationPlayer* a = Initializer->animator();
+    AnimationPlayer* a = _initializer->Animator();
     if (!a) return;
     if (!_blend) {
-        _blend = &a->CreateBlend(Initializer->onGroundMixer());
+        _blend = &a->CreateBlend(_initializer->OnGroundMixer());
         HookSteps(_blend, [this](ClipState* c) { StepCheck(c); });
     }
-    a->Play(*_blend, kFade, FadeMode::FixedSpeed);
+    a->Play(*_blend, KFade, FadeMode::FixedSpeed);
 }
 
 void OnGroundDirectional::OnRun() {
-    CustomCharacterAnimation* o = Initializer;
-    if (_blend) TweenParameter(o, _blend, o->forward());
+    CustomCharacterAnimation* o = _initializer;
+    if (_blend) TweenParameter(o, _blend, o->Forward());
     if (!o->OnGround()) o->BodyStateMachine().SetState<Airborne>();
 }
 
 void OnGroundDirectional::OnExit() {
     if (!_listening) return;
-    Initializer->characterController->OnMoveModeChanged.Remove(_listening);
+    _initializer->characterController->OnMoveModeChanged.Remove(_listening);
     _listening = 0;
 }
 
 void OnGroundDirectional::OnMoveModeChanged(bool strafing) {
-    if (strafing) Initializer->BodyStateMachine().SetState<OnGroundStrafe>();
+    if (strafing) _initializer->BodyStateMachine().SetState<OnGroundStrafe>();
 }
 
 void OnGroundDirectional::StepCheck(ClipState* clip) {
@@ -80,23 +82,23 @@ void OnGroundDirectional::StepCheck(ClipState* clip) {
         ClipState& c = _blend->Child(i);
         if (c.HasEvents() && c.Weight() > w) return;  // a heavier clip plays this step
     }
-    if (FeedbackPlayer* p = Initializer->stepPlayer()) p->Play();
+    if (FeedbackPlayer* p = _initializer->StepPlayer()) p->Play();
 }
 
 // ---------------------------------------------------------------- ground, strafing
 
 void OnGroundStrafe::OnEnter() {
-    CustomCharacterAnimation* o = Initializer;
+    CustomCharacterAnimation* o = _initializer;
     if (!o->characterController || !o->characterController->IsStrafing()) {
         o->BodyStateMachine().SetState<OnGroundDirectional>();
         return;
     }
-    if (AnimationPlayer* a = o->animator()) {
+    if (AnimationPlayer* a = o->Animator()) {
         if (!_blend) {
-            _blend = &a->CreateBlend(o->onGroundStrafeMixer());
+            _blend = &a->CreateBlend(o->OnGroundStrafeMixer());
             HookSteps(_blend, [this](ClipState* c) { StepCheck(c); });
         }
-        a->Play(*_blend, kFade, FadeMode::FixedSpeed);
+        a->Play(*_blend, KFade, FadeMode::FixedSpeed);
     }
     o->SetAnimationGrounded(true);
     if (!_listening)
@@ -104,36 +106,36 @@ void OnGroundStrafe::OnEnter() {
 }
 
 void OnGroundStrafe::OnRun() {
-    CustomCharacterAnimation* o = Initializer;
-    if (_blend) TweenParameter(o, _blend, glm::vec2(o->right(), o->forward()));
+    CustomCharacterAnimation* o = _initializer;
+    if (_blend) TweenParameter(o, _blend, glm::vec2(o->Right(), o->Forward()));
     if (!o->OnGround()) o->BodyStateMachine().SetState<Airborne>();
 }
 
 void OnGroundStrafe::OnExit() {
     if (!_listening) return;
-    Initializer->characterController->OnMoveModeChanged.Remove(_listening);
+    _initializer->characterController->OnMoveModeChanged.Remove(_listening);
     _listening = 0;
 }
 
 void OnGroundStrafe::OnMoveModeChanged(bool strafing) {
-    if (!strafing) Initializer->BodyStateMachine().SetState<OnGroundDirectional>();
+    if (!strafing) _initializer->BodyStateMachine().SetState<OnGroundDirectional>();
 }
 
 void OnGroundStrafe::StepCheck(ClipState* clip) {
     const float w = clip->Weight();
     for (int i = 0; i < _blend->ChildCount(); ++i)
         if (_blend->Child(i).Weight() > w) return;
-    if (FeedbackPlayer* p = Initializer->stepPlayer()) p->Play();
+    if (FeedbackPlayer* p = _initializer->StepPlayer()) p->Play();
 }
 
 // ---------------------------------------------------------------- airborne
 
 void Airborne::OnEnter() {
-    CustomCharacterAnimation* o = Initializer;
-    if (RagdollPuppet* p = o->puppet()) p->SetState(PuppetState::Alive);
-    if (AnimationPlayer* a = o->animator()) {
-        if (!_blend) _blend = &a->CreateBlend(o->jumpMixer());
-        a->Play(*_blend, kFade, FadeMode::FixedSpeed);
+    CustomCharacterAnimation* o = _initializer;
+    if (RagdollPuppet* p = o->GetPuppet()) p->SetState(PuppetState::Alive);
+    if (AnimationPlayer* a = o->Animator()) {
+        if (!_blend) _blend = &a->CreateBlend(o->JumpMixer());
+        a->Play(*_blend, KFade, FadeMode::FixedSpeed);
     }
     o->SetAnimationGrounded(false);
     _killed = false;
@@ -141,14 +143,14 @@ void Airborne::OnEnter() {
 }
 
 void Airborne::OnRun() {
-    CustomCharacterAnimation* o = Initializer;
-    if (_blend) _blend->SetParameter({o->jump(), o->jumpLeg()});
-    const float jump = o->jump();
-    RagdollPuppet* puppet = o->puppet();
+    CustomCharacterAnimation* o = _initializer;
+    if (_blend) _blend->SetParameter({o->Jump(), o->JumpLeg()});
+    const float jump = o->Jump();
+    RagdollPuppet* puppet = o->GetPuppet();
     if (jump < -17.0f) {
         if (!_killed) {
             _killed = true;
-            if (Health* h = o->health()) h->ApplyDamage(INT_MAX);
+            if (Health* h = o->GetHealth()) h->ApplyDamage(INT_MAX);
             Log::Info("Set dead");
         }
     } else if (jump < -11.0f) {
@@ -162,7 +164,7 @@ void Airborne::OnRun() {
         if (Tweens* tw = Tweens::Current()) tw->Field(o, &CustomCharacterAnimation::bodyEffectorWeight, 0.0f, 0.6f);
         // The ground blend starts fading in at touch-down, whichever way the landing goes.
         if (OnGroundDirectional* ground = o->SOnGround()) ground->PlayBlend();
-        const PuppetState state = puppet ? puppet->state() : PuppetState::Alive;
+        const PuppetState state = puppet ? puppet->GetState() : PuppetState::Alive;
         if (state == PuppetState::Alive) o->BodyStateMachine().SetState<OnGroundDirectional>();
         else if (state == PuppetState::Frozen) puppet->Resurrect();  // the next run lands again, alive
         // A dead puppet stays airborne.
@@ -172,13 +174,13 @@ void Airborne::OnRun() {
 // ---------------------------------------------------------------- getting up, death
 
 void GetUp::OnEnter() {
-    CustomCharacterAnimation* o = Initializer;
-    const ClipTransition& t = IsOnSupine ? o->getUpSupine() : o->getUpProne();
+    CustomCharacterAnimation* o = _initializer;
+    const ClipTransition& t = isOnSupine ? o->GetUpSupine() : o->GetUpProne();
     o->SetAnimationGrounded(false);
-    if (RagdollPuppet* p = o->puppet()) p->Resurrect();
-    AnimationPlayer* a = o->animator();
+    if (RagdollPuppet* p = o->GetPuppet()) p->Resurrect();
+    AnimationPlayer* a = o->Animator();
     if (a && t.clip) {
-        ClipState& s = a->Play(t.clip, kFade, FadeMode::FixedSpeed);
+        ClipState& s = a->Play(t.clip, KFade, FadeMode::FixedSpeed);
         s.SetNormalizedTime(0.0f);
         s.SetOnEnd([this] { Exit(); });
     } else {
@@ -188,10 +190,10 @@ void GetUp::OnEnter() {
 
 void GetUp::Exit() {
     Log::Info("Fall exit");
-    Initializer->BodyStateMachine().SetState<OnGroundDirectional>();
+    _initializer->BodyStateMachine().SetState<OnGroundDirectional>();
 }
 
 void Death::OnEnter() {
     Log::Info("Char Death");
-    if (RagdollPuppet* p = Initializer->puppet()) p->Kill();
+    if (RagdollPuppet* p = _initializer->GetPuppet()) p->Kill();
 }

@@ -51,7 +51,7 @@ private:
 class GetUp : public State<CustomCharacterAnimation> {
 public:
     using State::State;
-    bool IsOnSupine = false;
+    bool isOnSupine = false;
     void OnEnter() override;
 
 private:

@@ -9,9 +9,9 @@ using namespace Engine;
 Fall::Fall(CustomCharacterAnimation* owner, CustomBehaviourFall* behaviour) : State(owner), _behaviour(behaviour) {}
 
 void Fall::OnEnter() {
-    CustomCharacterAnimation* o = Initializer;
-    if (AnimationPlayer* a = o->animator()) {
-        if (!_blend) _blend = &a->CreateBlend(_behaviour->_fallMixer);
+    CustomCharacterAnimation* o = _initializer;
+    if (AnimationPlayer* a = o->Animator()) {
+        if (!_blend) _blend = &a->CreateBlend(_behaviour->fallMixer);
         a->Play(*_blend);
         _blend->SetOnEnd([this] { Exit(); });  // the fall clips loop, so only a one-shot mixer ends
     }
@@ -19,10 +19,10 @@ void Fall::OnEnter() {
 }
 
 void Fall::OnRun() {
-    if (_blend) _blend->SetParameter(_behaviour->fallBlend());
+    if (_blend) _blend->SetParameter(_behaviour->FallBlend());
 }
 
 void Fall::Exit() {
     Log::Info("Fall exit");
-    Initializer->BodyStateMachine().SetState<OnGroundDirectional>();
+    _initializer->BodyStateMachine().SetState<OnGroundDirectional>();
 }

@@ -7,7 +7,7 @@ SANDBOX_ENUM(DamageSource, {"None", 0}, {"Player", 1}, {"Boss", 2});
 SANDBOX_REGISTER(Health) {
     t.Field("HP", &Health::_hp)
         .Field("Center", &Health::_center)
-        .Field("IsStunned", &Health::IsStunned)
+        .Field("IsStunned", &Health::isStunned)
         .Method("ApplyDamage", &Health::ApplyDamage)
         .Method("ResetHP", &Health::ResetHP)
         .Method("Kill", &Health::Kill)

@@ -11,10 +11,10 @@ public:
     int HP() const { return _hp; }
     int TotalHP() const { return _totalHP; }
     // The point of the body that others aim at and measure distance to.
-    Engine::Transform* Center() const { return _center ? _center.Get() : transform(); }
+    Engine::Transform* Center() const { return _center ? _center.Get() : GetTransform(); }
     bool IsDead() const { return _isDead; }
     bool IsInvul() const { return _isInvul; }
-    bool IsStunned = false;
+    bool isStunned = false;
 
     Engine::Event<> OnDamaged;
     Engine::Event<> OnDeath;
@@ -26,7 +26,7 @@ public:
     void ResetHP();
     void Kill();
     void SetInvul(float seconds);
-    void SetStunned(bool stunned) { IsStunned = stunned; }
+    void SetStunned(bool stunned) { isStunned = stunned; }
 
     void OnCreate() override;
 

@@ -17,7 +17,7 @@ void HumanoidBody::Build() {
     auto* humanoid = GetComponentInChildren<Humanoid>(true);
     auto* renderer = GetComponent<SegmentedRenderer>();
     if (!humanoid || !renderer) {
-        Log::Error("{}: HumanoidBody needs a Humanoid and a SegmentedRenderer", name());
+        Log::Error("{}: HumanoidBody needs a Humanoid and a SegmentedRenderer", Name());
         return;
     }
     _built = true;

@@ -10,13 +10,13 @@ SANDBOX_REGISTER(ImpulseDamageReceiver) {
     t.Field("_helath", &ImpulseDamageReceiver::_helath)
         .Field("_minImpulse", &ImpulseDamageReceiver::_minImpulse)
         .Field("_damageScaler", &ImpulseDamageReceiver::_damageScaler)
-        .Field("impactPlayerMult", &ImpulseDamageReceiver::impactPlayerMult)
+        .Field("impactPlayerMult", &ImpulseDamageReceiver::_impactPlayerMult)
         .Field("_onHitPlayer", &ImpulseDamageReceiver::_onHitPlayer);
 }
 
 void ImpulseDamageReceiver::OnCollisionEnter(const Collision& collision) {
     const float m = glm::length(collision.impulse);
-    if (_onHitPlayer) _onHitPlayer->Play(transform()->position(), std::min(m * impactPlayerMult, 1.5f));
+    if (_onHitPlayer) _onHitPlayer->Play(GetTransform()->Position(), std::min(m * _impactPlayerMult, 1.5f));
     // Strictly above the threshold: an impulse of exactly _minImpulse deals nothing.
     if (m > _minImpulse && _helath) _helath->ApplyDamage(static_cast<int>(m * _damageScaler));
 }

@@ -15,6 +15,6 @@ private:
     Engine::Ref<Health> _helath;
     float _minImpulse = 100.0f;
     float _damageScaler = 0.1f;
-    float impactPlayerMult = 0.01f;
+    float _impactPlayerMult = 0.01f;
     Engine::Ref<Engine::FeedbackPlayer> _onHitPlayer;
 };

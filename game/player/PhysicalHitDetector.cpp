@@ -16,7 +16,7 @@ SANDBOX_REGISTER(PhysicalHitDetector) {
 
 void PhysicalHitDetector::OnCollisionEnter(const Collision& collision) {
     // Only something that moves can knock the body about.
-    if (!collision.rigidbody || glm::length(collision.rigidbody->velocity()) < _minImpulse * 0.1f) return;
+    if (!collision.rigidbody || glm::length(collision.rigidbody->Velocity()) < _minImpulse * 0.1f) return;
     const float m = glm::length(collision.impulse);
     if (m <= _minImpulse || collision.contactCount == 0 || !_hitReaction) return;
     const ContactPoint& c = collision.GetContact(0);

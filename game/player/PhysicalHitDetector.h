@@ -1,8 +1,8 @@
 #pragma once
 // A procedural flinch of the animated body from collision impulses: a hard knock from a moving
 // body turns the bones above the shape it struck.
-#include "engine/core/Core.h"
 #include "engine/anim/Humanoid.h"  // HitReaction.h keeps a Ref to one
+#include "engine/core/Core.h"
 #include "engine/ik/HitReaction.h"
 
 class PhysicalHitDetector : public Engine::Behaviour {

@@ -1,6 +1,8 @@
 #include "game/player/PlayOnResurrect.h"
 
-SANDBOX_REGISTER(PlayOnResurrect) { t.Field("_health", &PlayOnResurrect::_health).Field("_player", &PlayOnResurrect::_player); }
+SANDBOX_REGISTER(PlayOnResurrect) {
+    t.Field("_health", &PlayOnResurrect::_health).Field("_player", &PlayOnResurrect::_player);
+}
 
 void PlayOnResurrect::OnEnable() {
     if (_health) _health->OnReset.Add(this, &PlayOnResurrect::Play);

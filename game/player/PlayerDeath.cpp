@@ -42,8 +42,9 @@ Routine PlayerDeath::Respawn() {
     std::vector<std::shared_ptr<Material>> original;
     std::shared_ptr<Material> dissolve = _dissolveMaterial ? _dissolveMaterial->Clone() : nullptr;
     if (_renderer && dissolve) {
-        original = _renderer->sharedMaterials();
-        _renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(std::max<size_t>(1, original.size()), dissolve));
+        original = _renderer->SharedMaterials();
+        _renderer->SetSharedMaterials(
+            std::vector<std::shared_ptr<Material>>(std::max<size_t>(1, original.size()), dissolve));
         Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 1.0f, 1.0f).SetEase(Ease::OutSine);
     }
     co_await Wait(1.0f);
@@ -68,8 +69,8 @@ Routine PlayerDeath::Respawn() {
         if (p) points.push_back(p.Get());
     if (!points.empty() && body) {
         Transform* spawn = points[static_cast<size_t>(Random::Range(0, static_cast<int>(points.size())))];
-        body->SetPosition(spawn->position());
-        body->SetRotation(spawn->rotation());
+        body->SetPosition(spawn->Position());
+        body->SetRotation(spawn->Rotation());
     } else if (points.empty()) {
         Log::Error("PlayerDeath: no spawn point is set; the player stays where it fell");
     }
@@ -87,7 +88,8 @@ Routine PlayerDeath::Respawn() {
         _puppet->SetKinematic(false);
         _puppet->SetState(PuppetState::Alive);
     }
-    if (_renderer && dissolve) Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
+    if (_renderer && dissolve)
+        Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
     co_await Wait(1.5f);
 
     if (_renderer && !original.empty()) _renderer->SetSharedMaterials(original);

@@ -13,11 +13,11 @@ SANDBOX_REGISTER(UserControlThirdPerson) {
 }
 
 void UserControlThirdPerson::OnCreate() {
-    if (_player && _player.Get() != this && _player->gameObject() != gameObject()) {
-        Destroy(gameObject());
+    if (g_player && g_player.Get() != this && g_player->GetGameObject() != GetGameObject()) {
+        Destroy(GetGameObject());
         return;
     }
-    _player = this;
+    g_player = this;
     _gameControls = &InputProvider::GameControls();
     _gameControls->Player().Jump().OnPerformed.Add(this, &UserControlThirdPerson::OnJumpDown);
     _gameControls->Player().Jump().OnCanceled.Add(this, &UserControlThirdPerson::OnJumpUp);
@@ -30,29 +30,29 @@ void UserControlThirdPerson::OnDestroy() {
         _gameControls->Player().Jump().OnPerformed.Remove(this, &UserControlThirdPerson::OnJumpDown);
         _gameControls->Player().Jump().OnCanceled.Remove(this, &UserControlThirdPerson::OnJumpUp);
     }
-    if (_player.Get() == this) _player = nullptr;
+    if (g_player.Get() == this) g_player = nullptr;
 }
 
 void UserControlThirdPerson::OnStart() {
     if (!cam)
-        if (Camera* main = Camera::main()) cam = main->transform();
+        if (Camera* main = Camera::Main()) cam = main->GetTransform();
 }
 
 void UserControlThirdPerson::OnUpdate() {
     if (!_gameControls) return;
     state.input = _gameControls->Player().Move().ReadValue<glm::vec2>();
-    const glm::quat camRotation = cam ? cam->rotation() : glm::quat(1, 0, 0, 0);
+    const glm::quat camRotation = cam ? cam->Rotation() : glm::quat(1, 0, 0, 0);
     glm::vec3 v = camRotation * glm::vec3(state.input.x, 0, state.input.y);
     if (glm::dot(v, v) >= 1e-10f) {
         // Flatten onto the body's horizontal plane, keeping the stick's magnitude.
-        const glm::vec3 up = transform()->up();
+        const glm::vec3 up = GetTransform()->Up();
         const float len = glm::length(v);
         const glm::vec3 flat = Math::SafeNormalize(v - up * glm::dot(v, up));
         v = flat * len;
     }
     state.move = v * (walkByDefault ? 0.5f : 1.0f);
-    const glm::vec3 camForward = cam ? cam->forward() : transform()->forward();
-    state.lookPos = transform()->position() + camForward * 100.0f;
+    const glm::vec3 camForward = cam ? cam->Forward() : GetTransform()->Forward();
+    state.lookPos = GetTransform()->Position() + camForward * 100.0f;
 }
 
 void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext&) {
@@ -66,7 +66,7 @@ void UserControlThirdPerson::OnJumpUp(const InputAction::CallbackContext&) {
         return;
     }
     // A tap shorter than a physics step: keep the jump down until the body has used it.
-    if (gameObject()->activeInHierarchy()) StartRoutine(ClearJumpWhenProcessed());
+    if (GetGameObject()->ActiveInHierarchy()) StartRoutine(ClearJumpWhenProcessed());
 }
 
 Routine UserControlThirdPerson::ClearJumpWhenProcessed() {

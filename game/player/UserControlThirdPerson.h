@@ -17,7 +17,7 @@ public:
         int actionIndex = 0;
     };
 
-    static UserControlThirdPerson* Player() { return _player.Get(); }
+    static UserControlThirdPerson* Player() { return g_player.Get(); }
 
     bool walkByDefault = false;
     bool canCrouch = true;
@@ -38,7 +38,7 @@ private:
     void OnJumpUp(const Engine::InputAction::CallbackContext&);
     Engine::Routine ClearJumpWhenProcessed();
 
-    static inline Engine::Ref<UserControlThirdPerson> _player;
+    static inline Engine::Ref<UserControlThirdPerson> g_player;
     bool _isJumpProcessed = false;
     bool _subscribed = false;
     GameControls* _gameControls = nullptr;

@@ -5,17 +5,17 @@
 struct AdRevenueEvent {
     AdRevenueEvent(std::string platform, std::string format, std::string network, std::string currency,
                    std::string priceAccuracy, double value)
-        : Platform(std::move(platform)),
-          Format(std::move(format)),
-          Network(std::move(network)),
-          Currency(std::move(currency)),
-          PriceAccuracy(std::move(priceAccuracy)),
-          Value(value) {}
+        : platform(std::move(platform)),
+          format(std::move(format)),
+          network(std::move(network)),
+          currency(std::move(currency)),
+          priceAccuracy(std::move(priceAccuracy)),
+          value(value) {}
 
-    std::string Platform;
-    std::string Format;
-    std::string Network;
-    std::string Currency;
-    std::string PriceAccuracy;
-    double Value;
+    std::string platform;
+    std::string format;
+    std::string network;
+    std::string currency;
+    std::string priceAccuracy;
+    double value;
 };

@@ -57,11 +57,11 @@ void AdsInit::OnCreate() {
     AdsState& s = State();
     if (s.instance && s.instance.Get() != this) {
         _duplicate = true;
-        Engine::Destroy(gameObject());
+        Engine::Destroy(GetGameObject());
         return;
     }
     s.instance = this;
-    Engine::DontDestroyOnLoad(gameObject());
+    Engine::DontDestroyOnLoad(GetGameObject());
     if (Engine::Services::Settings().ads == Engine::AdsMode::Off) DemoDisableAds();
 }
 

@@ -2,7 +2,15 @@
 #include <string_view>
 
 // The event sent is the value's name exactly as written.
-enum class AnalyticsEventType { Build = 0, WeaponSelected = 1, WeaponSelectFail = 2, UI = 3, Reward = 4, Death = 5, Trigger = 6 };
+enum class AnalyticsEventType {
+    Build = 0,
+    WeaponSelected = 1,
+    WeaponSelectFail = 2,
+    UI = 3,
+    Reward = 4,
+    Death = 5,
+    Trigger = 6
+};
 
 constexpr std::string_view AnalyticsEventTypeName(AnalyticsEventType type) {
     switch (type) {

@@ -15,24 +15,24 @@ SANDBOX_REGISTER(AnalyticsSender) {}
 
 namespace {
 
-Engine::Ref<AnalyticsSender> gInstance;
+Engine::Ref<AnalyticsSender> g_gInstance;
 // Written once, false to true; read by every sender.
-std::atomic<bool> gInitialized{false};
+std::atomic<bool> g_gInitialized{false};
 
 }  // namespace
 
-AnalyticsSender* AnalyticsSender::Instance() { return gInstance.Get(); }
-bool AnalyticsSender::IsInitialized() { return gInitialized.load(std::memory_order_acquire); }
+AnalyticsSender* AnalyticsSender::Instance() { return g_gInstance.Get(); }
+bool AnalyticsSender::IsInitialized() { return g_gInitialized.load(std::memory_order_acquire); }
 
 void AnalyticsSender::ResetForTests() {
-    gInstance.Reset();
-    gInitialized.store(false);
+    g_gInstance.Reset();
+    g_gInitialized.store(false);
     Engine::Analytics::SetAnalyticsCollectionEnabled(false);
 }
 
 void AnalyticsSender::OnCreate() {
-    Engine::DontDestroyOnLoad(gameObject());
-    gInstance = this;
+    Engine::DontDestroyOnLoad(GetGameObject());
+    g_gInstance = this;
 }
 
 void AnalyticsSender::OnStart() { StartRoutine(StartUp()); }
@@ -53,8 +53,8 @@ Engine::Routine AnalyticsSender::AwaitCheck(std::shared_ptr<Engine::AnalyticsDep
     // The predicate holds a plain pointer: `check` keeps the object alive for the whole routine,
     // and a capture with a destructor inside a co_await temporary is what g++ 12 mishandles.
     const Engine::AnalyticsDependencyCheck* pending = check.get();
-    co_await Engine::WaitUntil([pending] { return pending->isDone(); });
-    const Engine::AnalyticsDependencyStatus status = check->result();
+    co_await Engine::WaitUntil([pending] { return pending->IsDone(); });
+    const Engine::AnalyticsDependencyStatus status = check->Result();
     const std::string_view statusName = Engine::AnalyticsDependencyStatusName(status);
     if (status != Engine::AnalyticsDependencyStatus::Available) {
         Engine::Log::Error("Analytics initialization failed: {}", statusName);
@@ -65,7 +65,7 @@ Engine::Routine AnalyticsSender::AwaitCheck(std::shared_ptr<Engine::AnalyticsDep
     Engine::Log::Info("Analytics initialized successfully: {}", statusName);
     app = Engine::Analytics::DefaultApp();
     Engine::CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
-    gInitialized.store(true, std::memory_order_release);
+    g_gInitialized.store(true, std::memory_order_release);
 }
 
 void AnalyticsSender::SendEvent(std::string_view message) {
@@ -99,9 +99,9 @@ void AnalyticsSender::HandleAdRevenueEvent(const AdRevenueEvent& e) {
     if (!IsInitialized()) return;
     using A = Engine::Analytics;
     const Engine::AnalyticsParam params[] = {
-        {std::string(A::ParameterAdPlatform), e.Platform}, {std::string(A::ParameterAdFormat), e.Format},
-        {std::string(A::ParameterAdSource), e.Network},    {std::string(A::ParameterCurrency), e.Currency},
-        {std::string(A::ParameterValue), e.Value},
+        {std::string(A::ParameterAdPlatform), e.platform}, {std::string(A::ParameterAdFormat), e.format},
+        {std::string(A::ParameterAdSource), e.network},    {std::string(A::ParameterCurrency), e.currency},
+        {std::string(A::ParameterValue), e.value},
     };
     A::LogEvent(A::EventAdImpression, params);
 }

@@ -29,7 +29,8 @@ void CoffeeBreak::OnEnable() {
         back->color = _clearBlack;
         // Real time: the break stops the game's clock right after this starts.
         Engine::Tweens::Get()
-            .To(back, [back] { return back->color.a; }, [back](float a) { back->color.a = a; }, 0.6f, 0.5f)
+            .To(
+                back, [back] { return back->color.a; }, [back](float a) { back->color.a = a; }, 0.6f, 0.5f)
             .SetUnscaledTime();
     }
     StartRoutine(Break());
@@ -54,7 +55,7 @@ Engine::Routine CoffeeBreak::Break() {
             if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
             Engine::Time::SetTimeScale(1.0f);
             _paused = false;
-            gameObject()->SetActive(false);
+            GetGameObject()->SetActive(false);
             co_return;
         }
         Engine::Log::Info("Coffe timer tick");

@@ -4,8 +4,8 @@
 // panel's object runs one break; the panel deactivates itself at the end.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/core/Routine.h"
 
 namespace Engine {
@@ -22,7 +22,7 @@ public:
 
     // "mm:ss" (65 -> "01:05").
     static std::string FormatTime(int seconds);
-    int currentDelay() const { return _currentDelay; }
+    int CurrentDelay() const { return _currentDelay; }
 
 private:
     Engine::Routine Break();

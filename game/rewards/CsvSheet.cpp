@@ -29,7 +29,8 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
-        cells.push_back(Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        cells.push_back(
+            Trim(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -120,7 +121,8 @@ bool CsvSheet::ReadRowSheet(std::string_view text, PurchaseTable& table, std::st
         for (size_t c = 1; c < cells.size(); ++c) {
             const auto v = ParseDecimal(cells[c]);
             if (!v) {
-                outError = fmt::format("line {}, cell {} of \"{}\": \"{}\" is not a number", l + 1, c + 1, key, cells[c]);
+                outError =
+                    fmt::format("line {}, cell {} of \"{}\": \"{}\" is not a number", l + 1, c + 1, key, cells[c]);
                 return false;
             }
             values[c - 1] = *v;

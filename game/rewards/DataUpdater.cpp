@@ -19,13 +19,13 @@
 #include "engine/services/WebRequest.h"
 #include "game/rewards/CsvSheet.h"
 
-SANDBOX_REGISTER(SheetReference) { t.Field("Name", &SheetReference::Name).Field("Id", &SheetReference::Id); }
+SANDBOX_REGISTER(SheetReference) { t.Field("Name", &SheetReference::name).Field("Id", &SheetReference::id); }
 
 SANDBOX_REGISTER(DataUpdater) {
-    t.Field("TableId", &DataUpdater::TableId)
-        .Field("PurchasesSheet", &DataUpdater::PurchasesSheet)
-        .Field("StatsSheet", &DataUpdater::StatsSheet)
-        .Field("ParametersSheet", &DataUpdater::ParametersSheet)
+    t.Field("TableId", &DataUpdater::tableId)
+        .Field("PurchasesSheet", &DataUpdater::purchasesSheet)
+        .Field("StatsSheet", &DataUpdater::statsSheet)
+        .Field("ParametersSheet", &DataUpdater::parametersSheet)
         .Method("Sync", &DataUpdater::Sync);
 }
 
@@ -96,7 +96,7 @@ std::string DataUpdater::CacheFolder() { return Engine::Storage::DataPath() + "/
 
 // A scene that names its document configures the whole sync; otherwise the build settings do.
 void DataUpdater::ApplyBuildSettings() {
-    if (!TableId.empty()) return;
+    if (!tableId.empty()) return;
     nlohmann::json project;
     std::string error;
     if (!Engine::ReadContentJson("project.json", project, error) || !project.contains("sheet")) return;
@@ -104,26 +104,27 @@ void DataUpdater::ApplyBuildSettings() {
     auto readSheet = [&](const char* key, SheetReference& out) {
         if (!sheet.contains(key)) return;
         const nlohmann::json& j = sheet[key];
-        if (j.is_object() && j.value("Name", nlohmann::json()).is_string() && j.value("Id", nlohmann::json()).is_number_integer()) {
-            out.Name = j["Name"].get<std::string>();
-            out.Id = j["Id"].get<int64_t>();
+        if (j.is_object() && j.value("Name", nlohmann::json()).is_string() &&
+            j.value("Id", nlohmann::json()).is_number_integer()) {
+            out.name = j["Name"].get<std::string>();
+            out.id = j["Id"].get<int64_t>();
         } else {
             Log::Error("project.json: sheet.{} expects {{\"Name\": text, \"Id\": integer}}", key);
         }
     };
-    if (sheet.value("TableId", nlohmann::json()).is_string()) TableId = sheet["TableId"].get<std::string>();
+    if (sheet.value("TableId", nlohmann::json()).is_string()) tableId = sheet["TableId"].get<std::string>();
     else Log::Error("project.json: sheet.TableId expects a text");
-    readSheet("PurchasesSheet", PurchasesSheet);
-    readSheet("StatsSheet", StatsSheet);
-    readSheet("ParametersSheet", ParametersSheet);
+    readSheet("PurchasesSheet", purchasesSheet);
+    readSheet("StatsSheet", statsSheet);
+    readSheet("ParametersSheet", parametersSheet);
 }
 
 bool DataUpdater::SheetsValid() const {
     bool ok = true;
-    for (const SheetReference* sheet : {&PurchasesSheet, &StatsSheet, &ParametersSheet}) {
+    for (const SheetReference* sheet : {&purchasesSheet, &statsSheet, &parametersSheet}) {
         // The name becomes part of a file path: only a plain file name may do that.
-        if (!Engine::Storage::IsPlainFileName(sheet->Name)) {
-            Log::Error("DataUpdater: the tab name \"{}\" is not a plain file name; that tab is skipped", sheet->Name);
+        if (!Engine::Storage::IsPlainFileName(sheet->name)) {
+            Log::Error("DataUpdater: the tab name \"{}\" is not a plain file name; that tab is skipped", sheet->name);
             ok = false;
         }
     }
@@ -133,7 +134,7 @@ bool DataUpdater::SheetsValid() const {
 void DataUpdater::OnCreate() {
     ApplyBuildSettings();
     Shared().purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
-    Engine::DontDestroyOnLoad(gameObject());
+    Engine::DontDestroyOnLoad(GetGameObject());
     Sync();
 }
 
@@ -144,14 +145,17 @@ void DataUpdater::Sync() {
 
 Engine::Routine DataUpdater::SyncRoutine() {
     std::string host = Engine::Services::Settings().sheetHost;
-    if (host.empty() || TableId.empty() || !SheetsValid()) {
-        if (host.empty()) Log::Info("DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
-        else if (TableId.empty()) Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
+    if (host.empty() || tableId.empty() || !SheetsValid()) {
+        if (host.empty())
+            Log::Info(
+                "DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
+        else if (tableId.empty())
+            Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
         ReadData();
         co_return;
     }
 
-    const std::string address = BuildAddress(host, TableId, 0);
+    const std::string address = BuildAddress(host, tableId, 0);
     Log::Info("Downloading: " + address + "...");
     Engine::WebRequestOptions versionOptions;
     versionOptions.maxBodyBytes = 64 * 1024;
@@ -159,12 +163,12 @@ Engine::Routine DataUpdater::SyncRoutine() {
     request->Send();
     co_await request->Completion();
     if (!request->Succeeded()) {
-        Log::Warning("Downloading error: " + request->error());
+        Log::Warning("Downloading error: " + request->Error());
         ReadData();
         co_return;
     }
 
-    const std::string text = request->body();
+    const std::string text = request->Body();
     const auto version = CsvSheet::ParseWholeNumber(text);
     Log::Info("StringVersion " + text);
     if (!version) {
@@ -177,7 +181,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
         co_return;
     }
 
-    const std::array<const SheetReference*, 3> tabs{&PurchasesSheet, &StatsSheet, &ParametersSheet};
+    const std::array<const SheetReference*, 3> tabs{&purchasesSheet, &statsSheet, &parametersSheet};
     for (const SheetReference* sheet : tabs) {
         bool ok = false;
         co_await DownloadTab(*sheet, ok);
@@ -192,39 +196,39 @@ Engine::Routine DataUpdater::SyncRoutine() {
 
 Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outOk) {
     outOk = false;
-    Log::Info("<color=yellow>" + sheet.Name + " purchases sync started...</color>");
-    const std::string address = BuildAddress(Engine::Services::Settings().sheetHost, TableId, sheet.Id);
+    Log::Info("<color=yellow>" + sheet.name + " purchases sync started...</color>");
+    const std::string address = BuildAddress(Engine::Services::Settings().sheetHost, tableId, sheet.id);
     Log::Info("Downloading: " + address + "...");
     auto request = Engine::WebRequest::Get(address, TabOptions());
     request->Send();
     co_await request->Completion();
     if (!request->Succeeded()) {
-        Log::Error("Downloading error: " + request->error());
+        Log::Error("Downloading error: " + request->Error());
         co_return;
     }
-    const std::string path = CacheFolder() + sheet.Name + ".csv";
-    if (request->body().empty()) {
-        Log::Warning("DataUpdater: tab {} came back empty; the cached copy stays", sheet.Name);
+    const std::string path = CacheFolder() + sheet.name + ".csv";
+    if (request->Body().empty()) {
+        Log::Warning("DataUpdater: tab {} came back empty; the cached copy stays", sheet.name);
     } else {
         std::string error;
         if (!Engine::Storage::CreateDirectories(CacheFolder(), &error) ||
-            !Engine::AtomicFile::Write(path, request->body(), &error)) {
-            Log::Error("DataUpdater: cannot cache tab {}: {}", sheet.Name, error);
+            !Engine::AtomicFile::Write(path, request->Body(), &error)) {
+            Log::Error("DataUpdater: cannot cache tab {}: {}", sheet.name, error);
             co_return;
         }
-        Log::Info(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.Id, path));
+        Log::Info(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.id, path));
     }
     outOk = true;
 }
 
 std::string DataUpdater::ReadTabText(const SheetReference& sheet) const {
-    if (!Engine::Storage::IsPlainFileName(sheet.Name)) return {};
-    const std::string path = CacheFolder() + sheet.Name + ".csv";
+    if (!Engine::Storage::IsPlainFileName(sheet.name)) return {};
+    const std::string path = CacheFolder() + sheet.name + ".csv";
     if (Engine::Storage::FileExists(path)) {
         if (auto text = Engine::Storage::ReadAllText(path)) return *text;
         Log::Error("DataUpdater: cannot read {}; using the built-in copy", path);
     }
-    return Engine::Storage::ReadResource("Purchases/" + sheet.Name).value_or(std::string());
+    return Engine::Storage::ReadResource("Purchases/" + sheet.name).value_or(std::string());
 }
 
 void DataUpdater::ReadData() {
@@ -234,15 +238,15 @@ void DataUpdater::ReadData() {
         const SheetReference* sheet;
         bool rows;
     };
-    for (const Tab& tab : {Tab{&PurchasesSheet, true}, Tab{&StatsSheet, false}, Tab{&ParametersSheet, true}}) {
+    for (const Tab& tab : {Tab{&purchasesSheet, true}, Tab{&statsSheet, false}, Tab{&parametersSheet, true}}) {
         const std::string text = ReadTabText(*tab.sheet);
-        if (tab.sheet == &PurchasesSheet) Log::Info("MainSheet text \n" + text);
+        if (tab.sheet == &purchasesSheet) Log::Info("MainSheet text \n" + text);
         if (text.empty()) continue;
         std::string error;
         const bool ok = tab.rows ? CsvSheet::ReadRowSheet(text, s.remoteData, error)
                                  : CsvSheet::ReadColumnSheet(text, s.remoteData, error);
         if (!ok) {
-            Log::Error("DataUpdater: tab {}: {}", tab.sheet->Name, error);
+            Log::Error("DataUpdater: tab {}: {}", tab.sheet->name, error);
             return;
         }
     }

@@ -26,10 +26,10 @@ public:
     static constexpr std::string_view UrlPattern = "/spreadsheets/d/{0}/export?format=csv&gid={1}";
     static constexpr size_t MaxTabBytes = 4u << 20;
 
-    std::string TableId;
-    SheetReference PurchasesSheet{"purchases", 0};
-    SheetReference StatsSheet{"stats", 0};
-    SheetReference ParametersSheet{"parameters", 0};
+    std::string tableId;
+    SheetReference purchasesSheet{"purchases", 0};
+    SheetReference statsSheet{"stats", 0};
+    SheetReference parametersSheet{"parameters", 0};
 
     void OnCreate() override;
     // Stops a running sync of this component and starts a new one.

@@ -17,25 +17,25 @@ SANDBOX_REGISTER(InterAlert) {
 }
 
 namespace {
-bool gAllowedAd = true;
+bool g_gAllowedAd = true;
 }
 
-void InterAlert::AllowAd(bool state) { gAllowedAd = state; }
-bool InterAlert::allowedAd() { return gAllowedAd; }
+void InterAlert::AllowAd(bool state) { g_gAllowedAd = state; }
+bool InterAlert::AllowedAd() { return g_gAllowedAd; }
 
 void InterAlert::OnCreate() {
-    if (!gAllowedAd) {
+    if (!g_gAllowedAd) {
         Engine::Log::Info("AD NOT ALLOWED");
         _done = true;
-        Engine::Destroy(gameObject());
+        Engine::Destroy(GetGameObject());
     }
-    Engine::DontDestroyOnLoad(gameObject());
+    Engine::DontDestroyOnLoad(GetGameObject());
     if (_panel) _panel->SetLocalScale({1.0f, 0.0f, 1.0f});
 }
 
 void InterAlert::OnUpdate() {
     if (_done) return;
-    const float dt = Engine::Time::deltaTime();
+    const float dt = Engine::Time::DeltaTime();
     _curveX += dt * 3.0f;
     if (_panel) _panel->SetLocalScale({1.0f, _scaleCurve.Evaluate(_curveX), 1.0f});
     _seconds -= dt;
@@ -47,5 +47,5 @@ void InterAlert::RequestAd() {
     _done = true;
     if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
     else Engine::Log::Warning("InterAlert: no AdsInit in the game; the alert ends without an ad");
-    Engine::Destroy(gameObject());
+    Engine::Destroy(GetGameObject());
 }

@@ -4,8 +4,8 @@
 // once.
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 class Text;
@@ -17,7 +17,7 @@ class InterAlert : public Engine::Behaviour {
 
 public:
     static void AllowAd(bool state);
-    static bool allowedAd();
+    static bool AllowedAd();
 
     void OnCreate() override;
     void OnUpdate() override;

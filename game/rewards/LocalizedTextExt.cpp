@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 
 SANDBOX_REGISTER(LocalizedTextExt) {
-    t.Field("LocalizationKey", &LocalizedTextExt::LocalizationKey)
+    t.Field("LocalizationKey", &LocalizedTextExt::localizationKey)
         .Field("_inserts", &LocalizedTextExt::_inserts)
         .Method("Localize", &LocalizedTextExt::Localize);
 }
@@ -26,8 +26,8 @@ void LocalizedTextExt::OnDestroy() {
 void LocalizedTextExt::Localize() {
     Engine::Text* text = GetComponent<Engine::Text>();
     if (!text) {
-        Engine::Log::Error("LocalizedTextExt on {}: no Text on the same object", name());
+        Engine::Log::Error("LocalizedTextExt on {}: no Text on the same object", Name());
         return;
     }
-    text->SetText(Engine::Localization::Localize(LocalizationKey, _inserts));
+    text->SetText(Engine::Localization::Localize(localizationKey, _inserts));
 }

@@ -11,7 +11,7 @@ class LocalizedTextExt : public Engine::Behaviour {
     SANDBOX_REFLECT(LocalizedTextExt);
 
 public:
-    std::string LocalizationKey;
+    std::string localizationKey;
 
     void SetInserts(std::vector<std::string> inserts) { _inserts = std::move(inserts); }
     void Localize();

@@ -36,12 +36,12 @@ int PropDropPurchaser::DroppedCount() {
 
 // On the ground a little ahead of what the camera looks at, so the player sees it land.
 glm::vec3 PropDropPurchaser::DropCentre() const {
-    const Engine::Camera* camera = Engine::Camera::main();
-    const Engine::Transform* from = camera ? camera->transform() : transform();
-    glm::vec3 ahead = from->forward();
+    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Transform* from = camera ? camera->GetTransform() : GetTransform();
+    glm::vec3 ahead = from->Forward();
     ahead.y = 0.0f;
     ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
-    glm::vec3 centre = from->position() + ahead * _distance;
+    glm::vec3 centre = from->Position() + ahead * _distance;
     Engine::RaycastHit hit;
     if (Engine::Physics::Raycast(centre + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f, _groundLayers,
                                  Engine::QueryTriggerInteraction::Ignore))
@@ -52,14 +52,14 @@ glm::vec3 PropDropPurchaser::DropCentre() const {
 void PropDropPurchaser::Purchase(bool isReward) {
     const Engine::GameObject* prefab = _prefab.Get();
     if (!prefab) {
-        Engine::Log::Error("PropDropPurchaser on {}: no template to drop; the reward is lost", name());
+        Engine::Log::Error("PropDropPurchaser on {}: no template to drop; the reward is lost", Name());
         return;
     }
     const glm::vec3 centre = DropCentre();
     for (int i = 0; i < _count; ++i) {
         // Spread over a disc and stacked in height, so the copies never start inside each other.
         const float angle = Engine::Random::Range(0.0f, 6.2831853f);
-        const float radius = _spread * std::sqrt(Engine::Random::value());
+        const float radius = _spread * std::sqrt(Engine::Random::Value());
         const glm::vec3 at = centre + glm::vec3(std::cos(angle) * radius, _height + 0.9f * static_cast<float>(i),
                                                 std::sin(angle) * radius);
         Engine::GameObject* copy = Engine::Instantiate(*prefab, at, glm::quat(1, 0, 0, 0));

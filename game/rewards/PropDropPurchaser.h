@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 #include "engine/physics/LayerMask.h"
 #include "game/rewards/IPurchaserBase.h"
 

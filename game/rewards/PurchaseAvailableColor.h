@@ -2,8 +2,8 @@
 // Colours an image by whether a purchase is available.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 class Image;

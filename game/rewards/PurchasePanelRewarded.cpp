@@ -24,18 +24,18 @@ struct Offer {
     bool isObject = false;
 };
 
-Offer gOffer;
+Offer g_gOffer;
 
 }  // namespace
 
 void PurchasePanelRewarded::SetPurchase(IPurchaserBase* purchaser) {
     auto* object = dynamic_cast<Engine::Object*>(purchaser);
-    gOffer = Offer{purchaser, object, object != nullptr};
+    g_gOffer = Offer{purchaser, object, object != nullptr};
 }
 
 IPurchaserBase* PurchasePanelRewarded::Purchaser() {
-    if (gOffer.isObject && !gOffer.object) return nullptr;
-    return gOffer.purchaser;
+    if (g_gOffer.isObject && !g_gOffer.object) return nullptr;
+    return g_gOffer.purchaser;
 }
 
 void PurchasePanelRewarded::SetPurchaseText() {
@@ -67,4 +67,4 @@ void PurchasePanelRewarded::OnRewarded() {
     Close();
 }
 
-void PurchasePanelRewarded::Close() { gameObject()->SetActive(false); }
+void PurchasePanelRewarded::Close() { GetGameObject()->SetActive(false); }

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 class Text;

@@ -10,6 +10,6 @@ struct SheetReference {
     SANDBOX_REFLECT(SheetReference);
 
 public:
-    std::string Name;
-    int64_t Id = 0;
+    std::string name;
+    int64_t id = 0;
 };

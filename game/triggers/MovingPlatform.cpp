@@ -14,14 +14,14 @@ SANDBOX_REGISTER(MovingPlatform) {
 }
 
 void MovingPlatform::OnStart() {
-    const std::string& name = gameObject()->name();
+    const std::string& name = GetGameObject()->Name();
     _body = GetComponent<Engine::Rigidbody>();
     if (!_body) {
         Engine::Log::Error("MovingPlatform {}: needs a kinematic Rigidbody on the same object; it stays where it is",
                            name);
         return;
     }
-    if (!_body->isKinematic()) {
+    if (!_body->IsKinematic()) {
         // A dynamic body would fall and be knocked about; MovePosition would only teleport it.
         Engine::Log::Warning("MovingPlatform {}: its Rigidbody was not kinematic; made it kinematic", name);
         _body->SetIsKinematic(true);
@@ -35,13 +35,13 @@ void MovingPlatform::OnStart() {
         Engine::Log::Warning("MovingPlatform {}: _pause {} must be 0 or more; using 0", name, _pause);
         _pause = 0.0f;
     }
-    _origin = transform()->position();
+    _origin = GetTransform()->Position();
     if (_pointA != glm::vec3(0.0f)) _body->SetPosition(PointA());
 }
 
 void MovingPlatform::OnFixedUpdate() {
     if (!_body) return;
-    const float dt = Engine::Time::fixedDeltaTime();
+    const float dt = Engine::Time::FixedDeltaTime();
     if (_pauseLeft > 0.0f) {
         _pauseLeft -= dt;
         return;

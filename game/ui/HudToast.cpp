@@ -18,10 +18,10 @@ SANDBOX_REGISTER(HudToast) {
         .Method("Show", &HudToast::Show);
 }
 
-const std::string& HudToast::text() const {
-    static const std::string none;
+const std::string& HudToast::GetText() const {
+    static const std::string None;
     const Engine::Text* t = _text.Get();
-    return t ? t->text : none;
+    return t ? t->text : None;
 }
 
 void HudToast::OnCreate() { SetAlpha(0.0f); }
@@ -30,7 +30,7 @@ void HudToast::Show(const std::string& text) {
     if (Engine::Text* t = _text.Get()) {
         t->SetText(text);
         if (Engine::RectTransform* back = _background.Get())
-            back->SetSizeWithCurrentAnchors(0, t->preferredSize().x + 2.0f * _padding);
+            back->SetSizeWithCurrentAnchors(0, t->PreferredSize().x + 2.0f * _padding);
     }
     // Already up: it stays up for the new text, without fading in again.
     _left = _seconds + (IsShowing() ? _fade : 2.0f * _fade);
@@ -38,7 +38,7 @@ void HudToast::Show(const std::string& text) {
 
 void HudToast::OnUpdate() {
     if (_left <= 0.0f) return;
-    _left = std::max(0.0f, _left - Engine::Time::deltaTime());
+    _left = std::max(0.0f, _left - Engine::Time::DeltaTime());
     const float total = _seconds + 2.0f * _fade;
     const float fade = std::max(_fade, 1e-3f);
     const float in = std::min(1.0f, (total - _left) / fade);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/ReflectMacros.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectMacros.h"
 
 namespace Engine {
 class CanvasGroup;
@@ -20,7 +20,7 @@ class HudToast : public Engine::Behaviour {
 public:
     void Show(const std::string& text);
     bool IsShowing() const { return _left > 0.0f; }
-    const std::string& text() const;
+    const std::string& GetText() const;
 
     void OnCreate() override;
     void OnUpdate() override;

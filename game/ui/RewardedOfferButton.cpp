@@ -50,7 +50,7 @@ RewardedOfferButton::Offer RewardedOfferButton::CurrentOffer() {
 
 IPurchaserBase* RewardedOfferButton::Purchaser() const {
     if (const Engine::GameObject* go = _purchaser.Get())
-        for (Engine::Component* c : go->components())
+        for (Engine::Component* c : go->Components())
             if (auto* p = dynamic_cast<IPurchaserBase*>(c)) return p;
     return nullptr;
 }
@@ -60,11 +60,12 @@ void RewardedOfferButton::OnStart() {
         for (int k = 0; k < Engine::KeyCount && _shortcut < 0; ++k)
             if (Engine::KeyName(static_cast<Engine::Key>(k)) == _shortcutKey) _shortcut = k;
         if (_shortcut < 0)
-            Engine::Log::Error("RewardedOfferButton on {}: no key is named \"{}\"; the shortcut is off", name(),
+            Engine::Log::Error("RewardedOfferButton on {}: no key is named \"{}\"; the shortcut is off", Name(),
                                _shortcutKey);
     }
     if (_purchaser && !Purchaser())
-        Engine::Log::Error("RewardedOfferButton on {}: nothing on {} can be bought with an ad", name(), _purchaser->name());
+        Engine::Log::Error("RewardedOfferButton on {}: nothing on {} can be bought with an ad", Name(),
+                           _purchaser->Name());
     Engine::Localization::OnLanguageChanged().Add(this, &RewardedOfferButton::Relocalize);
     _subscribed = true;
     Refresh(true);
@@ -79,9 +80,9 @@ void RewardedOfferButton::OnUpdate() {
     Refresh(false);
     if (_shortcut < 0) return;
     const Engine::InputSystem* input = Engine::World::Current().Get<Engine::InputSystem>();
-    if (!input || !input->keyboard().WasPressedThisFrame(static_cast<Engine::Key>(_shortcut))) return;
+    if (!input || !input->GetKeyboard().WasPressedThisFrame(static_cast<Engine::Key>(_shortcut))) return;
     PurchasePanelRewarded* panel = _panel.Get();
-    if (panel && panel->gameObject()->activeSelf()) panel->Close();
+    if (panel && panel->GetGameObject()->ActiveSelf()) panel->Close();
     else Open();
 }
 
@@ -119,7 +120,7 @@ void RewardedOfferButton::Open() {
     IPurchaserBase* purchaser = Purchaser();
     PurchasePanelRewarded* panel = _panel.Get();
     if (!purchaser || !panel) {
-        Engine::Log::Error("RewardedOfferButton on {}: {} is missing; nothing is offered", name(),
+        Engine::Log::Error("RewardedOfferButton on {}: {} is missing; nothing is offered", Name(),
                            panel ? "the thing on offer" : "the confirmation panel");
         Toast(Engine::Localization::Localize("reward_unavailable"));
         return;
@@ -135,7 +136,7 @@ void RewardedOfferButton::Open() {
         case Offer::NoAds: Toast(Engine::Localization::Localize("reward_unavailable")); return;
     }
     PurchasePanelRewarded::SetPurchase(purchaser);
-    panel->gameObject()->SetActive(true);
+    panel->GetGameObject()->SetActive(true);
     panel->SetPurchaseText();
     Refresh(true);
 }

@@ -51,7 +51,7 @@ inline std::shared_ptr<Engine::AnimationClip> WalkClip(float length, float speed
 }
 
 inline float YawOf(const Engine::Transform* t) {
-    const glm::quat q = t->localRotation();
+    const glm::quat q = t->LocalRotation();
     return glm::degrees(2.0f * std::atan2(q.y, q.w));
 }
 
@@ -64,8 +64,8 @@ struct SimpleModel {
 
     SimpleModel() {
         root = Engine::GameObject::Create("Model");
-        bone = Engine::GameObject::Create("Bone", root->transform())->transform();
-        other = Engine::GameObject::Create("Other", root->transform())->transform();
+        bone = Engine::GameObject::Create("Bone", root->GetTransform())->GetTransform();
+        other = Engine::GameObject::Create("Other", root->GetTransform())->GetTransform();
         player = root->AddComponent<Engine::AnimationPlayer>();
     }
 };

@@ -31,27 +31,27 @@ class AnimationPlayerTest : public TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        model = std::make_unique<SimpleModel>();
-        a = TurnClip("A", 1.0f, true, {"Bone"}, [](float) { return 0.0f; });
-        b = TurnClip("B", 1.0f, true, {"Bone"}, [](float) { return 90.0f; });
+        _model = std::make_unique<SimpleModel>();
+        _a = TurnClip("A", 1.0f, true, {"Bone"}, [](float) { return 0.0f; });
+        _b = TurnClip("B", 1.0f, true, {"Bone"}, [](float) { return 90.0f; });
     }
-    AnimationPlayer& P() { return *model->player; }
+    AnimationPlayer& P() { return *_model->player; }
     // One evaluation of `dt` seconds, as the frame loop would run it.
     void Eval(float dt, int times = 1) {
         for (int i = 0; i < times; ++i) P().Evaluate(dt);
     }
 
-    std::unique_ptr<SimpleModel> model;
-    std::shared_ptr<AnimationClip> a, b;
+    std::unique_ptr<SimpleModel> _model;
+    std::shared_ptr<AnimationClip> _a, _b;
 };
 
 TEST_F(AnimationPlayerTest, FixedSpeedFadeTakesProportionallyLessFromAPartialWeight) {
-    ClipState& sa = P().Play(a);
-    ClipState& sb = P().Play(b, 0.4f, FadeMode::FixedSpeed);
+    ClipState& sa = P().Play(_a);
+    ClipState& sb = P().Play(_b, 0.4f, FadeMode::FixedSpeed);
     Eval(0.1f, 2);  // half way: A 0.5, B 0.5
     EXPECT_NEAR(sb.Weight(), 0.5f, 1e-5f);
     // Back to A from 0.5: at the same speed it needs half the time (0.2 s).
-    P().Play(a, 0.4f, FadeMode::FixedSpeed);
+    P().Play(_a, 0.4f, FadeMode::FixedSpeed);
     Eval(0.1f);
     EXPECT_NEAR(sa.Weight(), 0.75f, 1e-5f);
     Eval(0.1f);
@@ -60,10 +60,10 @@ TEST_F(AnimationPlayerTest, FixedSpeedFadeTakesProportionallyLessFromAPartialWei
 }
 
 TEST_F(AnimationPlayerTest, FixedDurationFadeAlwaysTakesTheWholeDuration) {
-    ClipState& sa = P().Play(a);
-    P().Play(b, 0.4f, FadeMode::FixedSpeed);
+    ClipState& sa = P().Play(_a);
+    P().Play(_b, 0.4f, FadeMode::FixedSpeed);
     Eval(0.1f, 2);
-    P().Play(a, 0.4f, FadeMode::FixedDuration);
+    P().Play(_a, 0.4f, FadeMode::FixedDuration);
     Eval(0.2f);
     EXPECT_NEAR(sa.Weight(), 0.75f, 1e-5f);
     Eval(0.2f);
@@ -71,16 +71,16 @@ TEST_F(AnimationPlayerTest, FixedDurationFadeAlwaysTakesTheWholeDuration) {
 }
 
 TEST_F(AnimationPlayerTest, CrossFadeBlendsThePoseAndReplayKeepsTime) {
-    P().Play(a);
+    P().Play(_a);
     Eval(0.3f);
-    ClipState& sb = P().Play(b, 0.2f, FadeMode::FixedDuration);
+    ClipState& sb = P().Play(_b, 0.2f, FadeMode::FixedDuration);
     Eval(0.1f);
-    EXPECT_NEAR(YawOf(model->bone), 45.0f, 0.5f);
+    EXPECT_NEAR(YawOf(_model->bone), 45.0f, 0.5f);
     Eval(0.1f);
-    EXPECT_NEAR(YawOf(model->bone), 90.0f, 0.01f);
+    EXPECT_NEAR(YawOf(_model->bone), 90.0f, 0.01f);
     // Playing the state that is already playing does not restart it.
     const float t = sb.Time();
-    P().Play(b, 0.2f);
+    P().Play(_b, 0.2f);
     EXPECT_FLOAT_EQ(sb.Time(), t);
 }
 
@@ -93,8 +93,8 @@ TEST_F(AnimationPlayerTest, UpperLayerWithMaskOnlyDrivesMaskedTransforms) {
     layer.Play(high);
     layer.SetWeight(0.5f);
     Eval(0.1f);
-    EXPECT_NEAR(YawOf(model->bone), 55.0f, 0.5f);
-    EXPECT_NEAR(YawOf(model->other), 30.0f, 0.01f);
+    EXPECT_NEAR(YawOf(_model->bone), 55.0f, 0.5f);
+    EXPECT_NEAR(YawOf(_model->other), 30.0f, 0.01f);
 }
 
 TEST_F(AnimationPlayerTest, HumanoidUpperBodyMaskLeavesTheLegsToTheBaseLayer) {
@@ -113,9 +113,9 @@ TEST_F(AnimationPlayerTest, HumanoidUpperBodyMaskLeavesTheLegsToTheBaseLayer) {
 
 TEST_F(AnimationPlayerTest, ManualBlendWeightsAreUsedAsSetNotNormalised) {
     auto c = TurnClip("C", 1.0f, true, {"Bone"}, [](float) { return 60.0f; });
-    P().Play(a);  // base at 0
+    P().Play(_a);  // base at 0
     ManualBlendState& m = P().CreateManualBlend();
-    m.AddClip(b);
+    m.AddClip(_b);
     m.AddClip(c);
     P().Layer(1).Play(m);
     m.SetChildWeight(0, 0.3f);
@@ -124,7 +124,7 @@ TEST_F(AnimationPlayerTest, ManualBlendWeightsAreUsedAsSetNotNormalised) {
     EXPECT_FLOAT_EQ(m.ChildWeight(0), 0.3f);
     EXPECT_FLOAT_EQ(m.ChildWeight(1), 0.3f);
     // 60 % of the mix of 90 and 60 over a base of 0.
-    EXPECT_NEAR(YawOf(model->bone), 0.6f * 75.0f, 0.5f);
+    EXPECT_NEAR(YawOf(_model->bone), 0.6f * 75.0f, 0.5f);
 }
 
 TEST_F(AnimationPlayerTest, EventsFireOncePerLoopAndReachComponentsByName) {
@@ -132,7 +132,7 @@ TEST_F(AnimationPlayerTest, EventsFireOncePerLoopAndReachComponentsByName) {
     clip->AddEvent({0.25f, "Step", {}});
     clip->AddEvent({0.75f, "Step", {}});
     clip->AddEvent({0.5f, "Land", 0.8f});
-    auto* listener = model->root->AddComponent<StepListener>();
+    auto* listener = _model->root->AddComponent<StepListener>();
     int steps = 0;
     ClipState& s = P().Play(clip);
     s.AddEventHandler("Step", [&](const AnimationEvent& e) {
@@ -167,12 +167,12 @@ TEST_F(AnimationPlayerTest, EndCallbackRunsOnceAndOnlyForTheCurrentState) {
     Eval(0.2f, 5);
     EXPECT_EQ(ends, 1);
     // Replaying clears the callback: it was hooked to the previous play.
-    P().Play(a);
+    P().Play(_a);
     ClipState& again = P().Play(once, 0.1f);
     EXPECT_FALSE(again.HasOnEnd());
     again.SetOnEnd([&] { ++ends; });
     // Fading out before its end, it is no longer current and stays quiet.
-    P().Play(a, 1.0f);
+    P().Play(_a, 1.0f);
     Eval(0.2f, 5);
     EXPECT_EQ(ends, 1);
 }
@@ -180,16 +180,16 @@ TEST_F(AnimationPlayerTest, EndCallbackRunsOnceAndOnlyForTheCurrentState) {
 TEST_F(AnimationPlayerTest, EndCallbackMayPlayAnotherState) {
     auto once = TurnClip("Once", 0.5f, false, {"Bone"}, [](float) { return 10.0f; });
     ClipState& s = P().Play(once);
-    s.SetOnEnd([&] { P().Play(b); });
+    s.SetOnEnd([&] { P().Play(_b); });
     Eval(0.3f, 3);
-    EXPECT_NEAR(YawOf(model->bone), 90.0f, 0.01f);
+    EXPECT_NEAR(YawOf(_model->bone), 90.0f, 0.01f);
 }
 
 TEST_F(AnimationPlayerTest, RootMotionDeltasSumToTheClipsMotion) {
     auto walk = WalkClip(1.2f, 1.5f);
     glm::vec3 moved(0);
     P().OnRootMotion.Add([&](glm::vec3 dp, glm::quat) { moved += dp; });
-    model->root->transform()->SetRotation(Math::Euler(0, 90, 0));  // facing +X
+    _model->root->GetTransform()->SetRotation(Math::Euler(0, 90, 0));  // facing +X
     P().Play(walk);
     // Three whole loops in uneven steps.
     float t = 0.0f;
@@ -208,14 +208,14 @@ TEST_F(AnimationPlayerTest, RootMotionMovesTheObjectWhenAppliedAndNobodyListens)
     P().SetApplyRootMotion(true);
     P().Play(walk);
     Eval(0.05f, 10);
-    EXPECT_NEAR(model->root->transform()->position().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(_model->root->GetTransform()->Position().z, 1.0f, 1e-4f);
 }
 
 TEST_F(AnimationPlayerTest, Blend1DSharesWeightAndKeepsSynchronisedChildrenInStep) {
     auto slow = TurnClip("Slow", 1.0f, true, {"Bone"}, [](float t) { return 100.0f * t; });
     auto fast = TurnClip("Fast", 0.5f, true, {"Bone"}, [](float t) { return 200.0f * t; });
     Blend1DState& blend = P().CreateBlend1D();
-    blend.AddClip(a, 0.0f, false);
+    blend.AddClip(_a, 0.0f, false);
     blend.AddClip(slow, 0.5f);
     blend.AddClip(fast, 1.0f);
     P().Play(blend);
@@ -237,7 +237,7 @@ TEST_F(AnimationPlayerTest, Blend2DWeightsSumToOneAndHitSamplesExactly) {
     for (Blend2DMode mode : {Blend2DMode::Cartesian, Blend2DMode::Directional}) {
         Blend2DState& blend = P().CreateBlend2D(mode);
         const glm::vec2 points[] = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}, {0.7f, 0.7f}};
-        for (const glm::vec2& p : points) blend.AddClip(a, p);
+        for (const glm::vec2& p : points) blend.AddClip(_a, p);
         const glm::vec2 probes[] = {{0.3f, 0.4f}, {-0.8f, 0.1f}, {0.0f, -0.5f}, {2.0f, 2.0f}, {0.2f, 0.9f}};
         for (const glm::vec2& q : probes) {
             blend.SetParameter(q);
@@ -264,23 +264,23 @@ TEST_F(AnimationPlayerTest, CurvesBlendByWeightAndMissingCurvesCountAsZero) {
     P().Play(planted);
     Eval(0.1f);
     EXPECT_FLOAT_EQ(P().GetFloat(id), 1.0f);
-    P().Play(a, 0.2f, FadeMode::FixedDuration);  // no curve
+    P().Play(_a, 0.2f, FadeMode::FixedDuration);  // no curve
     Eval(0.1f);
     EXPECT_NEAR(P().GetFloat("LeftFootIK"), 0.5f, 1e-4f);
 }
 
 TEST_F(AnimationPlayerTest, LayerFadedOutComesBackWhenPlayedButASetWeightStays) {
     AnimationLayer& layer = P().Layer(1);
-    layer.Play(b);
+    layer.Play(_b);
     layer.StartFade(0.0f, 0.2f);
     Eval(0.1f, 3);
     EXPECT_FLOAT_EQ(layer.Weight(), 0.0f);
     EXPECT_EQ(layer.CurrentState(), nullptr) << "a layer that faded out stops its states";
-    layer.Play(b, 0.2f);
+    layer.Play(_b, 0.2f);
     Eval(0.1f, 3);
     EXPECT_FLOAT_EQ(layer.Weight(), 1.0f);
     layer.SetWeight(0.0f);
-    layer.Play(a, 0.2f);
+    layer.Play(_a, 0.2f);
     Eval(0.1f, 3);
     EXPECT_FLOAT_EQ(layer.Weight(), 0.0f);
 }
@@ -288,7 +288,7 @@ TEST_F(AnimationPlayerTest, LayerFadedOutComesBackWhenPlayedButASetWeightStays) 
 TEST_F(AnimationPlayerTest, MissingClipIsReportedAndPlaysNothing) {
     ClipTransition none;
     ClipState& s = P().Play(none);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "no clip"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "no clip"));
     Eval(0.1f, 3);
     EXPECT_TRUE(s.IsPlaying());
 }
@@ -323,7 +323,7 @@ TEST_F(AnimationPlayerTest, IKPassPlacesHumanoidGoalsAfterTheLayerIsPosed) {
     });
     player->Evaluate(0.1f);
     EXPECT_EQ(passes, 1);
-    EXPECT_LT(glm::distance(h->Bone(HumanBone::LeftFoot)->position(), wanted), 0.001f);
+    EXPECT_LT(glm::distance(h->Bone(HumanBone::LeftFoot)->Position(), wanted), 0.001f);
     EXPECT_FLOAT_EQ(player->GetIKPositionWeight(IKGoal::LeftFoot), 0.0f) << "goals start every frame at weight 0";
 }
 
@@ -337,7 +337,8 @@ TEST_F(AnimationPlayerTest, HumanoidClipsScaleWithTheRig) {
     player->Play(walk);
     for (int i = 0; i < 63; ++i) player->Evaluate(walk->Length() / 63.0f);
     EXPECT_NEAR(moved.z, walk->RootTravel().z * 1.5f, 0.01f);
-    EXPECT_NEAR(h->Bone(HumanBone::Hips)->localPosition().y, walk->PositionFrame(walk->FrameCount() - 1)[0].y * 1.5f, 0.01f);
+    EXPECT_NEAR(h->Bone(HumanBone::Hips)->LocalPosition().y, walk->PositionFrame(walk->FrameCount() - 1)[0].y * 1.5f,
+                0.01f);
 }
 
 TEST_F(AnimationPlayerTest, ARebuiltSkeletonIsAnimatedAgain) {
@@ -353,13 +354,13 @@ TEST_F(AnimationPlayerTest, ARebuiltSkeletonIsAnimatedAgain) {
 }
 
 TEST_F(AnimationPlayerTest, RunsInTheAnimationPhaseOfTheFrame) {
-    P().Play(b);
-    world->Step(Dt);
-    EXPECT_NEAR(YawOf(model->bone), 90.0f, 0.01f);
-    model->root->SetActive(false);
-    model->bone->SetLocalRotation(glm::quat(1, 0, 0, 0));
-    world->Step(Dt);
-    EXPECT_NEAR(YawOf(model->bone), 0.0f, 0.01f) << "an inactive player does not animate";
+    P().Play(_b);
+    _world->Step(Dt);
+    EXPECT_NEAR(YawOf(_model->bone), 90.0f, 0.01f);
+    _model->root->SetActive(false);
+    _model->bone->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    _world->Step(Dt);
+    EXPECT_NEAR(YawOf(_model->bone), 0.0f, 0.01f) << "an inactive player does not animate";
 }
 
 }  // namespace

@@ -16,59 +16,59 @@ protected:
         TestWorld::SetUp();
         GameObject* bot = GameObject::Create("Bot");
         Humanoid::Create(*bot);
-        controller = bot->AddComponent<AnimatorController>();
-        controller->SetGraph(AssetRegistry::Current().Load<AnimatorGraph>("clips/animators/bot.json"));
-        ASSERT_TRUE(controller->Graph());
+        _controller = bot->AddComponent<AnimatorController>();
+        _controller->SetGraph(AssetRegistry::Current().Load<AnimatorGraph>("clips/animators/bot.json"));
+        ASSERT_TRUE(_controller->Graph());
     }
-    AnimatorController* controller = nullptr;
+    AnimatorController* _controller = nullptr;
 };
 
 TEST_F(AnimatorControllerTest, BotGraphFollowsItsParameters) {
-    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
-    controller->SetFloat("Movement", 0.75f);
+    EXPECT_EQ(_controller->CurrentStateName(), "Locomotion");
+    _controller->SetFloat("Movement", 0.75f);
     Step();
-    auto* blend = dynamic_cast<Blend1DState*>(controller->CurrentState());
+    auto* blend = dynamic_cast<Blend1DState*>(_controller->CurrentState());
     ASSERT_NE(blend, nullptr);
     EXPECT_FLOAT_EQ(blend->ChildWeight(1), 0.5f);
     EXPECT_FLOAT_EQ(blend->ChildWeight(2), 0.5f);
 
-    controller->SetTrigger("Jump");
+    _controller->SetTrigger("Jump");
     Step();
-    EXPECT_EQ(controller->CurrentStateName(), "Jump");
-    EXPECT_FALSE(controller->GetBool("Jump")) << "a trigger is spent by the transition that used it";
+    EXPECT_EQ(_controller->CurrentStateName(), "Jump");
+    EXPECT_FALSE(_controller->GetBool("Jump")) << "a trigger is spent by the transition that used it";
     RunFor(1.2f);
-    EXPECT_EQ(controller->CurrentStateName(), "Locomotion") << "the jump leaves at its exit time";
+    EXPECT_EQ(_controller->CurrentStateName(), "Locomotion") << "the jump leaves at its exit time";
 
-    controller->SetBool("ShootPosition", true);
+    _controller->SetBool("ShootPosition", true);
     Step();
-    EXPECT_EQ(controller->CurrentStateName(), "Shoot");
-    controller->SetBool("ShootPosition", false);
+    EXPECT_EQ(_controller->CurrentStateName(), "Shoot");
+    _controller->SetBool("ShootPosition", false);
     Step();
-    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
+    EXPECT_EQ(_controller->CurrentStateName(), "Locomotion");
 }
 
 TEST_F(AnimatorControllerTest, SwitchedOffItHoldsThePoseAndStandsUpWhenBack) {
-    Transform* hips = controller->GetComponent<Humanoid>()->Bone(HumanBone::Hips);
+    Transform* hips = _controller->GetComponent<Humanoid>()->Bone(HumanBone::Hips);
     Step(5);
-    controller->SetEnabled(false);
-    EXPECT_FALSE(controller->Player()->enabled());
+    _controller->SetEnabled(false);
+    EXPECT_FALSE(_controller->Player()->Enabled());
     hips->SetLocalPosition({0, 0.2f, 0});  // a ragdoll moved it
     Step(5);
-    EXPECT_FLOAT_EQ(hips->localPosition().y, 0.2f);
-    controller->SetEnabled(true);
-    controller->SetTrigger("StandUp");
+    EXPECT_FLOAT_EQ(hips->LocalPosition().y, 0.2f);
+    _controller->SetEnabled(true);
+    _controller->SetTrigger("StandUp");
     Step();
-    EXPECT_EQ(controller->CurrentStateName(), "StandUp");
+    EXPECT_EQ(_controller->CurrentStateName(), "StandUp");
 }
 
 TEST_F(AnimatorControllerTest, UnknownNamesAreReportedOnce) {
-    controller->SetFloat("Speeed", 1.0f);
-    controller->SetFloat("Speeed", 2.0f);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains("Speeed"));
-    controller->Play("Dance");
-    EXPECT_TRUE(log.Contains("Dance"));
-    EXPECT_EQ(controller->CurrentStateName(), "Locomotion");
+    _controller->SetFloat("Speeed", 1.0f);
+    _controller->SetFloat("Speeed", 2.0f);
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(_log.Contains("Speeed"));
+    _controller->Play("Dance");
+    EXPECT_TRUE(_log.Contains("Dance"));
+    EXPECT_EQ(_controller->CurrentStateName(), "Locomotion");
 }
 
 TEST_F(AnimatorControllerTest, BadGraphsAreRejectedWithTheirField) {
@@ -80,11 +80,14 @@ TEST_F(AnimatorControllerTest, BadGraphsAreRejectedWithTheirField) {
         {R"({"states": [{"name": "A"}]})", "clip or a blend"},
         {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}], "defaultState": "B"})", "defaultState"},
         {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}],
-             "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})", "transitions[0]: to"},
+             "transitions": [{"from": "A", "to": "C", "exitTime": 1}]})",
+         "transitions[0]: to"},
         {R"({"states": [{"name": "A", "clip": "clips/humanoid/idle.anim"}],
-             "transitions": [{"from": "Any", "to": "A", "conditions": [{"parameter": "Go"}]}]})", "Go"},
+             "transitions": [{"from": "Any", "to": "A", "conditions": [{"parameter": "Go"}]}]})",
+         "Go"},
         {R"({"parameters": [{"name": "M"}], "states": [{"name": "A", "blend": {"parameter": "X",
-             "children": [{"clip": "clips/humanoid/idle.anim"}]}}]})", "blend.parameter"},
+             "children": [{"clip": "clips/humanoid/idle.anim"}]}}]})",
+         "blend.parameter"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -36,7 +36,7 @@ protected:
     static float FrameTime(const AnimationClip& clip, int f) {
         return clip.Length() * static_cast<float>(f) / static_cast<float>(clip.FrameCount() - 1);
     }
-    const HumanoidRig rig = HumanoidRig::FromHeight();
+    const HumanoidRig _rig = HumanoidRig::FromHeight();
 };
 
 std::vector<std::string> AllClips() {
@@ -63,7 +63,8 @@ TEST_F(HumanoidClipsTest, EveryClipLoadsAndMovesWithoutJumps) {
         for (int f = 1; f < clip->FrameCount(); ++f) {
             const HumanPose pose = Frame(*clip, f);
             for (int b = 0; b < HumanBoneCount; ++b) {
-                const float turn = Math::Angle(prev.local[static_cast<size_t>(b)], pose.local[static_cast<size_t>(b)]) / dt;
+                const float turn =
+                    Math::Angle(prev.local[static_cast<size_t>(b)], pose.local[static_cast<size_t>(b)]) / dt;
                 if (turn > worstTurn) {
                     worstTurn = turn;
                     worstBone = HumanBones::At(b);
@@ -89,17 +90,20 @@ TEST_F(HumanoidClipsTest, EveryClipLoadsAndMovesWithoutJumps) {
 // Walking and running: planted feet hold still in the world, nothing sinks into the floor,
 // knees only bend forwards, and the two feet keep clear of each other.
 TEST_F(HumanoidClipsTest, LocomotionPlantsFeetAndKeepsKneesAndFeetApart) {
-    const char* gaits[] = {"clips/humanoid/walk.anim",     "clips/humanoid/run.anim",      "clips/humanoid/strafe_f.anim",
-                           "clips/humanoid/strafe_fr.anim", "clips/humanoid/strafe_r.anim", "clips/humanoid/strafe_br.anim",
-                           "clips/humanoid/strafe_b.anim",  "clips/humanoid/strafe_bl.anim", "clips/humanoid/strafe_l.anim",
-                           "clips/humanoid/strafe_fl.anim", "clips/bot/walk.anim",          "clips/bot/run.anim",
-                           "clips/boss/walk.anim"};
+    const char* gaits[] = {
+        "clips/humanoid/walk.anim",      "clips/humanoid/run.anim",       "clips/humanoid/strafe_f.anim",
+        "clips/humanoid/strafe_fr.anim", "clips/humanoid/strafe_r.anim",  "clips/humanoid/strafe_br.anim",
+        "clips/humanoid/strafe_b.anim",  "clips/humanoid/strafe_bl.anim", "clips/humanoid/strafe_l.anim",
+        "clips/humanoid/strafe_fl.anim", "clips/bot/walk.anim",           "clips/bot/run.anim",
+        "clips/boss/walk.anim"};
     for (const char* path : gaits) {
         SCOPED_TRACE(path);
         auto clip = Load(path);
         if (!clip) continue;
         ASSERT_TRUE(clip->HasRootMotion());
-        EXPECT_EQ(std::count_if(clip->Events().begin(), clip->Events().end(), [](const ClipEvent& e) { return e.name == "Step"; }), 2);
+        EXPECT_EQ(std::count_if(clip->Events().begin(), clip->Events().end(),
+                                [](const ClipEvent& e) { return e.name == "Step"; }),
+                  2);
         const int curves[2] = {clip->FindCurve("LeftFootIK"), clip->FindCurve("RightFootIK")};
         ASSERT_GE(curves[0], 0);
         ASSERT_GE(curves[1], 0);
@@ -109,7 +113,7 @@ TEST_F(HumanoidClipsTest, LocomotionPlantsFeetAndKeepsKneesAndFeetApart) {
         float slide = 0.0f, sink = 0.0f, minGap = 1e9f, backwardsKnee = 0.0f;
         for (int f = 0; f < clip->FrameCount(); ++f) {
             const HumanPose pose = Frame(*clip, f);
-            const PoseSpace space(rig, pose);
+            const PoseSpace space(_rig, pose);
             glm::vec3 root;
             glm::quat rootRotation;
             clip->SampleRoot(FrameTime(*clip, f), root, rootRotation);
@@ -123,11 +127,15 @@ TEST_F(HumanoidClipsTest, LocomotionPlantsFeetAndKeepsKneesAndFeetApart) {
                 } else {
                     planted[s] = false;
                 }
-                for (const glm::vec3& p : {rig.HeelPoint(), rig.BallPoint() + glm::vec3(0, -rig.FootBottomHeight() - rig.BallPoint().y, 0)})
+                for (const glm::vec3& p :
+                     {_rig.HeelPoint(),
+                      _rig.BallPoint() + glm::vec3(0, -_rig.FootBottomHeight() - _rig.BallPoint().y, 0)})
                     sink = std::max(sink, -space.Point(feet[s], p).y);
                 const glm::quat knee = pose[HumanBones::Parent(feet[s])];
                 // The knee hinge turns about +X; a backwards bend shows as a negative angle.
-                backwardsKnee = std::max(backwardsKnee, -glm::degrees(2.0f * std::asin(std::clamp(knee.x * (knee.w >= 0 ? 1.0f : -1.0f), -1.0f, 1.0f))));
+                backwardsKnee = std::max(
+                    backwardsKnee,
+                    -glm::degrees(2.0f * std::asin(std::clamp(knee.x * (knee.w >= 0 ? 1.0f : -1.0f), -1.0f, 1.0f))));
             }
             minGap = std::min(minGap, glm::distance(space.Position(feet[0]), space.Position(feet[1])));
         }
@@ -153,9 +161,9 @@ TEST_F(HumanoidClipsTest, GroundedClipsKeepTheBodyAboveTheFloor) {
         HumanBone which = HumanBone::Hips;
         for (int f = 0; f < clip->FrameCount(); ++f) {
             const HumanPose pose = Frame(*clip, f);
-            const PoseSpace space(rig, pose);
+            const PoseSpace space(_rig, pose);
             for (int b = 0; b < HumanBoneCount; ++b) {
-                const BodyPart& part = rig.Parts()[static_cast<size_t>(b)];
+                const BodyPart& part = _rig.Parts()[static_cast<size_t>(b)];
                 const HumanBone bone = HumanBones::At(b);
                 const glm::vec3 c = space.Point(bone, part.center);
                 const glm::quat r = space.Rotation(bone);
@@ -169,7 +177,8 @@ TEST_F(HumanoidClipsTest, GroundedClipsKeepTheBodyAboveTheFloor) {
                 } else if (part.shape == PartShape::Box) {
                     const glm::vec3 e = part.size * 0.5f;
                     for (int i = 0; i < 8; ++i)
-                        y = std::min(y, (c + r * glm::vec3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z)).y);
+                        y = std::min(y,
+                                     (c + r * glm::vec3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z)).y);
                 }
                 if (y < lowest) {
                     lowest = y;
@@ -178,7 +187,8 @@ TEST_F(HumanoidClipsTest, GroundedClipsKeepTheBodyAboveTheFloor) {
                 }
             }
         }
-        EXPECT_GT(lowest, -0.03f) << HumanBones::Name(which) << " is " << -lowest << " m into the floor at " << when << " s";
+        EXPECT_GT(lowest, -0.03f) << HumanBones::Name(which) << " is " << -lowest << " m into the floor at " << when
+                                  << " s";
     }
 }
 
@@ -216,8 +226,9 @@ TEST_F(HumanoidClipsTest, ClipsCarryTheirEventsAndFootCurves) {
     auto right = Load("clips/humanoid/jump_up_right.anim");
     ASSERT_TRUE(left && right);
     const HumanPose l = Frame(*left, 0), r = Frame(*right, 0);
-    EXPECT_LT(Math::Angle(l[HumanBone::RightUpperLeg], glm::quat(r[HumanBone::LeftUpperLeg].w, r[HumanBone::LeftUpperLeg].x,
-                                                                   -r[HumanBone::LeftUpperLeg].y, -r[HumanBone::LeftUpperLeg].z)),
+    EXPECT_LT(Math::Angle(l[HumanBone::RightUpperLeg],
+                          glm::quat(r[HumanBone::LeftUpperLeg].w, r[HumanBone::LeftUpperLeg].x,
+                                    -r[HumanBone::LeftUpperLeg].y, -r[HumanBone::LeftUpperLeg].z)),
               0.01f);
 }
 
@@ -229,7 +240,8 @@ TEST_F(HumanoidClipsTest, BadClipFilesAreReportedWithTheField) {
         {R"({"generator": "Dance"})", "generator"},
         {R"({"generator": "Gait", "params": {"speeed": 2}})", "speeed"},
         {R"({"generator": "Gait", "params": {"speed": "fast"}})", "speed"},
-        {R"({"generator": "KeyPoses", "params": {"length": 1, "keys": [{"time": 0, "bones": {"Tail": [0, 0, 0]}}]}})", "Tail"},
+        {R"({"generator": "KeyPoses", "params": {"length": 1, "keys": [{"time": 0, "bones": {"Tail": [0, 0, 0]}}]}})",
+         "Tail"},
         {R"({"generator": "KeyPoses", "params": {"length": 1, "keys": [{"time": 3}]}})", "outside"},
         {R"({"generator": "Gait", "events": [{"time": 9, "name": "Step"}]})", "events[0]"},
         {R"({"generator": "Gait", "events": [{"time": 0.1}]})", "events[0]"},
@@ -249,9 +261,10 @@ TEST_F(HumanoidClipsTest, BadClipFilesAreReportedWithTheField) {
 
 TEST_F(HumanoidClipsTest, KeyframedSceneClipPlaysThroughTheAssetRegistry) {
     std::string error;
-    auto clip = ClipLoader::FromJson(nlohmann::json::parse(R"({"generator": "Keyframes", "params": {"length": 2, "loop": true,
+    auto clip =
+        ClipLoader::FromJson(nlohmann::json::parse(R"({"generator": "Keyframes", "params": {"length": 2, "loop": true,
         "tracks": [{"path": "Lid", "rotation": [[0, 0, 0, 0], [1, -80, 0, 0], [2, 0, 0, 0]], "position": [[0, 0, 1, 0]]}]}})"),
-                                     "clips/lid.anim", error);
+                             "clips/lid.anim", error);
     ASSERT_TRUE(clip) << error;
     EXPECT_FALSE(clip->IsHumanoid());
     EXPECT_TRUE(clip->IsLooping());

@@ -19,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 // A level of falling boxes and a capsule player, in a content folder of its own.
-const char* kLevel = R"({"objects": [
+const char* g_kLevel = R"({"objects": [
   {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "_size": [100, 1, 100]}]},
   {"name": "Box1", "position": [0.3, 2, 4], "rotation": [10, 20, 30],
    "components": [{"type": "Rigidbody", "_mass": 2}, {"type": "BoxCollider"}]},
@@ -34,7 +34,7 @@ const char* kLevel = R"({"objects": [
      {"type": "CharacterThirdPerson"}]}
 ]})";
 
-const char* kScript = R"(0.5 set <Gamepad>/leftStick 0 1
+const char* g_kScript = R"(0.5 set <Gamepad>/leftStick 0 1
 0.6 tap <Keyboard>/space
 1.8 tap <Keyboard>/space
 2.5 set <Gamepad>/leftStick 0 0
@@ -44,18 +44,18 @@ class Automation : public ::testing::Test {
 protected:
     void SetUp() override {
         _saved = Engine::ContentRoot();
-        dir = fs::temp_directory_path() / ("sandbox-auto-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "content/levels");
-        std::ofstream(dir / "content/levels/auto.json") << kLevel;
-        std::ofstream(dir / "walk.txt") << kScript;
+        _dir = fs::temp_directory_path() / ("sandbox-auto-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(_dir / "content/levels");
+        std::ofstream(_dir / "content/levels/auto.json") << g_kLevel;
+        std::ofstream(_dir / "walk.txt") << g_kScript;
         // Layers and the collision matrix come from the real project file.
-        fs::copy_file(fs::path(_saved) / "project.json", dir / "content/project.json");
-        Engine::SetContentRoot((dir / "content").string());
+        fs::copy_file(fs::path(_saved) / "project.json", _dir / "content/project.json");
+        Engine::SetContentRoot((_dir / "content").string());
     }
     void TearDown() override {
         Engine::SetContentRoot(_saved);
-        fs::remove_all(dir);
+        fs::remove_all(_dir);
     }
 
     json Run(const std::string& summaryName, const std::string& script) {
@@ -65,24 +65,24 @@ protected:
         o.seconds = 4.0;
         o.fixedDt = 1.0f / 60.0f;
         o.seed = 3;
-        o.dataDir = (dir / "data").string();
+        o.dataDir = (_dir / "data").string();
         o.script = script;
-        o.summary = (dir / summaryName).string();
+        o.summary = (_dir / summaryName).string();
         EXPECT_EQ(Sandbox::RunWithOptions(o), 0);
         std::ifstream in(o.summary);
         return json::parse(in);
     }
 
-    fs::path dir;
+    fs::path _dir;
     std::string _saved;
 };
 
 }  // namespace
 
 TEST_F(Automation, AScriptedRunMovesThePlayerAndRepeatsExactly) {
-    const json a = Run("a.json", (dir / "walk.txt").string());
-    for (const char* key : {"frames", "game_time", "real_time", "player", "counts", "events", "phases",
-                            "allocs_per_frame", "world_hash"})
+    const json a = Run("a.json", (_dir / "walk.txt").string());
+    for (const char* key :
+         {"frames", "game_time", "real_time", "player", "counts", "events", "phases", "allocs_per_frame", "world_hash"})
         EXPECT_TRUE(a.contains(key)) << key;
     for (const char* phase : {"input", "physics", "update", "animation", "late_update", "puppet", "render"}) {
         ASSERT_TRUE(a["phases"].contains(phase)) << phase;
@@ -94,21 +94,21 @@ TEST_F(Automation, AScriptedRunMovesThePlayerAndRepeatsExactly) {
     ASSERT_TRUE(pos.is_array());
     EXPECT_GT(pos[2].get<float>(), 1.0f) << "jumping with the stick forward carries the player forward";
 
-    const json b = Run("b.json", (dir / "walk.txt").string());
+    const json b = Run("b.json", (_dir / "walk.txt").string());
     EXPECT_EQ(a["world_hash"], b["world_hash"]) << "same level, seed, frame time and script";
     const json still = Run("c.json", "");
     EXPECT_NE(a["world_hash"], still["world_hash"]) << "the hash sees the difference the input made";
 }
 
 TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
-    const fs::path recording = dir / "session.txt";
+    const fs::path recording = _dir / "session.txt";
     std::string recordedHash;
     {
         Engine::World world;
         ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
         auto& input = *world.Get<Engine::InputSystem>();
         Sandbox::SessionRecorder recorder(world, input, recording.string());
-        ASSERT_TRUE(recorder.ok());
+        ASSERT_TRUE(recorder.Ok());
         // What a person's hands did, as the hardware backend reports it.
         for (int frame = 0; frame < 200; ++frame) {
             if (frame == 20) input.SetValue("<Gamepad>/leftStick", {0.3f, 1.0f}, Engine::InputSource::Backend);
@@ -140,7 +140,7 @@ TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     Engine::Time::SetTimeScale(0.0f);
     world.StepFrames(61, 1.0f / 60.0f);
     Engine::Time::SetTimeScale(1.0f);
-    EXPECT_TRUE(world.Get<Engine::InputSystem>()->keyboard().IsPressed(Engine::Key::E));
+    EXPECT_TRUE(world.Get<Engine::InputSystem>()->GetKeyboard().IsPressed(Engine::Key::E));
 }
 
 TEST_F(Automation, TheAllocationCounterCountsFrames) {

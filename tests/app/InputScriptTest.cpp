@@ -39,21 +39,25 @@ TEST(InputScript, ParsesEveryCommandSortedByTime) {
 
 TEST(InputScript, EveryBadLineIsReportedWithItsNumber) {
     const char* text =
-        "x down <Keyboard>/w\n"           // 1 bad time
-        "-1 down <Keyboard>/w\n"          // 2 negative time
-        "1 jump\n"                        // 3 unknown command
-        "1 down Keyboard/w\n"             // 4 not a path
-        "1 set <Gamepad>/leftStick a\n"   // 5 not a number
-        "1 touch 12 down 0 0\n"           // 6 bad touch id
-        "1 touch 1 hover 0 0\n"           // 7 bad phase
-        "1 call Player Health\n"          // 8 missing method
-        "1 down <Keyboard>/nosuchkey\n"   // 9 rejected by the validator
-        "2 quit now\n";                   // 10 extra argument
+        "x down <Keyboard>/w\n"          // 1 bad time
+        "-1 down <Keyboard>/w\n"         // 2 negative time
+        "1 jump\n"                       // 3 unknown command
+        "1 down Keyboard/w\n"            // 4 not a path
+        "1 set <Gamepad>/leftStick a\n"  // 5 not a number
+        "1 touch 12 down 0 0\n"          // 6 bad touch id
+        "1 touch 1 hover 0 0\n"          // 7 bad phase
+        "1 call Player Health\n"         // 8 missing method
+        "1 down <Keyboard>/nosuchkey\n"  // 9 rejected by the validator
+        "2 quit now\n";                  // 10 extra argument
     InputScript s;
     std::vector<std::string> errors;
-    auto validator = [](const std::string& p) { return p.find("nosuchkey") != std::string::npos ? "unknown control" : ""; };
+    auto validator = [](const std::string& p) {
+        return p.find("nosuchkey") != std::string::npos ? "unknown control" : "";
+    };
     EXPECT_FALSE(ParseInputScript(text, "bad.txt", validator, s, errors));
     ASSERT_EQ(errors.size(), 10u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(errors[static_cast<size_t>(i)].rfind("bad.txt:" + std::to_string(i + 1) + ":", 0), 0u) << errors[static_cast<size_t>(i)];
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(errors[static_cast<size_t>(i)].rfind("bad.txt:" + std::to_string(i + 1) + ":", 0), 0u)
+            << errors[static_cast<size_t>(i)];
     EXPECT_NE(errors[8].find("unknown control"), std::string::npos);
 }

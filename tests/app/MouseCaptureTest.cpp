@@ -19,29 +19,29 @@ class MouseCaptureTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        input = world->Get<InputSystem>();
-        ui = world->Get<UISystem>();
+        _input = _world->Get<InputSystem>();
+        _ui = _world->Get<UISystem>();
         GameObject* root = GameObject::Create("Canvas");
         root->AddComponent<Canvas>();
         root->AddComponent<GraphicRaycaster>();
-        GameObject* go = GameObject::Create("Button", root->transform());
+        GameObject* go = GameObject::Create("Button", root->GetTransform());
         go->AddComponent<RectTransform>()->sizeDelta = {200, 100};
         go->AddComponent<Image>();
-        go->AddComponent<Button>()->OnClick.Add([this] { ++clicks; });
-        capture = std::make_unique<Sandbox::MouseCapture>(input, ui);
+        go->AddComponent<Button>()->OnClick.Add([this] { ++_clicks; });
+        _capture = std::make_unique<Sandbox::MouseCapture>(_input, _ui);
         // The camera asks for the mouse, as it does every frame in the game.
         Cursor::SetLockState(CursorLockMode::Locked);
     }
     void TearDown() override {
         Cursor::SetLockState(CursorLockMode::None);
-        capture.reset();
+        _capture.reset();
         TestWorld::TearDown();
     }
     // One frame with these input commands; whether the window holds the mouse afterwards.
     bool Frame(std::initializer_list<const char*> commands = {}) {
-        for (const char* c : commands) EXPECT_TRUE(input->ApplyCommand(c)) << c;
+        for (const char* c : commands) EXPECT_TRUE(_input->ApplyCommand(c)) << c;
         Step();
-        return capture->AfterFrame();
+        return _capture->AfterFrame();
     }
     bool ClickAt(const char* position) {
         Frame({position});
@@ -53,17 +53,17 @@ protected:
         e.type = SDL_MOUSEMOTION;
         e.motion.xrel = 7;
         e.motion.yrel = -3;
-        capture->Filter(e);
+        _capture->Filter(e);
         return e.motion.xrel + e.motion.yrel;
     }
 
     static constexpr const char* OnButton = "set <Mouse>/position 640 360";
     static constexpr const char* OnWorld = "set <Mouse>/position 100 100";
 
-    InputSystem* input = nullptr;
-    UISystem* ui = nullptr;
-    std::unique_ptr<Sandbox::MouseCapture> capture;
-    int clicks = 0;
+    InputSystem* _input = nullptr;
+    UISystem* _ui = nullptr;
+    std::unique_ptr<Sandbox::MouseCapture> _capture;
+    int _clicks = 0;
 };
 
 }  // namespace
@@ -72,15 +72,15 @@ TEST_F(MouseCaptureTest, EscapeFreesTheMouseForTheUiAndAClickOnTheWorldTakesItBa
     EXPECT_TRUE(Frame());
     EXPECT_EQ(MotionLeft(), 4) << "a locked mouse turns the camera";
     EXPECT_TRUE(ClickAt(OnButton));
-    EXPECT_EQ(clicks, 0) << "the hidden cursor is no pointer";
+    EXPECT_EQ(_clicks, 0) << "the hidden cursor is no pointer";
 
     EXPECT_FALSE(Frame({"down <Keyboard>/escape"}));
     Frame({"up <Keyboard>/escape"});
     EXPECT_EQ(MotionLeft(), 0) << "reaching for a button leaves the view alone";
     EXPECT_FALSE(ClickAt(OnButton)) << "a click on the UI keeps the mouse free";
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(_clicks, 1);
     EXPECT_TRUE(ClickAt(OnWorld)) << "a click on the world gives it back to the camera";
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(_clicks, 1);
 }
 
 TEST_F(MouseCaptureTest, UiHoldingTheCursorKeepsItFreeUntilItGoes) {
@@ -89,7 +89,7 @@ TEST_F(MouseCaptureTest, UiHoldingTheCursorKeepsItFreeUntilItGoes) {
     EXPECT_FALSE(Frame()) << "a dialog came up while the camera had the mouse";
     EXPECT_FALSE(ClickAt(OnWorld)) << "still held";
     EXPECT_FALSE(ClickAt(OnButton));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(_clicks, 1);
     Cursor::ReleaseFree();
     EXPECT_TRUE(Frame()) << "the camera has it back once the dialog is gone";
 

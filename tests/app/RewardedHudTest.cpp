@@ -24,7 +24,7 @@ using namespace Engine;
 namespace {
 
 // The services of the level and its HUD, on a floor, seen by a camera.
-const char* kLevel = R"({"objects": [
+const char* g_kLevel = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, -6], "components": [{"type": "Camera"}]},
   {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
    "components": [{"type": "BoxCollider", "_size": [60, 1, 60]}]},
@@ -45,10 +45,10 @@ protected:
         ads.sources = {{"HouseAds", 4.0, PriceAccuracy::Bid}};
         AdService::SetLocalSettings(ads);
         AdService::SetPresenterFactory([] { return std::make_unique<UiAdPresenter>(); });
-        const LoadResult loaded = SceneLoader::LoadLevelJson(Json::parse(kLevel), "hud level");
+        const LoadResult loaded = SceneLoader::LoadLevelJson(Json::parse(g_kLevel), "hud level");
         ASSERT_TRUE(loaded.ok) << loaded.error;
-        input = world->Get<InputSystem>();
-        ui = world->Get<UISystem>();
+        _input = _world->Get<InputSystem>();
+        _ui = _world->Get<UISystem>();
     }
     void TearDown() override {
         PurchasePanelRewarded::SetPurchase(nullptr);
@@ -58,7 +58,7 @@ protected:
     }
 
     GameObject* Find(const char* path) {
-        GameObject* go = world->Find(path);
+        GameObject* go = _world->Find(path);
         if (!go) ADD_FAILURE() << "no active " << path;
         return go;
     }
@@ -66,20 +66,20 @@ protected:
     void Click(const char* path) {
         GameObject* go = Find(path);
         if (!go) return;
-        ui->UpdateLayout();
+        _ui->UpdateLayout();
         glm::vec3 c[4];
         go->GetComponent<RectTransform>()->GetWorldCorners(c);
         const glm::vec3 mid = (c[0] + c[2]) * 0.5f;
         for (const std::string& line : {fmt::format("set <Mouse>/position {} {}", mid.x, mid.y),
                                         std::string("down <Mouse>/leftButton"), std::string("up <Mouse>/leftButton")}) {
-            ASSERT_TRUE(input->ApplyCommand(line));
+            ASSERT_TRUE(_input->ApplyCommand(line));
             Step();
         }
     }
     std::string TextOf(const char* path) { return Find(path)->GetComponent<Text>()->text; }
 
-    InputSystem* input = nullptr;
-    UISystem* ui = nullptr;
+    InputSystem* _input = nullptr;
+    UISystem* _ui = nullptr;
 };
 
 }  // namespace
@@ -90,29 +90,29 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     ASSERT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
     ASSERT_EQ(RewardedOfferButton::CurrentOffer(), RewardedOfferButton::Offer::Ready);
     EXPECT_EQ(TextOf("HUD/RewardOffer/Status"), "Watch an ad");
-    GameObject* panel = Find("HUD")->transform()->Find("RewardPanel")->gameObject();
+    GameObject* panel = Find("HUD")->GetTransform()->Find("RewardPanel")->GetGameObject();
     auto* gift = Find("HUD/BallShower")->GetComponent<PropDropPurchaser>();
 
     Click("HUD/RewardOffer");
-    ASSERT_TRUE(panel->activeSelf()) << "the offer asks first";
+    ASSERT_TRUE(panel->ActiveSelf()) << "the offer asks first";
     EXPECT_EQ(TextOf("HUD/RewardPanel/Card/Sentence"), "Watch an ad to get a ball shower?");
-    EXPECT_TRUE(Cursor::heldFree()) << "the question needs the pointer";
+    EXPECT_TRUE(Cursor::HeldFree()) << "the question needs the pointer";
 
     Click("HUD/RewardPanel/Card/Agree");
-    ASSERT_NE(world->Find("HouseAd"), nullptr) << "the house ad is up";
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    ASSERT_NE(_world->Find("HouseAd"), nullptr) << "the house ad is up";
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
     EXPECT_EQ(gift->DroppedCount(), 0) << "nothing before the ad is watched";
 
     Step(static_cast<int>(3.1f / Dt));  // real time runs on while the ad holds the game
-    EXPECT_TRUE(log.Contains("RewardHandler"));
+    EXPECT_TRUE(_log.Contains("RewardHandler"));
     EXPECT_EQ(gift->DroppedCount(), 14);
-    EXPECT_FALSE(panel->activeSelf()) << "paid: the question is answered";
+    EXPECT_FALSE(panel->ActiveSelf()) << "paid: the question is answered";
     Click("HouseAd/Card/Close");
-    EXPECT_EQ(world->Find("HouseAd"), nullptr);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(Cursor::heldFree());
+    EXPECT_EQ(_world->Find("HouseAd"), nullptr);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Cursor::HeldFree());
     Step();
-    EXPECT_EQ(Find("HUD/Toast")->GetComponent<HudToast>()->text(), "Here comes a ball shower!");
+    EXPECT_EQ(Find("HUD/Toast")->GetComponent<HudToast>()->GetText(), "Here comes a ball shower!");
 
     // The rewarded impression, with its price, in the capture and in the data folder's file.
     int impressions = 0;
@@ -124,7 +124,7 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
             EXPECT_NEAR(std::get<double>(e.Find(Analytics::ParameterValue)->value), 4.0 / 1000 * 0.9, 1e-12);
         }
     EXPECT_EQ(impressions, 1);
-    std::ifstream file(data / "analytics.jsonl");
+    std::ifstream file(_data / "analytics.jsonl");
     std::stringstream lines;
     lines << file.rdbuf();
     EXPECT_NE(lines.str().find(R"("ad_format":"rewarded")"), std::string::npos) << lines.str();
@@ -132,8 +132,8 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     // The pause between two rewards: the HUD counts it down and a press explains it.
     EXPECT_EQ(TextOf("HUD/RewardOffer/Status").rfind("Again in ", 0), 0u) << TextOf("HUD/RewardOffer/Status");
     Click("HUD/RewardOffer");
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(Find("HUD/Toast")->GetComponent<HudToast>()->text().rfind("Next reward in ", 0), 0u);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_EQ(Find("HUD/Toast")->GetComponent<HudToast>()->GetText().rfind("Next reward in ", 0), 0u);
 }
 
 TEST_F(RewardedHud, TheSandboxLevelCarriesTheOffer) {
@@ -142,5 +142,5 @@ TEST_F(RewardedHud, TheSandboxLevelCarriesTheOffer) {
     auto* offer = FindObjectOfType<RewardedOfferButton>();
     ASSERT_NE(offer, nullptr);
     EXPECT_NE(offer->Purchaser(), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
 }

@@ -20,85 +20,85 @@ protected:
     // Frames of 0.02 s until the owner stops, or `limit` frames.
     int FramesUntilSilent(AudioOwner owner, int limit = 10000) {
         for (int frame = 1; frame <= limit; ++frame) {
-            mixer.Advance(0.02);
-            if (!mixer.IsPlaying(owner)) return frame;
+            _mixer.Advance(0.02);
+            if (!_mixer.IsPlaying(owner)) return frame;
         }
         return -1;
     }
-    AudioMixer mixer{std::make_unique<SilentAudioBackend>(8)};
+    AudioMixer _mixer{std::make_unique<SilentAudioBackend>(8)};
 };
 
 }  // namespace
 
 TEST_F(AudioMixerTest, PlayEndsAfterTheClipsLengthAtItsPitch) {
     const auto clip = Clip(1.0f);
-    mixer.Play(1, clip, {});
-    EXPECT_TRUE(mixer.IsPlaying(1));
+    _mixer.Play(1, clip, {});
+    EXPECT_TRUE(_mixer.IsPlaying(1));
     EXPECT_EQ(FramesUntilSilent(1), 50);  // fifty float frames of 0.02 s are exactly one second
 
     VoiceParams fast;
     fast.pitch = 2.0f;
-    mixer.Play(1, clip, fast);
+    _mixer.Play(1, clip, fast);
     EXPECT_EQ(FramesUntilSilent(1), 25);
-    EXPECT_EQ(mixer.ActiveVoices(), 0);
+    EXPECT_EQ(_mixer.ActiveVoices(), 0);
 }
 
 TEST_F(AudioMixerTest, OneShotsOverlapAndPlayRestarts) {
     const auto clip = Clip(0.5f);
-    mixer.Play(1, clip, {});
-    mixer.Advance(0.2);
-    mixer.PlayOneShot(1, clip, {});
-    mixer.PlayOneShot(1, clip, {});
-    EXPECT_EQ(mixer.ActiveVoices(), 3);  // nothing was cut short
-    mixer.Play(1, clip, {});             // restarts the main sound, keeps the one-shots
-    EXPECT_EQ(mixer.ActiveVoices(), 3);
-    EXPECT_DOUBLE_EQ(mixer.MainTime(1), 0.0);
-    mixer.Advance(0.3);
-    EXPECT_EQ(mixer.ActiveVoices(), 3);
-    mixer.Advance(0.21);
-    EXPECT_EQ(mixer.ActiveVoices(), 0);
+    _mixer.Play(1, clip, {});
+    _mixer.Advance(0.2);
+    _mixer.PlayOneShot(1, clip, {});
+    _mixer.PlayOneShot(1, clip, {});
+    EXPECT_EQ(_mixer.ActiveVoices(), 3);  // nothing was cut short
+    _mixer.Play(1, clip, {});             // restarts the main sound, keeps the one-shots
+    EXPECT_EQ(_mixer.ActiveVoices(), 3);
+    EXPECT_DOUBLE_EQ(_mixer.MainTime(1), 0.0);
+    _mixer.Advance(0.3);
+    EXPECT_EQ(_mixer.ActiveVoices(), 3);
+    _mixer.Advance(0.21);
+    EXPECT_EQ(_mixer.ActiveVoices(), 0);
 }
 
 TEST_F(AudioMixerTest, LoopKeepsPlayingUntilStopped) {
     VoiceParams loop;
     loop.loop = true;
-    mixer.Play(1, Clip(0.3f), loop);
-    mixer.PlayOneShot(2, Clip(0.3f), {});
-    for (int i = 0; i < 500; ++i) mixer.Advance(0.02);
-    EXPECT_TRUE(mixer.IsPlaying(1));
-    EXPECT_FALSE(mixer.IsPlaying(2));
-    EXPECT_LT(mixer.MainTime(1), 0.3);
-    mixer.Stop(1);
-    EXPECT_FALSE(mixer.IsPlaying(1));
+    _mixer.Play(1, Clip(0.3f), loop);
+    _mixer.PlayOneShot(2, Clip(0.3f), {});
+    for (int i = 0; i < 500; ++i) _mixer.Advance(0.02);
+    EXPECT_TRUE(_mixer.IsPlaying(1));
+    EXPECT_FALSE(_mixer.IsPlaying(2));
+    EXPECT_LT(_mixer.MainTime(1), 0.3);
+    _mixer.Stop(1);
+    EXPECT_FALSE(_mixer.IsPlaying(1));
 }
 
 TEST_F(AudioMixerTest, StopSilencesOnlyItsOwner) {
     const auto clip = Clip(1.0f);
-    mixer.Play(1, clip, {});
-    mixer.PlayOneShot(1, clip, {});
-    mixer.PlayOneShot(2, clip, {});
-    mixer.Stop(1);
-    EXPECT_FALSE(mixer.IsPlaying(1));
-    EXPECT_TRUE(mixer.IsPlaying(2));
+    _mixer.Play(1, clip, {});
+    _mixer.PlayOneShot(1, clip, {});
+    _mixer.PlayOneShot(2, clip, {});
+    _mixer.Stop(1);
+    EXPECT_FALSE(_mixer.IsPlaying(1));
+    EXPECT_TRUE(_mixer.IsPlaying(2));
 }
 
 TEST_F(AudioMixerTest, WhenVoicesRunOutOneShotsGiveWayBeforeTheMusic) {
     VoiceParams loop;
     loop.loop = true;
-    mixer.Play(1, Clip(10.0f), loop);  // the music
-    for (int i = 0; i < 20; ++i) mixer.PlayOneShot(2, Clip(5.0f), {});
-    EXPECT_TRUE(mixer.IsPlaying(1));
-    EXPECT_EQ(mixer.ActiveVoices(), 8);
+    _mixer.Play(1, Clip(10.0f), loop);  // the music
+    for (int i = 0; i < 20; ++i) _mixer.PlayOneShot(2, Clip(5.0f), {});
+    EXPECT_TRUE(_mixer.IsPlaying(1));
+    EXPECT_EQ(_mixer.ActiveVoices(), 8);
     // The newest shot is among those sounding.
     bool newestPlays = false;
     uint64_t newest = 0;
-    for (const MixerVoice& v : mixer.Voices()) newest = std::max(newest, v.serial);
-    for (const MixerVoice& v : mixer.Voices()) newestPlays |= v.serial == newest && v.active;
+    for (const MixerVoice& v : _mixer.Voices()) newest = std::max(newest, v.serial);
+    for (const MixerVoice& v : _mixer.Voices()) newestPlays |= v.serial == newest && v.active;
     EXPECT_TRUE(newestPlays);
 }
 
 TEST_F(AudioMixerTest, NullAndEmptyClipsAreRefused) {
-    EXPECT_EQ(mixer.Play(1, nullptr, {}), -1);
-    EXPECT_EQ(mixer.PlayOneShot(1, AudioClip::FromSamples("empty", {}, 1, 44100), {}), -1);
-    EXPECT_FALSE(mixer.IsPlaying(1));
+    EXPECT_EQ(_mixer.Play(1, nullptr, {}), -1);
+    EXPECT_EQ(_mixer.PlayOneShot(1, AudioClip::FromSamples("empty", {}, 1, 44100), {}), -1);
+    EXPECT_FALSE(_mixer.IsPlaying(1));
 }

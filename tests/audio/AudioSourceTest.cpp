@@ -27,10 +27,10 @@ public:
     std::vector<std::pair<int, int64_t>> started;  // clip index, frame
     int next = 0;
     void OnUpdate() override {
-        if (source->isPlaying()) return;
+        if (source->IsPlaying()) return;
         source->SetClip(clips[static_cast<size_t>(next)]);
         source->Play();
-        started.emplace_back(next, Time::frameCount());
+        started.emplace_back(next, Time::FrameCount());
         next = (next + 1) % static_cast<int>(clips.size());
     }
 };
@@ -55,11 +55,11 @@ TEST_F(AudioSourceTest, HeadlessWorldsUseTheSilentBackend) {
 TEST_F(AudioSourceTest, IsPlayingEndsAfterTheClipsLength) {
     AudioSource* s = MakeSource(Clip(0.5f));
     s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     Step(29);  // 29/60 s
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     Step(1);
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapWithoutStoppingTheChannel) {
@@ -72,8 +72,8 @@ TEST_F(AudioSourceTest, OneShotsOverlapWithoutStoppingTheChannel) {
     EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 3);
     Step(18);  // the shots are over, the main clip plays on
     EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
-    EXPECT_TRUE(s->isPlaying());
-    EXPECT_NEAR(s->time(), 0.4f, 0.02f);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->GetTime(), 0.4f, 0.02f);
 }
 
 TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingAndPlayingAgainDoesNotRestartIt) {
@@ -82,13 +82,13 @@ TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingAndPlayingAgainDoesNotRestartIt
     s->Play();
     for (int i = 0; i < 300; ++i) {
         // The tool gun's loop: "start it if it is not playing", every frame.
-        if (!s->isPlaying()) s->Play();
+        if (!s->IsPlaying()) s->Play();
         Step();
     }
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
     s->Stop();
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_F(AudioSourceTest, PlaylistPlaysInOrderWithoutGaps) {
@@ -108,17 +108,17 @@ TEST_F(AudioSourceTest, PlaylistPlaysInOrderWithoutGaps) {
 TEST_F(AudioSourceTest, DisabledSourcesStopAndRefuseToPlay) {
     AudioSource* s = MakeSource(Clip(2.0f));
     s->Play();
-    s->gameObject()->SetActive(false);
-    EXPECT_FALSE(s->isPlaying());
+    s->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(s->IsPlaying());
     s->Play();
     s->Play();
-    EXPECT_FALSE(s->isPlaying());
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);  // once, not every frame
-    s->gameObject()->SetActive(true);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 1);  // once, not every frame
+    s->GetGameObject()->SetActive(true);
     s->Play();
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     s->PlayOneShot(nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PlayOneShot without a clip"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "PlayOneShot without a clip"));
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledAndDestroyingSilences) {
@@ -127,9 +127,9 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledAndDestroyingSilences) {
     AudioSource* s = go->AddComponent<AudioSource>();
     s->SetClip(Clip(1.0f));
     s->SetPlayOnAwake(true);
-    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(s->IsPlaying());
     go->SetActive(true);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_TRUE(s->IsPlaying());
     Destroy(go);
     Step();
     EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 0);
@@ -140,9 +140,9 @@ TEST_F(AudioSourceTest, SpatialVoicesFollowTheirSource) {
     listener->AddComponent<AudioListener>();
     AudioSource* s = MakeSource(Clip(1.0f));
     s->SetSpatial(true);
-    s->transform()->SetPosition({3, 0, 0});
+    s->GetTransform()->SetPosition({3, 0, 0});
     s->Play();
-    s->transform()->SetPosition({5, 1, 2});
+    s->GetTransform()->SetPosition({5, 1, 2});
     Step();
     const MixerVoice* voice = nullptr;
     for (const MixerVoice& v : AudioSystem::Current()->Mixer().Voices())
@@ -155,12 +155,12 @@ TEST_F(AudioSourceTest, SpatialVoicesFollowTheirSource) {
 TEST_F(AudioSourceTest, ContentSoundsLoadFromFilesOrTheSynthesiser) {
     auto gunshot = Assets::Load<AudioClip>("sounds/gunshot.wav");
     ASSERT_TRUE(gunshot);
-    EXPECT_NEAR(gunshot->length(), 0.5f, 0.01f);
+    EXPECT_NEAR(gunshot->Length(), 0.5f, 0.01f);
     EXPECT_EQ(Assets::Load<AudioClip>("sounds/gunshot.wav"), gunshot);  // loaded once
     std::string error;
-    EXPECT_FALSE(world->Assets().Load<AudioClip>("sounds/kazoo.wav", error));
+    EXPECT_FALSE(_world->Assets().Load<AudioClip>("sounds/kazoo.wav", error));
     EXPECT_NE(error.find("sounds/kazoo.wav"), std::string::npos) << error;
-    EXPECT_FALSE(world->Assets().Load<AudioClip>("../outside.wav", error));
+    EXPECT_FALSE(_world->Assets().Load<AudioClip>("../outside.wav", error));
 }
 
 // The device backend itself, on OpenAL Soft's null output (the test environment sets

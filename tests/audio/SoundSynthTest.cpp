@@ -49,13 +49,13 @@ struct RenderedTrack {
     SynthesizedSound sound;
 };
 const std::vector<RenderedTrack>& Tracks() {
-    static const std::vector<RenderedTrack> tracks = [] {
+    static const std::vector<RenderedTrack> Tracks = [] {
         std::vector<RenderedTrack> t;
         for (const MusicTrack& track : {MusicSynth::Groove(), MusicSynth::Builder(), MusicSynth::Arena()})
             t.push_back({track, MusicSynth::Render(track)});
         return t;
     }();
-    return tracks;
+    return Tracks;
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ TEST(WavFile, WriteThenReadGivesTheSameClip) {
     auto back = WavFile::ReadFile(path, error);
     std::remove(path.c_str());
     ASSERT_TRUE(back) << error;
-    EXPECT_EQ(back->channels(), 2);
-    EXPECT_EQ(back->frequency(), 22050);
-    EXPECT_EQ(back->samples(), 3);
+    EXPECT_EQ(back->Channels(), 2);
+    EXPECT_EQ(back->Frequency(), 22050);
+    EXPECT_EQ(back->Samples(), 3);
     EXPECT_EQ(back->Pcm(), clip->Pcm());
 }
 
@@ -70,7 +70,7 @@ TEST(WavFile, ReadsOtherEncodings) {
     ASSERT_TRUE(flt) << error;
     EXPECT_NEAR(flt->Pcm()[0], 16383, 1);
     EXPECT_EQ(flt->Pcm()[1], 32767);
-    EXPECT_NEAR(flt->length(), 2.0f / 48000.0f, 1e-7f);
+    EXPECT_NEAR(flt->Length(), 2.0f / 48000.0f, 1e-7f);
 }
 
 TEST(WavFile, BadFilesGiveClearErrors) {

@@ -47,8 +47,8 @@ TEST_F(Events, AddAndRemoveDuringInvocationAreSafe) {
     SubscriptionId second = 0;
     e.Add([&] {
         order.push_back('a');
-        e.Remove(second);                         // not yet run: skipped this time
-        e.Add([&] { order.push_back('n'); });     // runs from the next invocation
+        e.Remove(second);                      // not yet run: skipped this time
+        e.Add([&] { order.push_back('n'); });  // runs from the next invocation
     });
     second = e.Add([&] { order.push_back('b'); });
     e.Add([&] {
@@ -68,7 +68,7 @@ TEST_F(Events, HandlersOfDestroyedOwnersAreSkipped) {
     a->id = 1;
     e.Add(a, &Listener::OnValue);
     e.Add(a, [&](int v) { got.push_back(-v); });
-    DestroyImmediate(a->gameObject());
+    DestroyImmediate(a->GetGameObject());
     e.Invoke(3);
     EXPECT_TRUE(got.empty());
     EXPECT_EQ(e.Count(), 0);

@@ -55,9 +55,7 @@ protected:
         SetContentRoot(_saved);
         std::filesystem::remove_all(_dir);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(_dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(_dir / rel) << text; }
     std::string LoadError(const std::string& rel) {
         LoadResult r = LoadScene(rel);
         EXPECT_FALSE(r.ok);
@@ -68,7 +66,7 @@ protected:
     std::string _saved;
 };
 
-const char* kTurret = R"({
+const char* g_kTurret = R"({
   "name": "Turret", "position": [1, 2, 3],
   "components": [{"type": "Holder", "speed": 4.5, "count": 3, "label": "main", "tint": "#FF000080",
                   "numbers": [1, 2, 3], "target": {"ref": "Barrel/Muzzle"}, "peer": {"ref": "Barrel"},
@@ -81,11 +79,11 @@ const char* kTurret = R"({
 }  // namespace
 
 TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
-    Write("templates/turret.json", kTurret);
-    GameObject* proto = world->Assets().LoadTemplate("templates/turret.json");
-    ASSERT_NE(proto, nullptr) << (log.Lines().empty() ? "" : log.Lines().back().text);
+    Write("templates/turret.json", g_kTurret);
+    GameObject* proto = _world->Assets().LoadTemplate("templates/turret.json");
+    ASSERT_NE(proto, nullptr) << (_log.Lines().empty() ? "" : _log.Lines().back().text);
     EXPECT_TRUE(FindObjectsOfType<Holder>(true).empty()) << "prototypes are never found";
-    EXPECT_EQ(world->Assets().LoadTemplate("templates/turret.json"), proto) << "loaded once per path";
+    EXPECT_EQ(_world->Assets().LoadTemplate("templates/turret.json"), proto) << "loaded once per path";
 
     GameObject* outside = GameObject::Create("Outside");
     auto* protoHolder = proto->GetComponent<Holder>();
@@ -99,10 +97,10 @@ TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
     EXPECT_EQ(h->numbers, (std::vector<int>{1, 2, 3}));
     EXPECT_FLOAT_EQ(h->curve.Evaluate(0.5f), 5.0f);
     // Inner references point into the copy, not into the prototype.
-    EXPECT_EQ(h->target.Get(), a->transform()->Find("Barrel/Muzzle")->gameObject());
-    EXPECT_EQ(h->peer.Get(), a->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+    EXPECT_EQ(h->target.Get(), a->GetTransform()->Find("Barrel/Muzzle")->GetGameObject());
+    EXPECT_EQ(h->peer.Get(), a->GetTransform()->Find("Barrel")->GetGameObject()->GetComponent<Holder>());
     EXPECT_NE(h->peer.Get(), protoHolder->peer.Get());
-    EXPECT_EQ(a->transform()->position(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(a->GetTransform()->Position(), glm::vec3(10, 0, 0));
     h->onFire.Invoke();
     EXPECT_EQ(h->peer->fired, 7);
 
@@ -113,26 +111,26 @@ TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
     auto* hb = b->GetComponent<Holder>();
     EXPECT_EQ(hb->target.Get(), outside);
     EXPECT_FLOAT_EQ(hb->speed, 9.0f);
-    EXPECT_EQ(hb->peer.Get(), b->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+    EXPECT_EQ(hb->peer.Get(), b->GetTransform()->Find("Barrel")->GetGameObject()->GetComponent<Holder>());
     // Instantiate of a component hands back the same component on the copy.
     Holder* barrelCopy = Instantiate(*h->peer.Get());
-    EXPECT_EQ(barrelCopy->gameObject()->name(), "Barrel");
+    EXPECT_EQ(barrelCopy->GetGameObject()->Name(), "Barrel");
 }
 
 TEST_F(Loading, LevelWithTemplateInstanceAndOverrides) {
-    Write("templates/turret.json", kTurret);
+    Write("templates/turret.json", g_kTurret);
     Write("level.json", R"({"objects": [
         {"name": "Target"},
         {"template": "templates/turret.json", "name": "T1", "position": [5, 0, 0],
          "overrides": {"": {"Holder": {"speed": 2, "target": {"ref": "Target"}}}}}]})");
     LoadResult r = LoadScene("level.json");
     ASSERT_TRUE(r.ok) << r.error;
-    GameObject* t1 = world->Find("T1");
+    GameObject* t1 = _world->Find("T1");
     ASSERT_NE(t1, nullptr);
     auto* h = t1->GetComponent<Holder>();
     EXPECT_FLOAT_EQ(h->speed, 2.0f);
-    EXPECT_EQ(h->target.Get(), world->Find("Target"));
-    EXPECT_EQ(h->peer.Get(), t1->transform()->Find("Barrel")->gameObject()->GetComponent<Holder>());
+    EXPECT_EQ(h->target.Get(), _world->Find("Target"));
+    EXPECT_EQ(h->peer.Get(), t1->GetTransform()->Find("Barrel")->GetGameObject()->GetComponent<Holder>());
 }
 
 TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
@@ -150,21 +148,25 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
         {"wrong_type.json",
          R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Holder", "count": "ten"}]}]}]})",
          "level wrong_type.json: object A/B: component Holder: field count: expects an integer, got \"ten\""},
-        {"dangling.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": {"ref": "Ghost"}}]}]})",
+        {"dangling.json",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": {"ref": "Ghost"}}]}]})",
          "level dangling.json: object A: component Holder: field target: reference \"Ghost\" resolves to nothing"},
-        {"missing_template.json", R"({"objects": [{"template": "templates/none.json"}]})", "cannot open templates/none.json"},
+        {"missing_template.json", R"({"objects": [{"template": "templates/none.json"}]})",
+         "cannot open templates/none.json"},
         {"bad_template.json", R"({"objects": [{"template": "templates/bad.json"}]})",
          "template templates/bad.json: object Bad: component Holder: field count: expects an integer, got \"ten\""},
-        {"bad_vector.json", R"({"objects": [{"name": "A", "position": [1, 2]}]})", "object A: position expects 3 numbers"},
-        {"bad_layer.json", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})", "layer \"NoSuchLayer\" does not exist"},
+        {"bad_vector.json", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "object A: position expects 3 numbers"},
+        {"bad_layer.json", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})",
+         "layer \"NoSuchLayer\" does not exist"},
     };
     GameObject::Create("Existing");
     for (const Case& c : cases) {
         Write(c.file, c.text);
         const std::string error = LoadError(c.file);
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.file << ": " << error;
-        EXPECT_EQ(world->Find("A"), nullptr) << c.file << " half-loaded";
-        EXPECT_NE(world->Find("Existing"), nullptr) << c.file << " replaced the scene despite failing";
+        EXPECT_EQ(_world->Find("A"), nullptr) << c.file << " half-loaded";
+        EXPECT_NE(_world->Find("Existing"), nullptr) << c.file << " replaced the scene despite failing";
     }
     EXPECT_NE(LoadError("../outside.json").find("not a path inside the content folder"), std::string::npos);
 }
@@ -178,10 +180,10 @@ TEST_F(Loading, MethodsByNameAndSendMessage) {
     EXPECT_FALSE(go->SendMessage("NoSuchMethod"));
     const Value wrong[] = {Value(std::string("x"))};
     EXPECT_FALSE(h->CallMethod("Fire", wrong));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Holder.Fire on M: argument types do not fit"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Holder.Fire on M: argument types do not fit"));
     h->Invoke("Fire", 0.1f);
     const Value one[] = {Value(1)};
     (void)one;
     RunFor(0.2f);
-    EXPECT_TRUE(log.Contains("expects 1 argument(s), got 0"));
+    EXPECT_TRUE(_log.Contains("expects 1 argument(s), got 0"));
 }

@@ -35,7 +35,7 @@ public:
     void OnDestroy() override { Log("OnDestroy"); }
 
 private:
-    void Log(const char* hook) { g_trace.push_back(name() + "." + hook); }
+    void Log(const char* hook) { g_trace.push_back(Name() + "." + hook); }
 };
 
 // Registered with an earlier update order than the default.
@@ -61,7 +61,7 @@ public:
         return GameObject::Create(name, parent)->AddComponent<Probe>();
     }
     // One frame of exactly one fixed step (dt = fixed step).
-    void Frame() { world->Step(0.02f); }
+    void Frame() { _world->Step(0.02f); }
     Trace Take() { return std::exchange(g_trace, {}); }
 };
 
@@ -88,11 +88,11 @@ TEST_F(Lifecycle, HookOrderAcrossTheLifeOfObjects) {
          [&](Lifecycle& t) {
              GameObject* p = GameObject::Create("P");
              p->SetActive(false);
-             b = t.Make("B", p->transform());
+             b = t.Make("B", p->GetTransform());
          },
          {}},
         {"activating the parent creates and enables the child",
-         [&](Lifecycle&) { b->transform()->parent()->gameObject()->SetActive(true); },
+         [&](Lifecycle&) { b->GetTransform()->Parent()->GetGameObject()->SetActive(true); },
          {"B.OnCreate", "B.OnEnable"}},
         {"disabling a component calls OnDisable and takes it out of the frame",
          [&](Lifecycle& t) {
@@ -102,7 +102,7 @@ TEST_F(Lifecycle, HookOrderAcrossTheLifeOfObjects) {
          {"A.OnDisable", "B.OnStart", "B.OnFixedUpdate", "B.OnUpdate", "B.OnLateUpdate"}},
         {"destroy is deferred to the end of the frame, then OnDisable and OnDestroy",
          [&](Lifecycle& t) {
-             Destroy(b->gameObject());
+             Destroy(b->GetGameObject());
              EXPECT_TRUE(Ref<Probe>(b)) << "a destroyed object still answers until the frame ends";
              t.Frame();
          },
@@ -129,18 +129,18 @@ TEST_F(Lifecycle, ObjectsMadeChangedAndDestroyedFromInsideHooks) {
     Take();
     Frame();
     // C is created and enabled at once; it starts (and is updated) from the next frame on.
-    EXPECT_EQ(Take(), (Trace{"S.OnStart", "S.OnFixedUpdate", "S.OnUpdate", "C.OnCreate", "C.OnEnable",
-                             "S.OnLateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Trace{"S.OnStart", "S.OnFixedUpdate", "S.OnUpdate", "C.OnCreate", "C.OnEnable", "S.OnLateUpdate"}));
 
     // Deactivating another object inside its OnUpdate: it is skipped from then on.
-    spawner->onUpdate = [&](Probe&) { child->gameObject()->SetActive(false); };
+    spawner->onUpdate = [&](Probe&) { child->GetGameObject()->SetActive(false); };
     Frame();
     EXPECT_EQ(Take(), (Trace{"C.OnStart", "S.OnFixedUpdate", "C.OnFixedUpdate", "S.OnUpdate", "C.OnDisable",
                              "S.OnLateUpdate"}));
 
     // DestroyImmediate from inside a hook removes it right away, and never runs it again.
     spawner->onUpdate = [&](Probe&) {
-        if (child) DestroyImmediate(child->gameObject());
+        if (child) DestroyImmediate(child->GetGameObject());
     };
     Frame();
     EXPECT_EQ(Take(), (Trace{"S.OnFixedUpdate", "S.OnUpdate", "C.OnDestroy", "S.OnLateUpdate"}));
@@ -156,7 +156,8 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectStaysSilentUntilActivated) {
     EXPECT_TRUE(Take().empty());
     go->SetActive(true);
     Frame();
-    EXPECT_EQ(Take(), (Trace{"X.OnCreate", "X.OnEnable", "X.OnStart", "X.OnFixedUpdate", "X.OnUpdate", "X.OnLateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Trace{"X.OnCreate", "X.OnEnable", "X.OnStart", "X.OnFixedUpdate", "X.OnUpdate", "X.OnLateUpdate"}));
     // Destroying an object that was never activated runs no hooks at all.
     GameObject* never = GameObject::Create("N");
     never->SetActive(false);
@@ -194,6 +195,6 @@ TEST_F(Lifecycle, DontDestroyOnLoadSurvivesALevelSwitch) {
     ASSERT_TRUE(SceneLoader::LoadLevelJson(level, "inline.json"));
     EXPECT_TRUE(kept);
     EXPECT_FALSE(gone);
-    EXPECT_NE(world->Find("Fresh"), nullptr);
+    EXPECT_NE(_world->Find("Fresh"), nullptr);
     EXPECT_EQ(FindObjectsOfType<Transform>().size(), 2u);
 }

@@ -15,11 +15,11 @@ public:
     Routine Waits() {
         log.push_back("start");
         co_await Wait(0.5f);
-        log.push_back("after 0.5s at " + std::to_string(static_cast<int>(Time::time() * 100 + 0.5f)));
+        log.push_back("after 0.5s at " + std::to_string(static_cast<int>(Time::GetTime() * 100 + 0.5f)));
         co_await NextFrame();
-        log.push_back("next frame " + std::to_string(Time::frameCount()));
+        log.push_back("next frame " + std::to_string(Time::FrameCount()));
         co_await NextFixedStep();
-        log.push_back(std::string("fixed step ") + (Time::inFixedTimeStep() ? "inside" : "outside"));
+        log.push_back(std::string("fixed step ") + (Time::InFixedTimeStep() ? "inside" : "outside"));
         co_await WaitUntil([this] { return flag; });
         log.push_back("until");
         co_await WaitWhile([this] { return flag; });
@@ -78,7 +78,7 @@ TEST_F(Routines, EachWaitResumesAtItsPointInTheFrame) {
     Step(1, 1.0f / 64);
     ASSERT_EQ(r->log.size(), 2u);
     EXPECT_EQ(r->log[1], "after 0.5s at 50");
-    const int64_t frame = Time::frameCount();
+    const int64_t frame = Time::FrameCount();
     Step();
     EXPECT_EQ(r->log[2], "next frame " + std::to_string(frame + 1));
     Step(3);
@@ -94,7 +94,7 @@ TEST_F(Routines, EachWaitResumesAtItsPointInTheFrame) {
     Step();
     ASSERT_EQ(r->log.size(), 7u) << "the while wait and the end-of-frame wait both end in this frame";
     EXPECT_EQ(r->log[6], "end of frame");
-    EXPECT_EQ(world->Routines().Count(), 0);
+    EXPECT_EQ(_world->Routines().Count(), 0);
 }
 
 TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroRealTimeWaitsDoNot) {
@@ -103,7 +103,7 @@ TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroRealTimeWaitsDoNot) {
     r->StartRoutine(r->Child(0));
     Time::SetTimeScale(0);
     RunFor(0.0f);
-    world->StepFrames(40, 0.02f);
+    _world->StepFrames(40, 0.02f);
     EXPECT_EQ(r->log, (std::vector<std::string>{"child 0", "real"}));
 }
 
@@ -125,22 +125,22 @@ TEST_F(Routines, StopByHandleDeactivationAndDestroyReleaseTheFrame) {
     r->log.clear();
     r->StartRoutine(r->Forever());
     r->StartRoutine(r->Parent());
-    r->gameObject()->SetActive(false);
-    EXPECT_EQ(world->Routines().Count(), 0) << "deactivation stops every routine of the object";
+    r->GetGameObject()->SetActive(false);
+    EXPECT_EQ(_world->Routines().Count(), 0) << "deactivation stops every routine of the object";
     EXPECT_EQ(r->log, (std::vector<std::string>{"parent", "child 1", "cleaned up"}));
 
-    r->gameObject()->SetActive(true);
+    r->GetGameObject()->SetActive(true);
     r->StartRoutine(r->Forever());
-    Destroy(r->gameObject());
+    Destroy(r->GetGameObject());
     Step();
-    EXPECT_EQ(world->Routines().Count(), 0);
+    EXPECT_EQ(_world->Routines().Count(), 0);
 }
 
 TEST_F(Routines, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     Runner* r = Make();
-    r->gameObject()->SetActive(false);
+    r->GetGameObject()->SetActive(false);
     EXPECT_FALSE(r->StartRoutine(r->Forever()));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "inactive"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "inactive"));
 }
 
 TEST_F(Routines, ARoutineCanStopItselfWhileRunning) {
@@ -148,7 +148,7 @@ TEST_F(Routines, ARoutineCanStopItselfWhileRunning) {
     r->StartRoutine(r->StopsItself());
     Step(3);
     EXPECT_EQ(r->log, (std::vector<std::string>{"before"}));
-    EXPECT_EQ(world->Routines().Count(), 0);
+    EXPECT_EQ(_world->Routines().Count(), 0);
 }
 
 TEST_F(Routines, InvokeRunsAfterTheDelayAndCancelStopsIt) {
@@ -169,8 +169,8 @@ TEST_F(Routines, InvokeRunsAfterTheDelayAndCancelStopsIt) {
     EXPECT_EQ(calls, 101);
 
     r->Invoke([&] { ++calls; }, 0.1f);
-    r->gameObject()->SetActive(false);
-    r->gameObject()->SetActive(true);
+    r->GetGameObject()->SetActive(false);
+    r->GetGameObject()->SetActive(true);
     RunFor(0.5f);
     EXPECT_EQ(calls, 101) << "deactivation cancels delayed calls like routines";
 }

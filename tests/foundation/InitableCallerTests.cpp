@@ -13,13 +13,13 @@ using namespace Engine;
 
 namespace {
 
-std::vector<std::string> gInitOrder;
+std::vector<std::string> g_gInitOrder;
 
 class InitProbe : public Behaviour, public IInitable {
     SANDBOX_REFLECT(InitProbe);
 
 public:
-    void Init() override { gInitOrder.push_back(name()); }
+    void Init() override { g_gInitOrder.push_back(Name()); }
 };
 
 SANDBOX_REGISTER(InitProbe) {}
@@ -28,7 +28,7 @@ class FoundationTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         Testing::TestWorld::SetUp();
-        gInitOrder.clear();
+        g_gInitOrder.clear();
     }
 };
 
@@ -44,27 +44,27 @@ TEST_F(FoundationTest, InitableCallerInitialisesInListOrder) {
         {"name": "Plain"}
     ]})");
     ASSERT_TRUE(SceneLoader::LoadLevelJson(level, "test level"));
-    EXPECT_EQ(gInitOrder, (std::vector<std::string>{"B", "A"}));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "entry 1 of _initables has no IInitable"));
+    EXPECT_EQ(g_gInitOrder, (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "entry 1 of _initables has no IInitable"));
 
     GameObject::Create("Empty")->AddComponent<InitableCaller>();
-    EXPECT_EQ(gInitOrder.size(), 2u);
+    EXPECT_EQ(g_gInitOrder.size(), 2u);
 }
 
 TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {
     // The renderer adds the particle steps; a world without it gets a stand-in.
-    PlayerLoopSystem loop = world->CurrentLoop();
+    PlayerLoopSystem loop = _world->CurrentLoop();
     if (!loop.HasStep(ChangePlayerLoop::ParticleBeginStep))
         loop.InsertStep(LoopPhase::Animation, {ChangePlayerLoop::ParticleBeginStep, [] {}});
-    world->InstallLoop(loop);
+    _world->InstallLoop(loop);
     Step();
-    ASSERT_EQ(world->CurrentLoop().FindStepPhase(ChangePlayerLoop::ParticleBeginStep),
-              world->CurrentLoop().FindStepPhase(LoopStep::LateUpdate) - 1);
+    ASSERT_EQ(_world->CurrentLoop().FindStepPhase(ChangePlayerLoop::ParticleBeginStep),
+              _world->CurrentLoop().FindStepPhase(LoopStep::LateUpdate) - 1);
 
     auto* change = GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
     change->defaultLoop = false;
     Step(2);
-    const PlayerLoopSystem& now = world->CurrentLoop();
+    const PlayerLoopSystem& now = _world->CurrentLoop();
     EXPECT_EQ(now.FindStepPhase(ChangePlayerLoop::ParticleBeginStep), now.FindStepPhase(LoopStep::LateUpdate) + 1);
     EXPECT_EQ(now.FindPhase(LoopPhase::Render)->steps.back().name, ChangePlayerLoop::ParticleBeginStep);
     int copies = 0;
@@ -74,12 +74,12 @@ TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {
 }
 
 TEST_F(FoundationTest, ChangePlayerLoopCanRestoreTheDefaultLoop) {
-    PlayerLoopSystem loop = world->CurrentLoop();
+    PlayerLoopSystem loop = _world->CurrentLoop();
     loop.InsertStep(LoopPhase::Update, {"Stray", [] {}});
-    world->InstallLoop(loop);
+    _world->InstallLoop(loop);
     Step();
-    ASSERT_TRUE(world->CurrentLoop().HasStep("Stray"));
+    ASSERT_TRUE(_world->CurrentLoop().HasStep("Stray"));
     GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
     Step(2);
-    EXPECT_FALSE(world->CurrentLoop().HasStep("Stray"));
+    EXPECT_FALSE(_world->CurrentLoop().HasStep("Stray"));
 }

@@ -52,7 +52,7 @@ TEST(SharedValues, AssetsReadTheirStartingValues) {
     ReadFields(*TypeRegistry::Find("FloatVariable"), &speed, Json{{"_value", 1.25}}, ctx);
     ReadFields(*TypeRegistry::Find("FloatArrayVariable"), &steps, Json{{"Values", {0.5, 1, 2}}}, ctx);
     EXPECT_EQ(speed.Value(), 1.25f);
-    EXPECT_EQ(steps.Values, (std::vector<float>{0.5f, 1.0f, 2.0f}));
+    EXPECT_EQ(steps.values, (std::vector<float>{0.5f, 1.0f, 2.0f}));
     IntVariable count;
     EXPECT_THROW(ReadFields(*TypeRegistry::Find("IntVariable"), &count, Json{{"_value", "ten"}}, ctx), LoadError);
 }

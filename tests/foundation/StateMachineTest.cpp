@@ -17,10 +17,10 @@ template <char Name>
 class Named : public State<Owner> {
 public:
     using State::State;
-    void OnEnter() override { Initializer->trace.push_back(std::string(1, Name) + ".enter"); }
-    void OnRun() override { Initializer->trace.push_back(std::string(1, Name) + ".run"); }
-    void OnFixedRun() override { Initializer->trace.push_back(std::string(1, Name) + ".fixed"); }
-    void OnExit() override { Initializer->trace.push_back(std::string(1, Name) + ".exit"); }
+    void OnEnter() override { _initializer->trace.push_back(std::string(1, Name) + ".enter"); }
+    void OnRun() override { _initializer->trace.push_back(std::string(1, Name) + ".run"); }
+    void OnFixedRun() override { _initializer->trace.push_back(std::string(1, Name) + ".fixed"); }
+    void OnExit() override { _initializer->trace.push_back(std::string(1, Name) + ".exit"); }
 };
 using A = Named<'A'>;
 using B = Named<'B'>;
@@ -34,55 +34,55 @@ class StateMachineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<std::unique_ptr<State<Owner>>> states;
-        states.push_back(std::make_unique<A>(&owner));
-        states.push_back(std::make_unique<B>(&owner));
-        states.push_back(std::make_unique<C>(&owner));
-        sm.AddStates(std::move(states));
-        sm.AddTransition<A, B>([this] { return owner.goB; });
-        sm.AddTransition<A, C>([this] { return owner.goC; });
-        sm.AddTransition<A, A>([this] { return owner.goSelf; });
+        states.push_back(std::make_unique<A>(&_owner));
+        states.push_back(std::make_unique<B>(&_owner));
+        states.push_back(std::make_unique<C>(&_owner));
+        _sm.AddStates(std::move(states));
+        _sm.AddTransition<A, B>([this] { return _owner.goB; });
+        _sm.AddTransition<A, C>([this] { return _owner.goC; });
+        _sm.AddTransition<A, A>([this] { return _owner.goSelf; });
     }
-    std::vector<std::string> Take() { return std::exchange(owner.trace, {}); }
-    Owner owner;
-    StateMachine<Owner> sm;
+    std::vector<std::string> Take() { return std::exchange(_owner.trace, {}); }
+    Owner _owner;
+    StateMachine<Owner> _sm;
 };
 
 }  // namespace
 
 TEST_F(StateMachineTest, NothingRunsOrTransitionsBeforeTheFirstState) {
-    owner.goB = true;
-    sm.Run();
-    sm.FixedRun();
+    _owner.goB = true;
+    _sm.Run();
+    _sm.FixedRun();
     EXPECT_TRUE(Take().empty());
-    EXPECT_EQ(sm.CurrentState(), nullptr);
+    EXPECT_EQ(_sm.CurrentState(), nullptr);
 }
 
 TEST_F(StateMachineTest, TransitionsInOrderAndSetStateReenters) {
-    sm.SetState<A>();
+    _sm.SetState<A>();
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.enter"}));
-    sm.SetState<A>();  // explicit set of the current state exits and enters again
+    _sm.SetState<A>();  // explicit set of the current state exits and enters again
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.exit", "A.enter"}));
 
-    owner.goSelf = true;  // a transition to the current state does not re-enter it
-    sm.Run();
+    _owner.goSelf = true;  // a transition to the current state does not re-enter it
+    _sm.Run();
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.run"}));
 
-    owner.goB = owner.goC = true;  // both hold: the first added wins
-    sm.Run();
+    _owner.goB = _owner.goC = true;  // both hold: the first added wins
+    _sm.Run();
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.exit", "B.enter", "B.run"}));
-    sm.FixedRun();
+    _sm.FixedRun();
     EXPECT_EQ(Take(), (std::vector<std::string>{"B.fixed"})) << "fixed run tests no transitions";
 }
 
 TEST_F(StateMachineTest, UnknownOrDuplicateStatesAreErrorsThatChangeNothing) {
     Engine::LogCapture log;
-    sm.SetState<B>();
+    _sm.SetState<B>();
     Take();
-    EXPECT_FALSE(sm.SetState<Unregistered>());
+    EXPECT_FALSE(_sm.SetState<Unregistered>());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "You didn't add the <Unregistered> state!"));
-    EXPECT_FALSE((sm.AddTransition<B, Unregistered>([] { return true; })));
-    sm.Run();
+    EXPECT_FALSE((_sm.AddTransition<B, Unregistered>([] { return true; })));
+    _sm.Run();
     EXPECT_EQ(Take(), (std::vector<std::string>{"B.run"}));
-    EXPECT_FALSE(sm.AddState(std::make_unique<B>(&owner)));
+    EXPECT_FALSE(_sm.AddState(std::make_unique<B>(&_owner)));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "already added"));
 }

@@ -24,8 +24,8 @@ protected:
     }
     static FeedbackEffect Effect(FeedbackType type, float delay = 0.0f) {
         FeedbackEffect e;
-        e.Type = type;
-        e.Delay = delay;
+        e.type = type;
+        e.delay = delay;
         return e;
     }
     int ActiveVoices() { return AudioSystem::Current()->Mixer().ActiveVoices(); }
@@ -50,13 +50,13 @@ TEST_F(FeedbackPlayerTest, TemplateSequencePlaysInOrderAndRemovesTheBot) {
     GameObject* bot = SceneLoader::BuildObject(json, "test bot", error);
     ASSERT_NE(bot, nullptr) << error;
     Ref<GameObject> botRef(bot);
-    auto* player = bot->transform()->Find("OnDestroy")->gameObject()->GetComponent<FeedbackPlayer>();
+    auto* player = bot->GetTransform()->Find("OnDestroy")->GetGameObject()->GetComponent<FeedbackPlayer>();
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(player->Feedbacks().size(), 3u);
 
     player->Play();
     EXPECT_EQ(ActiveVoices(), 1);
-    EXPECT_FALSE(bot->transform()->Find("Light")->gameObject()->activeSelf());
+    EXPECT_FALSE(bot->GetTransform()->Find("Light")->GetGameObject()->ActiveSelf());
     EXPECT_TRUE(player->IsPlaying());
     RunFor(0.45f);
     EXPECT_TRUE(botRef);
@@ -74,12 +74,12 @@ TEST_F(FeedbackPlayerTest, BadStepsInTemplatesAreClearErrors) {
 
     // Steps missing what they act on warn and do nothing.
     GameObject* fx = GameObject::Create("Fx");
-    FeedbackPlayer* player = MakePlayer(fx, {Effect(FeedbackType::Sound), Effect(FeedbackType::MaterialFlash),
-                                             Effect(FeedbackType::Particles)});
+    FeedbackPlayer* player = MakePlayer(
+        fx, {Effect(FeedbackType::Sound), Effect(FeedbackType::MaterialFlash), Effect(FeedbackType::Particles)});
     player->Play();
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Sound step has no clips"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "MaterialFlash step found no renderer"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Particles step found no particle system"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "Sound step has no clips"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "MaterialFlash step found no renderer"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "Particles step found no particle system"));
 }
 
 TEST_F(FeedbackPlayerTest, StopCancelsWaitingStepsAndSilencesItsSource) {
@@ -87,24 +87,24 @@ TEST_F(FeedbackPlayerTest, StopCancelsWaitingStepsAndSilencesItsSource) {
     GameObject* door = GameObject::Create("Door");
     auto* source = fx->AddComponent<AudioSource>();
     FeedbackEffect sound = Effect(FeedbackType::Sound);
-    sound.Clips = {Assets::Load<AudioClip>("sounds/alarm.wav")};
-    sound.Source = source;
+    sound.clips = {Assets::Load<AudioClip>("sounds/alarm.wav")};
+    sound.source = source;
     FeedbackEffect close = Effect(FeedbackType::SetActive, 0.3f);
-    close.Target = door;
-    close.Active = false;
+    close.target = door;
+    close.active = false;
     FeedbackPlayer* player = MakePlayer(fx, {sound, close});
     player->Play();
-    EXPECT_TRUE(source->isPlaying());
+    EXPECT_TRUE(source->IsPlaying());
     RunFor(0.1f);
     player->Stop();
     EXPECT_FALSE(player->IsPlaying());
-    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->IsPlaying());
     RunFor(0.5f);
-    EXPECT_TRUE(door->activeSelf());
+    EXPECT_TRUE(door->ActiveSelf());
     // Played again, the delayed step runs, and IsPlaying lasts as long as the alarm.
     player->Play();
     RunFor(0.35f);
-    EXPECT_FALSE(door->activeSelf());
+    EXPECT_FALSE(door->ActiveSelf());
     EXPECT_TRUE(player->IsPlaying());
     RunFor(1.3f);
     EXPECT_FALSE(player->IsPlaying());
@@ -117,44 +117,44 @@ TEST_F(FeedbackPlayerTest, MaterialFlashRestoresTheOriginalEvenWhenFlashedTwice)
     const auto hit = Material::Create();
     renderer->SetSharedMaterials({skin, skin});
     FeedbackEffect flash = Effect(FeedbackType::MaterialFlash);
-    flash.Material = hit;
-    flash.Duration = 0.15f;
+    flash.material = hit;
+    flash.duration = 0.15f;
     FeedbackPlayer* player = MakePlayer(body, {flash});
     player->Play();
-    EXPECT_EQ(renderer->sharedMaterials(), (std::vector<std::shared_ptr<Material>>{hit, hit}));
+    EXPECT_EQ(renderer->SharedMaterials(), (std::vector<std::shared_ptr<Material>>{hit, hit}));
     RunFor(0.1f);
     player->Play();
     RunFor(0.3f);
-    EXPECT_EQ(renderer->sharedMaterials(), (std::vector<std::shared_ptr<Material>>{skin, skin}));
+    EXPECT_EQ(renderer->SharedMaterials(), (std::vector<std::shared_ptr<Material>>{skin, skin}));
 
     FeedbackEffect swap = Effect(FeedbackType::MaterialSwap);
-    swap.Material = hit;
+    swap.material = hit;
     player->Feedbacks() = {swap};
     player->Play();
     RunFor(1.0f);
-    EXPECT_EQ(renderer->sharedMaterial(), hit);  // a swap stays
+    EXPECT_EQ(renderer->SharedMaterial(), hit);  // a swap stays
 }
 
 TEST_F(FeedbackPlayerTest, PunchesSettleOnTheRestScale) {
     GameObject* icon = GameObject::Create("Icon");
-    icon->transform()->SetLocalScale(glm::vec3(2.0f));
+    icon->GetTransform()->SetLocalScale(glm::vec3(2.0f));
     FeedbackEffect punch = Effect(FeedbackType::ScalePunch);
-    punch.Duration = 0.3f;
+    punch.duration = 0.3f;
     FeedbackPlayer* player = MakePlayer(icon, {punch});
     player->Play();
     RunFor(0.1f);
-    EXPECT_NE(icon->transform()->localScale(), glm::vec3(2.0f));
+    EXPECT_NE(icon->GetTransform()->LocalScale(), glm::vec3(2.0f));
     player->Play({0, 0, 0}, 1.5f);  // punched again mid-swing, harder
     RunFor(0.4f);
-    EXPECT_EQ(icon->transform()->localScale(), glm::vec3(2.0f));
+    EXPECT_EQ(icon->GetTransform()->LocalScale(), glm::vec3(2.0f));
 }
 
 TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
     GameObject* fx = GameObject::Create("Fx");
     FeedbackEffect shake = Effect(FeedbackType::CameraShake);
-    shake.Amplitude = 0.4f;
+    shake.amplitude = 0.4f;
     FeedbackEffect buzz = Effect(FeedbackType::Haptic);
-    buzz.Amplitude = 0.8f;
+    buzz.amplitude = 0.8f;
     FeedbackPlayer* player = MakePlayer(fx, {shake, buzz});
 
     std::vector<CameraShakeRequest> shakes;
@@ -164,30 +164,30 @@ TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
     ASSERT_EQ(shakes.size(), 1u);
     EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.2f);
     EXPECT_EQ(shakes[0].position, glm::vec3(1, 2, 3));
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "Haptic pulse: amplitude 0.40"));  // desktop: logged
+    EXPECT_TRUE(_log.Contains(LogLevel::Info, "Haptic pulse: amplitude 0.40"));  // desktop: logged
 }
 
 TEST_F(FeedbackPlayerTest, ParticlesPlayInPlaceOrSpawnFromThePool) {
     GameObject* muzzle = GameObject::Create("Muzzle");
-    auto* sparks = GameObject::Create("Sparks", muzzle->transform())->AddComponent<ParticleSystem>();
+    auto* sparks = GameObject::Create("Sparks", muzzle->GetTransform())->AddComponent<ParticleSystem>();
     sparks->playOnAwake = false;
     GameObject* blood = GameObject::Create("Blood");
     blood->SetActive(false);
 
     FeedbackEffect inPlace = Effect(FeedbackType::Particles);
-    inPlace.MoveToPosition = true;
+    inPlace.moveToPosition = true;
     FeedbackEffect spawned = Effect(FeedbackType::Particles);
-    spawned.Template = blood;
+    spawned.spawnTemplate = blood;
     FeedbackPlayer* player = MakePlayer(muzzle, {inPlace, spawned});
     player->Play({4, 0, 0}, 1.0f);
-    EXPECT_TRUE(sparks->isPlaying());
-    EXPECT_EQ(muzzle->transform()->position(), glm::vec3(4, 0, 0));
+    EXPECT_TRUE(sparks->IsPlaying());
+    EXPECT_EQ(muzzle->GetTransform()->Position(), glm::vec3(4, 0, 0));
     GameObject* copy = nullptr;
-    for (GameObject* go : world->Objects())
-        if (go != blood && go->name().find("Blood") == 0) copy = go;
+    for (GameObject* go : _world->Objects())
+        if (go != blood && go->Name().find("Blood") == 0) copy = go;
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->transform()->position(), glm::vec3(4, 0, 0));
-    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_EQ(copy->GetTransform()->Position(), glm::vec3(4, 0, 0));
+    EXPECT_TRUE(copy->ActiveInHierarchy());
     player->Stop();
-    EXPECT_FALSE(sparks->isEmitting());
+    EXPECT_FALSE(sparks->IsEmitting());
 }

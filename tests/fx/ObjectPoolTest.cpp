@@ -15,7 +15,7 @@ public:
     glm::vec3 positionAtEnable{0.0f};
     void OnEnable() override {
         ++enables;
-        positionAtEnable = transform()->position();
+        positionAtEnable = GetTransform()->Position();
     }
 };
 
@@ -25,101 +25,101 @@ class ObjectPoolTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        tracer = GameObject::Create("Tracer");
-        tracer->AddComponent<EnableCounter>();
-        GameObject::Create("Trail", tracer->transform());
-        tracer->SetActive(false);  // a template stand-in: never in play itself
-        blood = GameObject::Create("Blood");
-        blood->SetActive(false);
+        _tracer = GameObject::Create("Tracer");
+        _tracer->AddComponent<EnableCounter>();
+        GameObject::Create("Trail", _tracer->GetTransform());
+        _tracer->SetActive(false);  // a template stand-in: never in play itself
+        _blood = GameObject::Create("Blood");
+        _blood->SetActive(false);
     }
-    ObjectPool& pool() { return ObjectPool::Get(); }
-    GameObject* tracer = nullptr;
-    GameObject* blood = nullptr;
+    ObjectPool& GetPool() { return ObjectPool::Get(); }
+    GameObject* _tracer = nullptr;
+    GameObject* _blood = nullptr;
 };
 
 }  // namespace
 
 TEST_F(ObjectPoolTest, SpawnReusesAReturnedCopyAtTheNewPose) {
-    GameObject* first = pool().Spawn(*tracer, {1, 0, 0}, glm::quat(1, 0, 0, 0));
+    GameObject* first = GetPool().Spawn(*_tracer, {1, 0, 0}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->activeInHierarchy());  // in play, though its original is kept inactive
+    EXPECT_TRUE(first->ActiveInHierarchy());  // in play, though its original is kept inactive
     Step();
-    pool().Despawn(first);
-    EXPECT_FALSE(first->activeSelf());  // at once, not at the end of the frame
-    EXPECT_TRUE(pool().IsPooled(*first));
-    EXPECT_EQ(pool().AvailableCount(*tracer), 1);
+    GetPool().Despawn(first);
+    EXPECT_FALSE(first->ActiveSelf());  // at once, not at the end of the frame
+    EXPECT_TRUE(GetPool().IsPooled(*first));
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 1);
 
     const uint32_t live = Object::LiveCount();
-    GameObject* again = pool().Spawn(*tracer, {0, 5, 0}, Math::Euler(0, 90, 0));
+    GameObject* again = GetPool().Spawn(*_tracer, {0, 5, 0}, Math::Euler(0, 90, 0));
     EXPECT_EQ(again, first);
     EXPECT_EQ(Object::LiveCount(), live);  // nothing new was made
-    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_TRUE(again->ActiveInHierarchy());
     auto* counter = again->GetComponent<EnableCounter>();
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->enables, 2);
     EXPECT_EQ(counter->positionAtEnable, glm::vec3(0, 5, 0));  // placed before it woke up
-    EXPECT_EQ(again->transform()->childCount(), 1);
-    EXPECT_EQ(pool().AvailableCount(*tracer), 0);
+    EXPECT_EQ(again->GetTransform()->ChildCount(), 1);
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 0);
 }
 
 TEST_F(ObjectPoolTest, TemplatesKeepTheirOwnCopies) {
-    GameObject* t = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
-    pool().Despawn(t);
-    GameObject* b = pool().Spawn(*blood, {}, glm::quat(1, 0, 0, 0));
+    GameObject* t = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
+    GetPool().Despawn(t);
+    GameObject* b = GetPool().Spawn(*_blood, {}, glm::quat(1, 0, 0, 0));
     EXPECT_NE(b, t);
-    EXPECT_EQ(b->name().find("Blood"), 0u);
-    EXPECT_EQ(pool().AvailableCount(*tracer), 1);
+    EXPECT_EQ(b->Name().find("Blood"), 0u);
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 1);
 }
 
 TEST_F(ObjectPoolTest, ReturnedCopiesLeaveTheirParentAndSurviveIt) {
     GameObject* holder = GameObject::Create("Weapon");
-    GameObject* copy = pool().Spawn(*tracer, {2, 0, 0}, glm::quat(1, 0, 0, 0), holder->transform());
-    EXPECT_EQ(copy->transform()->parent(), holder->transform());
-    pool().Despawn(copy);
-    EXPECT_EQ(copy->transform()->parent(), nullptr);
-    EXPECT_EQ(copy->transform()->position(), glm::vec3(2, 0, 0));
+    GameObject* copy = GetPool().Spawn(*_tracer, {2, 0, 0}, glm::quat(1, 0, 0, 0), holder->GetTransform());
+    EXPECT_EQ(copy->GetTransform()->Parent(), holder->GetTransform());
+    GetPool().Despawn(copy);
+    EXPECT_EQ(copy->GetTransform()->Parent(), nullptr);
+    EXPECT_EQ(copy->GetTransform()->Position(), glm::vec3(2, 0, 0));
     Destroy(holder);
     Step();
-    EXPECT_EQ(pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0)), copy);
+    EXPECT_EQ(GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0)), copy);
 }
 
 TEST_F(ObjectPoolTest, DespawningTwiceKeepsOneEntry) {
-    GameObject* copy = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
-    pool().Despawn(copy);
-    pool().Despawn(copy);
-    EXPECT_EQ(pool().AvailableCount(*tracer), 1);
-    GameObject* a = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
-    GameObject* b = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
+    GameObject* copy = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
+    GetPool().Despawn(copy);
+    GetPool().Despawn(copy);
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 1);
+    GameObject* a = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
+    GameObject* b = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
     EXPECT_NE(a, b);  // never the same copy handed out twice
 }
 
 TEST_F(ObjectPoolTest, CopiesDestroyedWhileWaitingAreSkipped) {
-    GameObject* copy = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
-    pool().Despawn(copy);
+    GameObject* copy = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
+    GetPool().Despawn(copy);
     Destroy(copy);  // a level unload takes it
     Step();
-    EXPECT_EQ(pool().AvailableCount(*tracer), 0);
-    GameObject* fresh = pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 0);
+    GameObject* fresh = GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->activeInHierarchy());
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
 }
 
 TEST_F(ObjectPoolTest, DespawningAStrangerDestroysItWithAWarning) {
     GameObject* stranger = GameObject::Create("Crate");
     Ref<GameObject> ref(stranger);
-    pool().Despawn(stranger);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Crate did not come from the pool"));
+    GetPool().Despawn(stranger);
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "Crate did not come from the pool"));
     Step();
     EXPECT_FALSE(ref);
-    pool().Despawn(nullptr);  // harmless
+    GetPool().Despawn(nullptr);  // harmless
 }
 
 TEST_F(ObjectPoolTest, PrewarmMakesCopiesAheadOfTime) {
-    pool().Prewarm(*tracer, 3);
-    EXPECT_EQ(pool().AvailableCount(*tracer), 3);
+    GetPool().Prewarm(*_tracer, 3);
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 3);
     const uint32_t live = Object::LiveCount();
-    for (int i = 0; i < 3; ++i) pool().Spawn(*tracer, {}, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 3; ++i) GetPool().Spawn(*_tracer, {}, glm::quat(1, 0, 0, 0));
     EXPECT_EQ(Object::LiveCount(), live);
-    pool().Clear();
-    EXPECT_EQ(pool().AvailableCount(*tracer), 0);
+    GetPool().Clear();
+    EXPECT_EQ(GetPool().AvailableCount(*_tracer), 0);
 }

@@ -9,17 +9,17 @@ using namespace Engine;
 namespace {
 class GameControlsTest : public Testing::TestWorld {
 protected:
-    InputSystem& Input() { return *world->Get<InputSystem>(); }
+    InputSystem& Input() { return *_world->Get<InputSystem>(); }
 };
 }  // namespace
 
 TEST_F(GameControlsTest, TwelveActionsInOrderAndBindingsBehaveAsDesigned) {
     GameControls controls;
     controls.Enable();
-    const char* names[] = {"Move", "Jump", "Fly", "Hit", "Position", "Click", "SecondaryClick",
-                           "Scroll", "Mouse", "ViewToggle", "AimMode", "Build"};
+    const char* names[] = {"Move",           "Jump",   "Fly",   "Hit",        "Position", "Click",
+                           "SecondaryClick", "Scroll", "Mouse", "ViewToggle", "AimMode",  "Build"};
     ASSERT_EQ(controls.Actions().size(), 12u);
-    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(controls.Actions()[i]->name(), names[i]);
+    for (size_t i = 0; i < 12; ++i) EXPECT_EQ(controls.Actions()[i]->Name(), names[i]);
 
     int jumps = 0, flies = 0;
     controls.Player().Jump().OnPerformed.Add([&](const InputAction::CallbackContext&) { ++jumps; });
@@ -34,7 +34,7 @@ TEST_F(GameControlsTest, TwelveActionsInOrderAndBindingsBehaveAsDesigned) {
     Step();
     EXPECT_NEAR(controls.Player().Scroll().ReadValue<float>(), 3.0f, 1e-5) << "ten times the stick's deflection";
     Input().SetValue("<Gamepad>/rightStick", {0, 0});
-    Input().mouse().AddScroll({0.0f, -Mouse::ScrollUnitsPerNotch});
+    Input().GetMouse().AddScroll({0.0f, -Mouse::ScrollUnitsPerNotch});
     Step();
     EXPECT_LT(controls.Player().Scroll().ReadValue<float>(), 0.0f) << "wheel down is negative";
 
@@ -60,8 +60,10 @@ TEST_F(GameControlsTest, SharedInstancesAreSeparateAndMadeOnce) {
     EXPECT_NE(&provided, &controls);
     controls.Enable();
     int providedHits = 0, controlHits = 0;
-    const SubscriptionId a = provided.Player().Hit().OnPerformed.Add([&](const InputAction::CallbackContext&) { ++providedHits; });
-    const SubscriptionId b = controls.Player().Hit().OnPerformed.Add([&](const InputAction::CallbackContext&) { ++controlHits; });
+    const SubscriptionId a =
+        provided.Player().Hit().OnPerformed.Add([&](const InputAction::CallbackContext&) { ++providedHits; });
+    const SubscriptionId b =
+        controls.Player().Hit().OnPerformed.Add([&](const InputAction::CallbackContext&) { ++controlHits; });
     Input().Press("<Keyboard>/leftCtrl");
     Step();
     EXPECT_EQ(providedHits, 1);

@@ -24,39 +24,45 @@ protected:
         Localization::SetCurrentLanguage("en");
         AdService::SetNetworkFactory([this] {
             auto n = std::make_unique<ScriptedAdNetwork>();
-            network = n.get();
+            _network = n.get();
             return n;
         });
-        ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
         std::string error;
-        hud = SceneLoader::BuildObject(Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
-        ASSERT_NE(hud, nullptr) << error;
+        _hud = SceneLoader::BuildObject(Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
+        ASSERT_NE(_hud, nullptr) << error;
         Step();
-        offer = hud->GetComponentInChildren<RewardedOfferButton>();
-        toast = hud->GetComponentInChildren<HudToast>();
-        panel = hud->transform()->Find("RewardPanel")->gameObject();
+        _offer = _hud->GetComponentInChildren<RewardedOfferButton>();
+        _toast = _hud->GetComponentInChildren<HudToast>();
+        _panel = _hud->GetTransform()->Find("RewardPanel")->GetGameObject();
     }
     void TearDown() override {
         PurchasePanelRewarded::SetPurchase(nullptr);
         RewardsTest::TearDown();
         Localization::ResetForTests();
     }
-    Text* At(const char* path) const { return hud->transform()->Find(path)->gameObject()->GetComponent<Text>(); }
-    Color OfferColour() const { return hud->transform()->Find("RewardOffer")->gameObject()->GetComponent<Image>()->color; }
+    Text* At(const char* path) const { return _hud->GetTransform()->Find(path)->GetGameObject()->GetComponent<Text>(); }
+    Color OfferColour() const {
+        return _hud->GetTransform()->Find("RewardOffer")->GetGameObject()->GetComponent<Image>()->color;
+    }
     bool AgreeInteractable() const {
-        return hud->transform()->Find("RewardPanel/Card/Agree")->gameObject()->GetComponent<Button>()->interactable;
+        return _hud->GetTransform()
+            ->Find("RewardPanel/Card/Agree")
+            ->GetGameObject()
+            ->GetComponent<Button>()
+            ->interactable;
     }
     void Key(const char* command) {
-        world->Get<InputSystem>()->ApplyCommand(command);
+        _world->Get<InputSystem>()->ApplyCommand(command);
         Step();
     }
 
-    ScriptedAdNetwork* network = nullptr;
-    AdsInit* ads = nullptr;
-    GameObject* hud = nullptr;
-    RewardedOfferButton* offer = nullptr;
-    HudToast* toast = nullptr;
-    GameObject* panel = nullptr;
+    ScriptedAdNetwork* _network = nullptr;
+    AdsInit* _ads = nullptr;
+    GameObject* _hud = nullptr;
+    RewardedOfferButton* _offer = nullptr;
+    HudToast* _toast = nullptr;
+    GameObject* _panel = nullptr;
 };
 
 }  // namespace
@@ -71,11 +77,11 @@ TEST_F(HudTest, TheOfferSaysWhatARewardedRequestWouldGetNow) {
     };
     const Case cases[] = {
         {"no ad loaded yet", [] {}, Offer::Loading, "Loading an ad..."},
-        {"an ad loaded", [this] { network->SetReady(AdType::Rewarded, true); }, Offer::Ready, "Watch an ad"},
-        {"just paid", [this] { ads->HandleUserEarnedReward(); }, Offer::Waiting, "Again in 1:00"},
+        {"an ad loaded", [this] { _network->SetReady(AdType::Rewarded, true); }, Offer::Ready, "Watch an ad"},
+        {"just paid", [this] { _ads->HandleUserEarnedReward(); }, Offer::Waiting, "Again in 1:00"},
         {"a second later", [this] { RunFor(1.0f); }, Offer::Waiting, "Again in 0:59"},
         {"ads off pay whatever the pause", [] { AdsInit::DemoDisableAds(); }, Offer::Ready, "Watch an ad"},
-        {"no ad front at all", [this] { Destroy(ads->gameObject()); }, Offer::NoAds, "No ad available right now"},
+        {"no ad front at all", [this] { Destroy(_ads->GetGameObject()); }, Offer::NoAds, "No ad available right now"},
     };
     const Color idle = OfferColour();
     for (const Case& c : cases) {
@@ -89,66 +95,67 @@ TEST_F(HudTest, TheOfferSaysWhatARewardedRequestWouldGetNow) {
 }
 
 TEST_F(HudTest, WithoutAnAdToWatchTheOfferExplainsInsteadOfAsking) {
-    offer->Open();
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(toast->text(), "No ad available right now");
-    EXPECT_TRUE(toast->IsShowing());
+    _offer->Open();
+    EXPECT_FALSE(_panel->ActiveSelf());
+    EXPECT_EQ(_toast->GetText(), "No ad available right now");
+    EXPECT_TRUE(_toast->IsShowing());
 
-    network->SetReady(AdType::Rewarded, true);
-    ads->HandleUserEarnedReward();
+    _network->SetReady(AdType::Rewarded, true);
+    _ads->HandleUserEarnedReward();
     RunFor(2.0f);
-    offer->Open();
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(toast->text(), "Next reward in 0:58");
+    _offer->Open();
+    EXPECT_FALSE(_panel->ActiveSelf());
+    EXPECT_EQ(_toast->GetText(), "Next reward in 0:58");
 }
 
 TEST_F(HudTest, TheShortcutOpensAndClosesTheQuestionWhichHoldsTheCursorFree) {
-    network->SetReady(AdType::Rewarded, true);
+    _network->SetReady(AdType::Rewarded, true);
     Step();
     Key("down <Keyboard>/g");
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_EQ(PurchasePanelRewarded::Purchaser(), offer->Purchaser());
+    EXPECT_TRUE(_panel->ActiveSelf());
+    EXPECT_EQ(PurchasePanelRewarded::Purchaser(), _offer->Purchaser());
     EXPECT_EQ(At("RewardPanel/Card/Sentence")->text, "Watch an ad to get a ball shower?");
-    EXPECT_TRUE(Cursor::heldFree());
+    EXPECT_TRUE(Cursor::HeldFree());
     Key("up <Keyboard>/g");
-    EXPECT_TRUE(panel->activeSelf()) << "a held key opens it once";
+    EXPECT_TRUE(_panel->ActiveSelf()) << "a held key opens it once";
     Key("down <Keyboard>/g");
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(Cursor::heldFree());
+    EXPECT_FALSE(_panel->ActiveSelf());
+    EXPECT_FALSE(Cursor::HeldFree());
 }
 
 TEST_F(HudTest, BadWiringIsReportedAndOffersNothing) {
     std::string error;
     GameObject* bare = SceneLoader::BuildObject(Json::parse(R"({"name": "Bare", "components": [
-        {"type": "RewardedOfferButton", "_shortcutKey": "gee", "_purchaser": {"ref": ""}}]})"), "bare", error);
+        {"type": "RewardedOfferButton", "_shortcutKey": "gee", "_purchaser": {"ref": ""}}]})"),
+                                                "bare", error);
     ASSERT_NE(bare, nullptr) << error;
     Step();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "no key is named \"gee\""));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "can be bought with an ad"));
-    network->SetReady(AdType::Rewarded, true);
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "no key is named \"gee\""));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "can be bought with an ad"));
+    _network->SetReady(AdType::Rewarded, true);
     bare->GetComponent<RewardedOfferButton>()->Open();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "nothing is offered"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "nothing is offered"));
     EXPECT_EQ(PurchasePanelRewarded::Purchaser(), nullptr);
 }
 
 // A line raised when an ad pays shows once the game resumes, not behind the ad.
 TEST_F(HudTest, TheMessageLineCountsGameTimeAndFitsItsText) {
-    auto* group = hud->transform()->Find("Toast")->gameObject()->GetComponent<CanvasGroup>();
-    auto* back = hud->transform()->Find("Toast")->gameObject()->GetComponent<RectTransform>();
+    auto* group = _hud->GetTransform()->Find("Toast")->GetGameObject()->GetComponent<CanvasGroup>();
+    auto* back = _hud->GetTransform()->Find("Toast")->GetGameObject()->GetComponent<RectTransform>();
     EXPECT_EQ(group->alpha, 0.0f);
-    toast->Show("Hi");
+    _toast->Show("Hi");
     const float shortWidth = back->sizeDelta.x;
     Time::SetTimeScale(0.0f);
     Step(300);
-    EXPECT_TRUE(toast->IsShowing());
+    EXPECT_TRUE(_toast->IsShowing());
     Time::SetTimeScale(1.0f);
     RunFor(1.0f);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
-    toast->Show("A much longer line than that");
+    _toast->Show("A much longer line than that");
     EXPECT_GT(back->sizeDelta.x, shortWidth + 100.0f);
     Step();
     EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "a new line does not blink";
     RunFor(3.7f);
-    EXPECT_FALSE(toast->IsShowing());
+    EXPECT_FALSE(_toast->IsShowing());
     EXPECT_EQ(group->alpha, 0.0f);
 }

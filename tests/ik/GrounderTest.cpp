@@ -14,57 +14,57 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
-        body = GameObject::Create("Body");
-        humanoid = Humanoid::Create(*body);
-        ik = body->AddComponent<BodyIK>();
-        ik->SetUpdateAutomatically(false);
-        grounder = body->AddComponent<Grounder>();
+        _body = GameObject::Create("Body");
+        _humanoid = Humanoid::Create(*_body);
+        _ik = _body->AddComponent<BodyIK>();
+        _ik->SetUpdateAutomatically(false);
+        _grounder = _body->AddComponent<Grounder>();
     }
     static void Box(const char* name, const glm::vec3& at, const glm::vec3& size) {
         GameObject* go = GameObject::Create(name);
-        go->transform()->SetPosition(at);
+        go->GetTransform()->SetPosition(at);
         go->AddComponent<BoxCollider>()->SetSize(size);
     }
     // Solves by hand, as the weapon IK pass does, each frame starting from the rest pose.
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            humanoid->ResetPose();
+            _humanoid->ResetPose();
             Step();
-            ik->Solve();
+            _ik->Solve();
         }
     }
-    GameObject* body = nullptr;
-    Humanoid* humanoid = nullptr;
-    BodyIK* ik = nullptr;
-    Grounder* grounder = nullptr;
+    GameObject* _body = nullptr;
+    Humanoid* _humanoid = nullptr;
+    BodyIK* _ik = nullptr;
+    Grounder* _grounder = nullptr;
 };
 
 TEST_F(GrounderTest, FlatGroundLeavesThePoseAlone) {
-    const glm::vec3 foot = humanoid->Bone(HumanBone::LeftFoot)->position();
+    const glm::vec3 foot = _humanoid->Bone(HumanBone::LeftFoot)->Position();
     Frames(20);
-    EXPECT_LT(glm::distance(humanoid->Bone(HumanBone::LeftFoot)->position(), foot), 1e-3f);
-    EXPECT_NEAR(grounder->PelvisOffset(), 0.0f, 1e-4f);
+    EXPECT_LT(glm::distance(_humanoid->Bone(HumanBone::LeftFoot)->Position(), foot), 1e-3f);
+    EXPECT_NEAR(_grounder->PelvisOffset(), 0.0f, 1e-4f);
 }
 
 TEST_F(GrounderTest, AFootOnAStepRisesAndTheOtherKeepsTheGround) {
     // A 12 cm step under the left foot only.
     Box("Step", {-0.2f, 0.06f, 0}, {0.3f, 0.12f, 1});
-    const glm::vec3 left = humanoid->Bone(HumanBone::LeftFoot)->position();
-    const glm::vec3 right = humanoid->Bone(HumanBone::RightFoot)->position();
+    const glm::vec3 left = _humanoid->Bone(HumanBone::LeftFoot)->Position();
+    const glm::vec3 right = _humanoid->Bone(HumanBone::RightFoot)->Position();
     Frames(60);
-    EXPECT_NEAR(grounder->FootOffset(0), 0.12f, 0.005f);
-    EXPECT_NEAR(humanoid->Bone(HumanBone::LeftFoot)->position().y, left.y + 0.12f, 0.005f);
-    EXPECT_NEAR(humanoid->Bone(HumanBone::RightFoot)->position().y, right.y, 0.005f);
+    EXPECT_NEAR(_grounder->FootOffset(0), 0.12f, 0.005f);
+    EXPECT_NEAR(_humanoid->Bone(HumanBone::LeftFoot)->Position().y, left.y + 0.12f, 0.005f);
+    EXPECT_NEAR(_humanoid->Bone(HumanBone::RightFoot)->Position().y, right.y, 0.005f);
 }
 
 TEST_F(GrounderTest, LowerGroundUnderOneFootBringsThePelvisDown) {
-    body->transform()->SetPosition({0, 0.1f, 0});  // the body stands 10 cm up, on a ledge at the right
+    _body->GetTransform()->SetPosition({0, 0.1f, 0});  // the body stands 10 cm up, on a ledge at the right
     Box("Ledge", {0.35f, 0.05f, 0}, {0.5f, 0.1f, 1});
-    const glm::vec3 hips = humanoid->Bone(HumanBone::Hips)->position();
-    const glm::vec3 left = humanoid->Bone(HumanBone::LeftFoot)->position();
+    const glm::vec3 hips = _humanoid->Bone(HumanBone::Hips)->Position();
+    const glm::vec3 left = _humanoid->Bone(HumanBone::LeftFoot)->Position();
     Frames(60);
-    EXPECT_NEAR(humanoid->Bone(HumanBone::LeftFoot)->position().y, left.y - 0.1f, 0.005f);
-    EXPECT_NEAR(humanoid->Bone(HumanBone::Hips)->position().y, hips.y - 0.1f, 0.01f);
+    EXPECT_NEAR(_humanoid->Bone(HumanBone::LeftFoot)->Position().y, left.y - 0.1f, 0.005f);
+    EXPECT_NEAR(_humanoid->Bone(HumanBone::Hips)->Position().y, hips.y - 0.1f, 0.01f);
 }
 
 }  // namespace

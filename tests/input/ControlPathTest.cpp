@@ -89,8 +89,8 @@ TEST(InputCallTest, ParsesListsAndRejectsBrokenSyntax) {
     EXPECT_EQ(calls[1].name, "Invert");
     EXPECT_FLOAT_EQ(calls[2].parameters[0].second, 0.1f);
     EXPECT_FLOAT_EQ(calls[2].parameters[1].second, 1.0f);
-    for (const char* bad : {"Scale(factor=10", "Scale(factor)", "Scale(factor=ten)", "Scale(factor=1) Invert",
-                            "Scale,", "(x=1)"}) {
+    for (const char* bad :
+         {"Scale(factor=10", "Scale(factor)", "Scale(factor=ten)", "Scale(factor=1) Invert", "Scale,", "(x=1)"}) {
         calls.clear();
         EXPECT_FALSE(ParseInputCalls(bad, calls, &error)) << bad;
     }

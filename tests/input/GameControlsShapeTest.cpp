@@ -10,26 +10,26 @@ namespace {
 class GameControlsShapeTest : public InputFixture {
 protected:
     void SetUp() override {
-        controls = Make(GameControlsShape);
-        ASSERT_EQ(controls->Actions().size(), 12u);
+        _controls = Make(GameControlsShape);
+        ASSERT_EQ(_controls->Actions().size(), 12u);
     }
-    InputAction& A(std::string_view name) { return *controls->FindAction(name); }
-    std::unique_ptr<InputActionAsset> controls;
+    InputAction& A(std::string_view name) { return *_controls->FindAction(name); }
+    std::unique_ptr<InputActionAsset> _controls;
 };
 
 TEST_F(GameControlsShapeTest, SpacePerformsJumpAndFly) {
-    rec.Watch(A("Jump"));
-    rec.Watch(A("Fly"));
+    _rec.Watch(A("Jump"));
+    _rec.Watch(A("Fly"));
     Command("down <Keyboard>/space");
     Frame();
     // Map order decides who hears it first: Jump is declared before Fly.
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Jump:started(1)", "Jump:performed(1)", "Fly:started(1)",
-                                                     "Fly:performed(1)"}));
+    EXPECT_EQ(_rec.Take(),
+              (std::vector<std::string>{"Jump:started(1)", "Jump:performed(1)", "Fly:started(1)", "Fly:performed(1)"}));
     EXPECT_TRUE(A("Jump").IsPressed());
     EXPECT_TRUE(A("Fly").IsInProgress());
     Command("up <Keyboard>/space");
     Frame();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Jump:canceled(0)", "Fly:canceled(0)"}));
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Jump:canceled(0)", "Fly:canceled(0)"}));
 }
 
 TEST_F(GameControlsShapeTest, ScrollIsTenTimesTheRightStickAndWheelDownIsNegative) {
@@ -41,34 +41,34 @@ TEST_F(GameControlsShapeTest, ScrollIsTenTimesTheRightStickAndWheelDownIsNegativ
     EXPECT_FLOAT_EQ(A("Scroll").ReadValue<float>(), -2.0f);
     Command("set <Gamepad>/rightStick 0 0");
     Frame();
-    EXPECT_EQ(A("Scroll").phase(), InputActionPhase::Waiting);
+    EXPECT_EQ(A("Scroll").Phase(), InputActionPhase::Waiting);
 
     // One wheel notch down: negative, for one frame only.
-    input.mouse().AddScroll({0.0f, -Mouse::ScrollUnitsPerNotch});
+    _input.GetMouse().AddScroll({0.0f, -Mouse::ScrollUnitsPerNotch});
     Frame();
     EXPECT_FLOAT_EQ(A("Scroll").ReadValue<float>(), -Mouse::ScrollUnitsPerNotch);
     Frame();
     EXPECT_FLOAT_EQ(A("Scroll").ReadValue<float>(), 0.0f);
-    input.mouse().AddScroll({0.0f, 60.0f});
+    _input.GetMouse().AddScroll({0.0f, 60.0f});
     Frame();
     EXPECT_FLOAT_EQ(A("Scroll").ReadValue<float>(), 60.0f);
 }
 
 TEST_F(GameControlsShapeTest, MouseDeltaIsScaledPerAxisAndEndsWithTheFrame) {
-    rec.Watch(A("Mouse"));
-    input.mouse().AddDelta({10.0f, -20.0f});
-    input.mouse().AddDelta({10.0f, 0.0f});  // one frame's motion adds up
+    _rec.Watch(A("Mouse"));
+    _input.GetMouse().AddDelta({10.0f, -20.0f});
+    _input.GetMouse().AddDelta({10.0f, 0.0f});  // one frame's motion adds up
     Frame();
     const glm::vec2 v = A("Mouse").ReadValue<glm::vec2>();
     EXPECT_FLOAT_EQ(v.x, 20.0f * 0.15f);
     EXPECT_FLOAT_EQ(v.y, -20.0f * 0.2f);
     // Motion that goes on keeps the action performed (no cancel between frames) ...
-    input.mouse().AddDelta({4.0f, 0.0f});
+    _input.GetMouse().AddDelta({4.0f, 0.0f});
     Frame();
     // ... and it is canceled in the first frame without motion.
     Frame();
     EXPECT_EQ(A("Mouse").ReadValue<glm::vec2>(), glm::vec2(0.0f));
-    auto lines = rec.Take();
+    auto lines = _rec.Take();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "Mouse:started(1.5,-4)");
     EXPECT_EQ(lines[1], "Mouse:performed(1.5,-4)");
@@ -83,17 +83,17 @@ TEST_F(GameControlsShapeTest, TwoInstancesKeepSeparatePhasesAndCallbacks) {
     A("Jump").OnPerformed.Add([&](const InputAction::CallbackContext&) { ++firstJumps; });
     second->FindAction("Jump")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++secondJumps; });
 
-    input.keyboard().Press(Key::Space);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     EXPECT_EQ(firstJumps, 1);
     EXPECT_EQ(secondJumps, 1);  // one press is performed on both
 
     // Disabling one instance cancels only its own action.
     second->Disable();
-    EXPECT_EQ(second->FindAction("Jump")->phase(), InputActionPhase::Disabled);
-    EXPECT_EQ(A("Jump").phase(), InputActionPhase::Performed);
-    input.keyboard().Release(Key::Space);
-    input.keyboard().Press(Key::Space);
+    EXPECT_EQ(second->FindAction("Jump")->Phase(), InputActionPhase::Disabled);
+    EXPECT_EQ(A("Jump").Phase(), InputActionPhase::Performed);
+    _input.GetKeyboard().Release(Key::Space);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     EXPECT_EQ(firstJumps, 2);
     EXPECT_EQ(secondJumps, 1);
@@ -120,8 +120,8 @@ TEST_F(GameControlsShapeTest, MoveTakesTheStrongerOfStickAndKeys) {
 }
 
 TEST_F(GameControlsShapeTest, TouchReachesPositionClickAndSecondaryClick) {
-    rec.Watch(A("Click"));
-    rec.Watch(A("SecondaryClick"));
+    _rec.Watch(A("Click"));
+    _rec.Watch(A("SecondaryClick"));
     Command("touch 7 down 100 200");
     Frame();
     EXPECT_EQ(A("Position").ReadValue<glm::vec2>(), glm::vec2(100.0f, 200.0f));
@@ -130,9 +130,9 @@ TEST_F(GameControlsShapeTest, TouchReachesPositionClickAndSecondaryClick) {
     Command("touch 7 up 100 200");
     Command("touch 8 up 300 50");
     Frame();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Click:started(1)", "Click:performed(1)", "SecondaryClick:started(1)",
-                                                     "SecondaryClick:performed(1)", "Click:canceled(0)",
-                                                     "SecondaryClick:canceled(0)"}));
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Click:started(1)", "Click:performed(1)",
+                                                     "SecondaryClick:started(1)", "SecondaryClick:performed(1)",
+                                                     "Click:canceled(0)", "SecondaryClick:canceled(0)"}));
 }
 
 TEST_F(GameControlsShapeTest, AnOnScreenStickAndButtonActLikeAGamepad) {
@@ -141,8 +141,8 @@ TEST_F(GameControlsShapeTest, AnOnScreenStickAndButtonActLikeAGamepad) {
     ControlPath stick, south;
     ASSERT_TRUE(ControlPath::TryParse("<Gamepad>/leftStick", stick));
     ASSERT_TRUE(ControlPath::TryParse("<Gamepad>/buttonSouth", south));
-    InputDevice& pad = input.VirtualDevice(DeviceKind::Gamepad);
-    EXPECT_EQ(input.gamepad(), nullptr);  // a virtual pad is not hardware
+    InputDevice& pad = _input.VirtualDevice(DeviceKind::Gamepad);
+    EXPECT_EQ(_input.GetGamepad(), nullptr);  // a virtual pad is not hardware
     pad.QueueValue(stick, {0.0f, 0.6f}, InputSource::Virtual);
     pad.QueueValue(south, {1.0f, 0.0f}, InputSource::Virtual);
     Frame();

@@ -31,96 +31,96 @@ constexpr std::string_view Actions = R"json({"name": "Test", "maps": [{"name": "
 class InputActionTest : public InputFixture {
 protected:
     void SetUp() override {
-        set = Make(Actions);
-        pad = &static_cast<Gamepad&>(input.AddDevice(DeviceKind::Gamepad, "Pad"));
+        _set = Make(Actions);
+        _pad = &static_cast<Gamepad&>(_input.AddDevice(DeviceKind::Gamepad, "Pad"));
     }
-    InputAction& A(std::string_view name) { return *set->FindAction(name); }
-    std::unique_ptr<InputActionAsset> set;
-    Gamepad* pad = nullptr;
+    InputAction& A(std::string_view name) { return *_set->FindAction(name); }
+    std::unique_ptr<InputActionAsset> _set;
+    Gamepad* _pad = nullptr;
 };
 
 TEST_F(InputActionTest, ButtonStaysPerformedWhileAnyBoundControlIsHeld) {
-    rec.Watch(A("Fire"));
-    input.keyboard().Press(Key::Space);
+    _rec.Watch(A("Fire"));
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     EXPECT_TRUE(A("Fire").WasPressedThisFrame());
     EXPECT_TRUE(A("Fire").WasPerformedThisFrame());
-    pad->Press(GamepadButton::South);
+    _pad->Press(GamepadButton::South);
     Frame();
     EXPECT_FALSE(A("Fire").WasPressedThisFrame());
-    input.keyboard().Release(Key::Space);
+    _input.GetKeyboard().Release(Key::Space);
     Frame();
-    EXPECT_EQ(A("Fire").phase(), InputActionPhase::Performed);
+    EXPECT_EQ(A("Fire").Phase(), InputActionPhase::Performed);
     EXPECT_TRUE(A("Fire").IsPressed());
-    pad->Release(GamepadButton::South);
+    _pad->Release(GamepadButton::South);
     Frame();
     EXPECT_TRUE(A("Fire").WasReleasedThisFrame());
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
-    EXPECT_EQ(A("Fire").phase(), InputActionPhase::Waiting);
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
+    EXPECT_EQ(A("Fire").Phase(), InputActionPhase::Waiting);
     EXPECT_FALSE(A("Fire").IsPressed());
 }
 
 TEST_F(InputActionTest, PressAndReleaseWithinOneFrameStillRunsEveryPhase) {
-    rec.Watch(A("Fire"));
-    input.keyboard().Press(Key::Space);
-    input.keyboard().Release(Key::Space);
+    _rec.Watch(A("Fire"));
+    _input.GetKeyboard().Press(Key::Space);
+    _input.GetKeyboard().Release(Key::Space);
     Frame();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
-    EXPECT_TRUE(input.keyboard().WasPressedThisFrame(Key::Space));
-    EXPECT_TRUE(input.keyboard().WasReleasedThisFrame(Key::Space));
-    EXPECT_FALSE(input.keyboard().IsPressed(Key::Space));
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
+    EXPECT_TRUE(_input.GetKeyboard().WasPressedThisFrame(Key::Space));
+    EXPECT_TRUE(_input.GetKeyboard().WasReleasedThisFrame(Key::Space));
+    EXPECT_FALSE(_input.GetKeyboard().IsPressed(Key::Space));
 }
 
 TEST_F(InputActionTest, AnalogButtonPressesAtThePressPointAndReleasesBelowTheReleasePoint) {
-    rec.Watch(A("Throttle"));
+    _rec.Watch(A("Throttle"));
     struct Step {
         float trigger;
         bool pressed;
     };
     // Press point 0.5, release point 0.375: values in between keep whatever it was.
     for (Step s : {Step{0.3f, false}, Step{0.45f, false}, Step{0.6f, true}, Step{0.45f, true}, Step{0.3f, false}}) {
-        pad->SetTrigger(GamepadTrigger::Right, s.trigger);
+        _pad->SetTrigger(GamepadTrigger::Right, s.trigger);
         Frame();
         EXPECT_EQ(A("Throttle").IsPressed(), s.pressed) << s.trigger;
         EXPECT_EQ(A("Throttle").IsInProgress(), s.pressed) << s.trigger;
     }
-    EXPECT_EQ(rec.Take(),
+    EXPECT_EQ(_rec.Take(),
               (std::vector<std::string>{"Throttle:started(0.6)", "Throttle:performed(0.6)", "Throttle:canceled(0)"}));
 }
 
 TEST_F(InputActionTest, ValueActionIsPerformedOnEveryChangeAndCanceledAtZero) {
-    rec.Watch(A("Steer"));
+    _rec.Watch(A("Steer"));
     for (float x : {0.5f, 0.5f, -0.25f, 0.0f}) {
-        pad->SetStick(GamepadStick::Left, {x, 0.9f});  // y is not bound
+        _pad->SetStick(GamepadStick::Left, {x, 0.9f});  // y is not bound
         Frame();
     }
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Steer:started(-0.5)", "Steer:performed(-0.5)",
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Steer:started(-0.5)", "Steer:performed(-0.5)",
                                                      "Steer:performed(0.25)", "Steer:canceled(0)"}));
 }
 
 TEST_F(InputActionTest, PassThroughReportsEveryChangeWithoutStartOrCancel) {
-    rec.Watch(A("Look"));
-    input.mouse().AddDelta({3.0f, 4.0f});
+    _rec.Watch(A("Look"));
+    _input.GetMouse().AddDelta({3.0f, 4.0f});
     Frame();
     Frame();  // the delta returns to zero: also a change
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Look:performed(3,4)", "Look:performed(0,0)"}));
-    EXPECT_EQ(A("Look").phase(), InputActionPhase::Performed);
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Look:performed(3,4)", "Look:performed(0,0)"}));
+    EXPECT_EQ(A("Look").Phase(), InputActionPhase::Performed);
 }
 
 TEST_F(InputActionTest, CompositesCombinePartsAndActionProcessorsApplyLast) {
     // Walk: TwoAxis without normalising, then Scale(2) on the action.
-    input.keyboard().Press(Key::UpArrow);  // a second control on the "up" part
-    input.keyboard().Press(Key::D);
+    _input.GetKeyboard().Press(Key::UpArrow);  // a second control on the "up" part
+    _input.GetKeyboard().Press(Key::D);
     Frame();
     EXPECT_EQ(A("Walk").ReadValue<glm::vec2>(), glm::vec2(2.0f, 2.0f));
     // OneAxis: each side alone, then both sides cancel out.
-    input.keyboard().Press(Key::Q);
+    _input.GetKeyboard().Press(Key::Q);
     Frame();
     EXPECT_FLOAT_EQ(A("Lift").ReadValue<float>(), -1.0f);
-    input.keyboard().Press(Key::E);
+    _input.GetKeyboard().Press(Key::E);
     Frame();
     EXPECT_FLOAT_EQ(A("Lift").ReadValue<float>(), 0.0f);
-    EXPECT_EQ(A("Lift").phase(), InputActionPhase::Waiting);
+    EXPECT_EQ(A("Lift").Phase(), InputActionPhase::Waiting);
 }
 
 TEST_F(InputActionTest, InitialStateCheckDecidesWhetherAControlHeldAtEnableCounts) {
@@ -128,17 +128,17 @@ TEST_F(InputActionTest, InitialStateCheckDecidesWhetherAControlHeldAtEnableCount
     PhaseRecorder r;
     r.Watch(*later->FindAction("Raw"));   // value: checks the held stick at enable
     r.Watch(*later->FindAction("Fire"));  // button: ignores the held key until it changes
-    pad->SetStick(GamepadStick::Right, {0.0f, 1.0f});
-    input.keyboard().Press(Key::Space);
+    _pad->SetStick(GamepadStick::Right, {0.0f, 1.0f});
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     later->Enable();
     EXPECT_TRUE(r.lines.empty());  // the check runs in the next update, not inside Enable
     Frame();
     EXPECT_EQ(r.Take(), (std::vector<std::string>{"Raw:started(0,1)", "Raw:performed(0,1)"}));
-    input.keyboard().Release(Key::Space);
+    _input.GetKeyboard().Release(Key::Space);
     Frame();
     EXPECT_TRUE(r.lines.empty());
-    input.keyboard().Press(Key::Space);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     EXPECT_EQ(r.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)"}));
 }
@@ -154,64 +154,64 @@ TEST_F(InputActionTest, HandlersRunInSubscriptionOrderAndMayDisableTheAction) {
     fire.OnStarted.Add([&](const InputAction::CallbackContext&) { calls.push_back("third"); });
     fire.OnPerformed.Add([&](const InputAction::CallbackContext&) { calls.push_back("performed"); });
     fire.OnCanceled.Add([&](const InputAction::CallbackContext&) { calls.push_back("canceled"); });
-    input.keyboard().Press(Key::Space);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
     // The rest of the started handlers still run; performed never comes for a disabled action.
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second disables", "canceled", "third"}));
-    EXPECT_EQ(fire.phase(), InputActionPhase::Disabled);
+    EXPECT_EQ(fire.Phase(), InputActionPhase::Disabled);
     EXPECT_FALSE(fire.IsPressed());
 }
 
 TEST_F(InputActionTest, ContextCarriesControlDeviceAndTimes) {
-    rec.Watch(A("Fire"));
+    _rec.Watch(A("Fire"));
     Frame(1.0);
-    pad->Press(GamepadButton::South);
+    _pad->Press(GamepadButton::South);
     Frame(0.5);
-    pad->Release(GamepadButton::South);
+    _pad->Release(GamepadButton::South);
     Frame(0.25);
-    ASSERT_EQ(rec.contexts.size(), 3u);
-    const auto& performed = rec.contexts[1];
+    ASSERT_EQ(_rec.contexts.size(), 3u);
+    const auto& performed = _rec.contexts[1];
     EXPECT_EQ(performed.control.ToString(), "<Gamepad>/buttonSouth");
-    EXPECT_EQ(performed.device, pad);
+    EXPECT_EQ(performed.device, _pad);
     EXPECT_DOUBLE_EQ(performed.time, 1.5);
-    const auto& canceled = rec.contexts[2];
+    const auto& canceled = _rec.contexts[2];
     EXPECT_DOUBLE_EQ(canceled.startTime, 1.5);
-    EXPECT_DOUBLE_EQ(canceled.duration(), 0.25);
+    EXPECT_DOUBLE_EQ(canceled.Duration(), 0.25);
     EXPECT_FALSE(canceled.ReadValue<bool>());
 }
 
 TEST_F(InputActionTest, ReadValueOfTheWrongTypeIsReportedOnceAndStillAnswers) {
-    pad->SetStick(GamepadStick::Right, {3.0f, 4.0f});
+    _pad->SetStick(GamepadStick::Right, {3.0f, 4.0f});
     Frame();
     EXPECT_FLOAT_EQ(A("Raw").ReadValue<float>(), 5.0f);  // the length
     EXPECT_FLOAT_EQ(A("Raw").ReadValue<float>(), 5.0f);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains("ReadValue<float> on a vector2 action"));
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(_log.Contains("ReadValue<float> on a vector2 action"));
 }
 
 TEST_F(InputActionTest, UnpluggingAGamepadReleasesWhatItHeld) {
-    rec.Watch(A("Fire"));
-    pad->Press(GamepadButton::South);
+    _rec.Watch(A("Fire"));
+    _pad->Press(GamepadButton::South);
     Frame();
-    input.RemoveDevice(*pad);
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
-    EXPECT_EQ(input.gamepad(), nullptr);
+    _input.RemoveDevice(*_pad);
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)", "Fire:canceled(0)"}));
+    EXPECT_EQ(_input.GetGamepad(), nullptr);
     Frame();  // events still queued for the removed pad are dropped
 }
 
 TEST_F(InputActionTest, DisabledActionsIgnoreInputAndReenableCleanly) {
-    rec.Watch(A("Fire"));
-    set->Disable();
-    EXPECT_EQ(input.EnabledActionCount(), 0);
-    input.keyboard().Press(Key::Space);
+    _rec.Watch(A("Fire"));
+    _set->Disable();
+    EXPECT_EQ(_input.EnabledActionCount(), 0);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
-    EXPECT_TRUE(rec.lines.empty());
+    EXPECT_TRUE(_rec.lines.empty());
     EXPECT_FALSE(A("Fire").IsPressed());
-    set->Enable();
-    input.keyboard().Release(Key::Space);
-    input.keyboard().Press(Key::Space);
+    _set->Enable();
+    _input.GetKeyboard().Release(Key::Space);
+    _input.GetKeyboard().Press(Key::Space);
     Frame();
-    EXPECT_EQ(rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)"}));
+    EXPECT_EQ(_rec.Take(), (std::vector<std::string>{"Fire:started(1)", "Fire:performed(1)"}));
 }
 
 TEST(InputProcessorTest, ProcessorsShapeValues) {

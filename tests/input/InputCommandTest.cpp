@@ -13,18 +13,25 @@ class InputCommandTest : public InputFixture {};
 TEST_F(InputCommandTest, EveryAppliedChangeIsReportedAndFormatsBackToTheSameLine) {
     std::vector<std::string> recorded;
     std::vector<InputSource> sources;
-    input.OnEventApplied.Add([&](const InputEvent& e) {
+    _input.OnEventApplied.Add([&](const InputEvent& e) {
         recorded.push_back(InputSystem::FormatCommand(e));
         sources.push_back(e.source);
     });
     const std::vector<std::string> script = {
-        "down <Keyboard>/space",           "up <Keyboard>/space",          "set <Gamepad>/leftStick 0.25 -1",
-        "set <Gamepad>/rightTrigger 0.5",  "delta <Mouse>/delta 3.5 -2",   "delta <Mouse>/scroll/y -120",
-        "set <Mouse>/position 640 360",    "touch 3 down 10 20",           "touch 3 move 11.5 20",
-        "touch 3 up 12 21",                "down <Gamepad>/dpad/up",
+        "down <Keyboard>/space",
+        "up <Keyboard>/space",
+        "set <Gamepad>/leftStick 0.25 -1",
+        "set <Gamepad>/rightTrigger 0.5",
+        "delta <Mouse>/delta 3.5 -2",
+        "delta <Mouse>/scroll/y -120",
+        "set <Mouse>/position 640 360",
+        "touch 3 down 10 20",
+        "touch 3 move 11.5 20",
+        "touch 3 up 12 21",
+        "down <Gamepad>/dpad/up",
     };
     for (const std::string& line : script) Command(line);
-    input.keyboard().Press(Key::F);  // from code, not a script
+    _input.GetKeyboard().Press(Key::F);  // from code, not a script
     Frame();
     std::vector<std::string> expected = script;
     expected.push_back("down <Keyboard>/f");
@@ -33,17 +40,17 @@ TEST_F(InputCommandTest, EveryAppliedChangeIsReportedAndFormatsBackToTheSameLine
     EXPECT_EQ(sources.back(), InputSource::Code);
 
     // Replaying the recording gives the same device state.
-    EXPECT_EQ(input.gamepad()->leftStick(), glm::vec2(0.25f, -1.0f));
-    EXPECT_EQ(input.mouse().scroll(), glm::vec2(0.0f, -120.0f));
-    EXPECT_EQ(input.touchscreen().Slot(0).position, glm::vec2(12.0f, 21.0f));
+    EXPECT_EQ(_input.GetGamepad()->LeftStick(), glm::vec2(0.25f, -1.0f));
+    EXPECT_EQ(_input.GetMouse().Scroll(), glm::vec2(0.0f, -120.0f));
+    EXPECT_EQ(_input.GetTouchscreen().Slot(0).position, glm::vec2(12.0f, 21.0f));
 }
 
 TEST_F(InputCommandTest, ScriptedGamepadIsCreatedOnFirstUse) {
-    EXPECT_EQ(input.gamepad(), nullptr);
+    EXPECT_EQ(_input.GetGamepad(), nullptr);
     Command("down <Gamepad>/buttonSouth");
-    ASSERT_NE(input.gamepad(), nullptr);
+    ASSERT_NE(_input.GetGamepad(), nullptr);
     Frame();
-    EXPECT_TRUE(input.gamepad()->IsPressed(GamepadButton::South));
+    EXPECT_TRUE(_input.GetGamepad()->IsPressed(GamepadButton::South));
 }
 
 TEST_F(InputCommandTest, BadLinesAreRefusedWithAReason) {
@@ -69,25 +76,25 @@ TEST_F(InputCommandTest, BadLinesAreRefusedWithAReason) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(input.ApplyCommand(c.line, InputSource::Script, &error)) << c.line;
+        EXPECT_FALSE(_input.ApplyCommand(c.line, InputSource::Script, &error)) << c.line;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.line << " -> " << error;
     }
     Frame();  // nothing was queued
-    EXPECT_FALSE(input.keyboard().WasUpdatedThisFrame());
+    EXPECT_FALSE(_input.GetKeyboard().WasUpdatedThisFrame());
 }
 
 TEST_F(InputCommandTest, PathCallsRefuseTheWrongShape) {
     std::string error;
-    EXPECT_FALSE(input.Press("<Mouse>/delta", InputSource::Code, &error));
-    EXPECT_FALSE(input.AddDelta("<Keyboard>/a", {1, 0}, InputSource::Code, &error));
+    EXPECT_FALSE(_input.Press("<Mouse>/delta", InputSource::Code, &error));
+    EXPECT_FALSE(_input.AddDelta("<Keyboard>/a", {1, 0}, InputSource::Code, &error));
     EXPECT_NE(error.find("not a delta control"), std::string::npos);
-    EXPECT_FALSE(input.SetValue("<Nothing>/a", {1, 0}, InputSource::Code, &error));
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
-    EXPECT_TRUE(input.Press("<Keyboard>/a"));
-    EXPECT_TRUE(input.AddDelta("<Mouse>/scroll/down", {120, 0}));
+    EXPECT_FALSE(_input.SetValue("<Nothing>/a", {1, 0}, InputSource::Code, &error));
+    EXPECT_EQ(_log.Count(LogLevel::Error), 3);
+    EXPECT_TRUE(_input.Press("<Keyboard>/a"));
+    EXPECT_TRUE(_input.AddDelta("<Mouse>/scroll/down", {120, 0}));
     Frame();
-    EXPECT_TRUE(input.keyboard().IsPressed(Key::A));
-    EXPECT_EQ(input.mouse().scroll(), glm::vec2(0.0f, -120.0f));
+    EXPECT_TRUE(_input.GetKeyboard().IsPressed(Key::A));
+    EXPECT_EQ(_input.GetMouse().Scroll(), glm::vec2(0.0f, -120.0f));
 }
 
 }  // namespace

@@ -24,21 +24,21 @@ protected:
 };
 
 TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
-    InputSystem* input = world->Get<InputSystem>();
+    InputSystem* input = _world->Get<InputSystem>();
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(InputSystem::Current(), input);
-    const auto steps = world->CurrentLoop().StepNames(LoopPhase::Input);
+    const auto steps = _world->CurrentLoop().StepNames(LoopPhase::Input);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "InputUpdate"), steps.end());
 
     InputActionAsset controls(Description());  // attaches to the current World's system
-    EXPECT_EQ(controls.system(), input);
+    EXPECT_EQ(controls.System(), input);
     controls.Enable();
     auto* reader = GameObject::Create("Reader")->AddComponent<JumpReader>();
     reader->jump = controls.FindAction("Jump");
     Step();
-    input->keyboard().Press(Key::Space);
+    input->GetKeyboard().Press(Key::Space);
     Step();
-    input->keyboard().Release(Key::Space);
+    input->GetKeyboard().Release(Key::Space);
     Step();
     EXPECT_EQ(reader->seen, (std::vector<bool>{false, true, false}));
 }
@@ -49,13 +49,13 @@ TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
     int clicks = 0, canceled = 0;
     controls.FindAction("Click")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++clicks; });
     controls.FindAction("Click")->OnCanceled.Add([&](const InputAction::CallbackContext&) { ++canceled; });
-    InputSystem& input = *world->Get<InputSystem>();
-    input.mouse().Press(MouseButton::Left);
+    InputSystem& input = *_world->Get<InputSystem>();
+    input.GetMouse().Press(MouseButton::Left);
     Step(6);  // 0.1 s at 60 frames a second
-    input.mouse().Release(MouseButton::Left);
+    input.GetMouse().Release(MouseButton::Left);
     Step();
     EXPECT_EQ(clicks, 1);
-    input.mouse().Press(MouseButton::Left);
+    input.GetMouse().Press(MouseButton::Left);
     Step(20);
     EXPECT_EQ(canceled, 1);
 }
@@ -63,17 +63,17 @@ TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
 TEST_F(InputSystemWorldTest, AProcessWideSetResumesInTheNextWorld) {
     auto controls = std::make_unique<InputActionAsset>(Description());
     controls->Enable();
-    world.reset();  // its input system goes, the set stays enabled without one
-    EXPECT_EQ(controls->system(), nullptr);
-    EXPECT_TRUE(controls->FindAction("Jump")->enabled());
+    _world.reset();  // its input system goes, the set stays enabled without one
+    EXPECT_EQ(controls->System(), nullptr);
+    EXPECT_TRUE(controls->FindAction("Jump")->Enabled());
 
-    world = std::make_unique<World>(Options());
-    InputSystem* input = world->Get<InputSystem>();
-    EXPECT_EQ(controls->system(), input);
+    _world = std::make_unique<World>(Options());
+    InputSystem* input = _world->Get<InputSystem>();
+    EXPECT_EQ(controls->System(), input);
     const int enabled = input->EnabledActionCount();  // other process-wide sets may be here too
     int jumps = 0;
     controls->FindAction("Jump")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++jumps; });
-    input->keyboard().Press(Key::Space);
+    input->GetKeyboard().Press(Key::Space);
     Step();
     EXPECT_EQ(jumps, 1);
     controls.reset();

@@ -31,10 +31,10 @@ public:
 
 private:
     void Note(const Engine::InputAction::CallbackContext& c) {
-        const char* phase = c.started() ? "started" : c.performed() ? "performed" : "canceled";
-        if (c.action->controlType() == Engine::InputControlType::Vector2)
-            lines.push_back(fmt::format("{}:{}({},{})", c.action->name(), phase, c.value.x, c.value.y));
-        else lines.push_back(fmt::format("{}:{}({})", c.action->name(), phase, c.value.x));
+        const char* phase = c.Started() ? "started" : c.Performed() ? "performed" : "canceled";
+        if (c.action->ControlType() == Engine::InputControlType::Vector2)
+            lines.push_back(fmt::format("{}:{}({},{})", c.action->Name(), phase, c.value.x, c.value.y));
+        else lines.push_back(fmt::format("{}:{}({})", c.action->Name(), phase, c.value.x));
         contexts.push_back(c);
     }
 };
@@ -48,24 +48,24 @@ protected:
         std::vector<std::string> errors;
         auto desc = Engine::InputActionDescription::Parse(json, "test", &errors);
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-        auto asset = std::make_unique<Engine::InputActionAsset>(desc, &input);
+        auto asset = std::make_unique<Engine::InputActionAsset>(desc, &_input);
         if (enable) asset->Enable();
         return asset;
     }
     // One input update, `seconds` after the last one.
     void Frame(double seconds = Dt) {
-        now += seconds;
-        input.Update(now);
+        _now += seconds;
+        _input.Update(_now);
     }
     void Command(std::string_view line) {
         std::string error;
-        EXPECT_TRUE(input.ApplyCommand(line, Engine::InputSource::Script, &error)) << error;
+        EXPECT_TRUE(_input.ApplyCommand(line, Engine::InputSource::Script, &error)) << error;
     }
 
-    Engine::LogCapture log;
-    Engine::InputSystem input;
-    double now = 0;
-    PhaseRecorder rec;
+    Engine::LogCapture _log;
+    Engine::InputSystem _input;
+    double _now = 0;
+    PhaseRecorder _rec;
 };
 
 }  // namespace Testing

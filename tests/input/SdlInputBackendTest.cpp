@@ -11,50 +11,50 @@ namespace {
 
 class SdlInputBackendTest : public InputFixture {
 protected:
-    SdlInputBackend backend{input};
+    SdlInputBackend _backend{_input};
 };
 
 TEST_F(SdlInputBackendTest, KeysByPhysicalPositionIgnoringRepeats) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = SDL_SCANCODE_W;
-    EXPECT_TRUE(backend.HandleEvent(e));
+    EXPECT_TRUE(_backend.HandleEvent(e));
     e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-    backend.HandleEvent(e);
+    _backend.HandleEvent(e);
     e.key.repeat = 1;
     e.key.keysym.scancode = SDL_SCANCODE_0;
-    backend.HandleEvent(e);  // a repeat is no new press
+    _backend.HandleEvent(e);  // a repeat is no new press
     Frame();
-    EXPECT_TRUE(input.keyboard().IsPressed(Key::W));
-    EXPECT_TRUE(input.keyboard().IsPressed(Key::LeftCtrl));
-    EXPECT_FALSE(input.keyboard().IsPressed(Key::Digit0));
+    EXPECT_TRUE(_input.GetKeyboard().IsPressed(Key::W));
+    EXPECT_TRUE(_input.GetKeyboard().IsPressed(Key::LeftCtrl));
+    EXPECT_FALSE(_input.GetKeyboard().IsPressed(Key::Digit0));
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.scancode = SDL_SCANCODE_W;
-    backend.HandleEvent(up);
+    _backend.HandleEvent(up);
     Frame();
-    EXPECT_FALSE(input.keyboard().IsPressed(Key::W));
+    EXPECT_FALSE(_input.GetKeyboard().IsPressed(Key::W));
 }
 
 TEST_F(SdlInputBackendTest, WheelNotchesAndMouseButtons) {
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.preciseY = -1.0f;
-    backend.HandleEvent(wheel);
+    _backend.HandleEvent(wheel);
     wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;  // "natural" scrolling reports the other way
     wheel.wheel.preciseY = 0.5f;
-    backend.HandleEvent(wheel);
+    _backend.HandleEvent(wheel);
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
     button.button.button = SDL_BUTTON_RIGHT;
-    backend.HandleEvent(button);
+    _backend.HandleEvent(button);
     button.button.which = SDL_TOUCH_MOUSEID;  // touch already arrives as fingers
     button.button.button = SDL_BUTTON_LEFT;
-    backend.HandleEvent(button);
+    _backend.HandleEvent(button);
     Frame();
-    EXPECT_EQ(input.mouse().scroll(), glm::vec2(0.0f, -1.5f * Mouse::ScrollUnitsPerNotch));
-    EXPECT_TRUE(input.mouse().IsPressed(MouseButton::Right));
-    EXPECT_FALSE(input.mouse().IsPressed(MouseButton::Left));
+    EXPECT_EQ(_input.GetMouse().Scroll(), glm::vec2(0.0f, -1.5f * Mouse::ScrollUnitsPerNotch));
+    EXPECT_TRUE(_input.GetMouse().IsPressed(MouseButton::Right));
+    EXPECT_FALSE(_input.GetMouse().IsPressed(MouseButton::Left));
 }
 
 TEST_F(SdlInputBackendTest, FingersGetStableTouchIdsAndOtherEventsAreNotInput) {
@@ -63,23 +63,23 @@ TEST_F(SdlInputBackendTest, FingersGetStableTouchIdsAndOtherEventsAreNotInput) {
     f.tfinger.fingerId = 123456789012345LL;
     f.tfinger.x = 10;
     f.tfinger.y = 20;
-    backend.HandleEvent(f);
+    _backend.HandleEvent(f);
     f.type = SDL_FINGERMOTION;
     f.tfinger.x = 12;
-    backend.HandleEvent(f);
+    _backend.HandleEvent(f);
     Frame();
-    ASSERT_EQ(input.touchscreen().Touches().size(), 1u);
-    EXPECT_EQ(input.touchscreen().Touches()[0].phase, TouchPhase::Began);
+    ASSERT_EQ(_input.GetTouchscreen().Touches().size(), 1u);
+    EXPECT_EQ(_input.GetTouchscreen().Touches()[0].phase, TouchPhase::Began);
     f.type = SDL_FINGERUP;
-    backend.HandleEvent(f);
+    _backend.HandleEvent(f);
     f.type = SDL_FINGERMOTION;  // a stray motion after the lift is dropped
-    backend.HandleEvent(f);
+    _backend.HandleEvent(f);
     Frame();
-    EXPECT_EQ(input.touchscreen().Touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(_input.GetTouchscreen().Touches()[0].phase, TouchPhase::Ended);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_FALSE(backend.HandleEvent(quit));
+    EXPECT_FALSE(_backend.HandleEvent(quit));
 }
 
 }  // namespace

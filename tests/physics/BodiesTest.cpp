@@ -17,21 +17,21 @@ TEST_F(PhysicsBodies, GravityAndKinematicSwitches) {
     held->SetIsKinematic(true);
     Rigidbody* falling = DynamicBox("Falling", {10, 10, 0});
     Steps(50);  // one second
-    EXPECT_FLOAT_EQ(floating->position().y, 10.0f);
-    EXPECT_FLOAT_EQ(held->position().y, 10.0f);
-    EXPECT_NEAR(falling->position().y, 10.0f - 0.5f * 9.81f, 0.15f);
-    EXPECT_NEAR(falling->transform()->position().y, falling->position().y, 1e-5f) << "the Transform follows";
+    EXPECT_FLOAT_EQ(floating->Position().y, 10.0f);
+    EXPECT_FLOAT_EQ(held->Position().y, 10.0f);
+    EXPECT_NEAR(falling->Position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_NEAR(falling->GetTransform()->Position().y, falling->Position().y, 1e-5f) << "the Transform follows";
 
     floating->SetUseGravity(true);
     held->SetIsKinematic(false);
     Steps(50);
-    EXPECT_NEAR(floating->position().y, 10.0f - 0.5f * 9.81f, 0.15f);
-    EXPECT_NEAR(held->position().y, 10.0f - 0.5f * 9.81f, 0.15f) << "starts from rest when released";
+    EXPECT_NEAR(floating->Position().y, 10.0f - 0.5f * 9.81f, 0.15f);
+    EXPECT_NEAR(held->Position().y, 10.0f - 0.5f * 9.81f, 0.15f) << "starts from rest when released";
 
     Physics::SetGravity({0, 0, 0});
-    const glm::vec3 v = falling->velocity();
+    const glm::vec3 v = falling->Velocity();
     Steps(10);
-    EXPECT_NEAR(falling->velocity().y, v.y, 1e-3f) << "no gravity, no drag: velocity holds";
+    EXPECT_NEAR(falling->Velocity().y, v.y, 1e-3f) << "no gravity, no drag: velocity holds";
 }
 
 TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
@@ -54,9 +54,9 @@ TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
         Steps(1);
         rb->AddForce({10, 0, 0}, c.mode);
         Steps(1);
-        EXPECT_NEAR(rb->velocity().x, c.expectedDeltaV, 1e-4f) << "mode " << int(c.mode);
+        EXPECT_NEAR(rb->Velocity().x, c.expectedDeltaV, 1e-4f) << "mode " << int(c.mode);
         Steps(1);
-        EXPECT_NEAR(rb->velocity().x, c.expectedDeltaV, 1e-4f) << "forces last one step, impulses stay";
+        EXPECT_NEAR(rb->Velocity().x, c.expectedDeltaV, 1e-4f) << "forces last one step, impulses stay";
     }
 }
 
@@ -66,10 +66,10 @@ TEST_F(PhysicsBodies, ImpulseAtAPointSpinsAndGetPointVelocityReadsTheSpin) {
     rb->SetAngularDrag(0);
     Steps(1);
     rb->AddForceAtPosition({0, 0, 1}, {0.5f, 0, 0}, ForceMode::Impulse);
-    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
-    EXPECT_LT(rb->angularVelocity().y, -0.1f) << "pushing +Z at +X turns it about -Y";
-    const glm::vec3 w = rb->angularVelocity();
-    const glm::vec3 expected = rb->velocity() + glm::cross(w, glm::vec3(0, 0, 2));
+    EXPECT_NEAR(rb->Velocity().z, 1.0f, 1e-4f);
+    EXPECT_LT(rb->AngularVelocity().y, -0.1f) << "pushing +Z at +X turns it about -Y";
+    const glm::vec3 w = rb->AngularVelocity();
+    const glm::vec3 expected = rb->Velocity() + glm::cross(w, glm::vec3(0, 0, 2));
     const glm::vec3 got = rb->GetPointVelocity({0, 0, 2});
     EXPECT_NEAR(got.x, expected.x, 1e-4f);
     EXPECT_NEAR(got.z, expected.z, 1e-4f);
@@ -77,7 +77,7 @@ TEST_F(PhysicsBodies, ImpulseAtAPointSpinsAndGetPointVelocityReadsTheSpin) {
     rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
     rb->SetAngularVelocity({0, 0, 0});
     rb->AddTorque({5, 5, 5}, ForceMode::Impulse);
-    EXPECT_FLOAT_EQ(glm::length(rb->angularVelocity()), 0.0f) << "frozen rotation ignores torque";
+    EXPECT_FLOAT_EQ(glm::length(rb->AngularVelocity()), 0.0f) << "frozen rotation ignores torque";
 }
 
 TEST_F(PhysicsBodies, MovePositionCarriesAKinematicBodyThatPushesAndTeleportsADynamicOne) {
@@ -87,16 +87,16 @@ TEST_F(PhysicsBodies, MovePositionCarriesAKinematicBodyThatPushesAndTeleportsADy
     Rigidbody* crate = DynamicBox("Crate", {1.05f, 0, 0});
     Steps(1);
     pusher->MovePosition({0.5f, 0, 0});
-    EXPECT_FLOAT_EQ(pusher->position().x, 0.0f) << "it travels during the next step";
+    EXPECT_FLOAT_EQ(pusher->Position().x, 0.0f) << "it travels during the next step";
     Steps(1);
-    EXPECT_NEAR(pusher->position().x, 0.5f, 1e-5f);
-    EXPECT_NEAR(pusher->transform()->position().x, 0.5f, 1e-5f);
-    EXPECT_GT(crate->velocity().x, 1.0f) << "pushed out of the way";
+    EXPECT_NEAR(pusher->Position().x, 0.5f, 1e-5f);
+    EXPECT_NEAR(pusher->GetTransform()->Position().x, 0.5f, 1e-5f);
+    EXPECT_GT(crate->Velocity().x, 1.0f) << "pushed out of the way";
 
     Rigidbody* free = DynamicBox("Free", {10, 0, 0});
     free->MovePosition({12, 0, 0});
-    EXPECT_FLOAT_EQ(free->position().x, 12.0f);
-    EXPECT_FLOAT_EQ(free->transform()->position().x, 12.0f);
+    EXPECT_FLOAT_EQ(free->Position().x, 12.0f);
+    EXPECT_FLOAT_EQ(free->GetTransform()->Position().x, 12.0f);
 }
 
 TEST_F(PhysicsBodies, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
@@ -104,19 +104,19 @@ TEST_F(PhysicsBodies, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
     Rigidbody* rb = DynamicBox("Box", {0, 0, 0});
     rb->SetVelocity({1, 0, 0});
     Steps(1);
-    rb->transform()->SetPosition({0, 50, 0});
+    rb->GetTransform()->SetPosition({0, 50, 0});
     Steps(1);
-    EXPECT_NEAR(rb->position().y, 50.0f, 1e-4f);
-    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb->Position().y, 50.0f, 1e-4f);
+    EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-4f);
 
     // A parent moved by an animation takes its kinematic child body along.
     GameObject* arm = Object("Arm", {0, 0, 10});
     Rigidbody* hand = DynamicBox("Hand", {0, 1, 10});
-    hand->transform()->SetParent(arm->transform());
+    hand->GetTransform()->SetParent(arm->GetTransform());
     hand->SetIsKinematic(true);
-    arm->transform()->SetPosition({5, 0, 10});
+    arm->GetTransform()->SetPosition({5, 0, 10});
     Steps(1);
-    EXPECT_NEAR(hand->position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(hand->Position().x, 5.0f, 1e-4f);
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({5, 1, 0}, {0, 0, 1}, hit));
 }
@@ -134,47 +134,47 @@ TEST_F(PhysicsBodies, CapsuleHeightAndCentreChangeAtRunTime) {
     capsule->SetCenter({0, 0.6f, 0});
     EXPECT_FALSE(Physics::Raycast({-5, 1.8f, 0}, {1, 0, 0}));
     EXPECT_TRUE(Physics::Raycast({-5, 1.0f, 0}, {1, 0, 0}));
-    EXPECT_NEAR(capsule->bounds().max().y, 1.2f, 0.01f);
+    EXPECT_NEAR(capsule->GetBounds().Max().y, 1.2f, 0.01f);
     Steps(1);
-    EXPECT_NEAR(capsule->bounds().max().y, 1.2f, 0.01f);
+    EXPECT_NEAR(capsule->GetBounds().Max().y, 1.2f, 0.01f);
 }
 
 TEST_F(PhysicsBodies, ChildCollidersFormOneBodyAndLeaveItWhenSwitchedOff) {
     Ground();
     GameObject* root = Object("Table", {0, 3, 0});
-    GameObject* top = Object("Top", {0, 3, 0}, 0, root->transform());
+    GameObject* top = Object("Top", {0, 3, 0}, 0, root->GetTransform());
     top->AddComponent<BoxCollider>()->SetSize({3, 0.2f, 3});
-    GameObject* leg = Object("Leg", {1.4f, 2.4f, 0}, 0, root->transform());
+    GameObject* leg = Object("Leg", {1.4f, 2.4f, 0}, 0, root->GetTransform());
     leg->AddComponent<BoxCollider>()->SetSize({0.2f, 1.0f, 0.2f});
     auto* rb = root->AddComponent<Rigidbody>();
-    EXPECT_GT(rb->worldCenterOfMass().x, 0.0f) << "the leg pulls the centre of mass its way";
-    EXPECT_EQ(top->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    EXPECT_GT(rb->WorldCenterOfMass().x, 0.0f) << "the leg pulls the centre of mass its way";
+    EXPECT_EQ(top->GetComponent<BoxCollider>()->AttachedRigidbody(), rb);
     Steps(100);
     // One leg on one side: the table lands on it and tips over, all in one piece.
-    EXPECT_NEAR(glm::distance(leg->transform()->position(), top->transform()->position()), std::hypot(1.4f, 0.6f),
+    EXPECT_NEAR(glm::distance(leg->GetTransform()->Position(), top->GetTransform()->Position()), std::hypot(1.4f, 0.6f),
                 1e-3f);
-    EXPECT_GT(std::abs(Math::Angle(root->transform()->rotation(), glm::quat(1, 0, 0, 0))), 10.0f);
+    EXPECT_GT(std::abs(Math::Angle(root->GetTransform()->Rotation(), glm::quat(1, 0, 0, 0))), 10.0f);
 
     leg->SetActive(false);
-    const glm::vec3 legAt = leg->transform()->position();
+    const glm::vec3 legAt = leg->GetTransform()->Position();
     EXPECT_FALSE(Physics::CheckSphere(legAt, 0.05f)) << "the leg left the shape";
-    EXPECT_NEAR(glm::distance(rb->worldCenterOfMass(), top->transform()->position()), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(rb->WorldCenterOfMass(), top->GetTransform()->Position()), 0.0f, 1e-3f);
 
     rb->SetEnabled(false);
-    EXPECT_EQ(top->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr) << "without the body it is static";
+    EXPECT_EQ(top->GetComponent<BoxCollider>()->AttachedRigidbody(), nullptr) << "without the body it is static";
 }
 
 TEST_F(PhysicsBodies, ChildBodiesOfARagdollAreWrittenBackInTheirHierarchy) {
     Ground();
     Rigidbody* hips = DynamicBox("Hips", {0, 3, 0});
     Rigidbody* thigh = DynamicBox("Thigh", {0, 1.5f, 0});
-    thigh->transform()->SetParent(hips->transform());
+    thigh->GetTransform()->SetParent(hips->GetTransform());
     hips->SetVelocity({0, 0, 2});
     Steps(120);
     // Each bone lands where its own body is, however its parent moved.
-    EXPECT_NEAR(hips->transform()->position().y, hips->position().y, 1e-4f);
-    EXPECT_NEAR(thigh->transform()->position().y, thigh->position().y, 1e-4f);
-    EXPECT_NEAR(thigh->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(hips->GetTransform()->Position().y, hips->Position().y, 1e-4f);
+    EXPECT_NEAR(thigh->GetTransform()->Position().y, thigh->Position().y, 1e-4f);
+    EXPECT_NEAR(thigh->Position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsBodies, DragRemovesTheStatedFractionOfVelocity) {
@@ -184,7 +184,7 @@ TEST_F(PhysicsBodies, DragRemovesTheStatedFractionOfVelocity) {
     rb->SetVelocity({10, 0, 0});
     Steps(50);
     // v' = v / (1 + drag dt) per step.
-    EXPECT_NEAR(rb->velocity().x, 10.0f * std::pow(1.0f / (1.0f + 1.0f * Tick), 50.0f), 0.05f);
+    EXPECT_NEAR(rb->Velocity().x, 10.0f * std::pow(1.0f / (1.0f + 1.0f * Tick), 50.0f), 0.05f);
 }
 
 TEST_F(PhysicsBodies, FastSmallBodiesDoNotTunnelThroughThinWalls) {
@@ -196,8 +196,8 @@ TEST_F(PhysicsBodies, FastSmallBodiesDoNotTunnelThroughThinWalls) {
     grenade->SetVelocity({0, 0, 120});
     ghost->SetVelocity({0, 0, 120});
     Steps(10);
-    EXPECT_LT(grenade->position().z, 5.0f) << "continuous sweeps stop it at the wall";
-    EXPECT_GT(ghost->position().z, 5.0f) << "without them it passes (the test would catch a broken sweep)";
+    EXPECT_LT(grenade->Position().z, 5.0f) << "continuous sweeps stop it at the wall";
+    EXPECT_GT(ghost->Position().z, 5.0f) << "without them it passes (the test would catch a broken sweep)";
 }
 
 TEST_F(PhysicsBodies, SpeedsAreCapped) {
@@ -206,11 +206,11 @@ TEST_F(PhysicsBodies, SpeedsAreCapped) {
     rb->SetMaxLinearVelocity(30.0f);
     rb->SetVelocity({100, 0, 0});
     rb->SetAngularVelocity({0, 500, 0});
-    EXPECT_NEAR(glm::length(rb->velocity()), 30.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(rb->angularVelocity()), rb->maxAngularVelocity(), 1e-3f);
+    EXPECT_NEAR(glm::length(rb->Velocity()), 30.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(rb->AngularVelocity()), rb->MaxAngularVelocity(), 1e-3f);
     for (int i = 0; i < 20; ++i) rb->AddForce({0, 0, 50}, ForceMode::Force);  // 1000 N on 1 kg for a step
     Steps(1);
-    EXPECT_LE(glm::length(rb->velocity()), 30.0f + 1e-3f) << "what forces add during a step is capped after it";
+    EXPECT_LE(glm::length(rb->Velocity()), 30.0f + 1e-3f) << "what forces add during a step is capped after it";
 }
 
 TEST_F(PhysicsBodies, InterpolationShowsThePoseBetweenSteps) {
@@ -219,12 +219,12 @@ TEST_F(PhysicsBodies, InterpolationShowsThePoseBetweenSteps) {
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetVelocity({1, 0, 0});
     Steps(2);
-    const float body = rb->position().x;
-    world->Step(Tick * 0.5f);  // half a step: no physics step this frame
-    EXPECT_NEAR(rb->transform()->position().x, body - 0.5f * Tick, 1e-4f);
-    EXPECT_FLOAT_EQ(rb->position().x, body) << "the body itself stays at the last step";
-    world->Step(Tick * 0.5f);
-    EXPECT_NEAR(rb->position().x, body + Tick, 1e-4f);
+    const float body = rb->Position().x;
+    _world->Step(Tick * 0.5f);  // half a step: no physics step this frame
+    EXPECT_NEAR(rb->GetTransform()->Position().x, body - 0.5f * Tick, 1e-4f);
+    EXPECT_FLOAT_EQ(rb->Position().x, body) << "the body itself stays at the last step";
+    _world->Step(Tick * 0.5f);
+    EXPECT_NEAR(rb->Position().x, body + Tick, 1e-4f);
 }
 
 TEST_F(PhysicsBodies, SleepingBodiesWakeWhenPushed) {
@@ -235,7 +235,7 @@ TEST_F(PhysicsBodies, SleepingBodiesWakeWhenPushed) {
     rb->AddForce({0, 5, 0}, ForceMode::VelocityChange);
     EXPECT_FALSE(rb->IsSleeping());
     Steps(5);
-    EXPECT_GT(rb->position().y, 0.6f);
+    EXPECT_GT(rb->Position().y, 0.6f);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(PhysicsContacts, LandingReportsImpulseVelocityAndContactsToBothSides) {
     GameObject* ground = Ground();
     auto* groundProbe = ground->AddComponent<ContactProbe>();
     Rigidbody* box = DynamicBox("Box", {0, 3, 0}, glm::vec3(1), 4.0f);
-    auto* probe = box->gameObject()->AddComponent<ContactProbe>();
+    auto* probe = box->GetGameObject()->AddComponent<ContactProbe>();
     Steps(100);
 
     ASSERT_EQ(probe->collisions.size(), 1u) << "one landing, no repeats while it rests";
@@ -52,7 +52,7 @@ TEST_F(PhysicsContacts, LandingReportsImpulseVelocityAndContactsToBothSides) {
 
     const Collision& g = groundProbe->collisions[0];
     EXPECT_EQ(g.rigidbody, box);
-    EXPECT_EQ(g.gameObject, box->gameObject());
+    EXPECT_EQ(g.gameObject, box->GetGameObject());
     EXPECT_FLOAT_EQ(g.impulse.y, -c.impulse.y);
     EXPECT_FLOAT_EQ(g.relativeVelocity.y, -c.relativeVelocity.y);
     EXPECT_NEAR(g.GetContact(0).normal.y, -1.0f, 1e-3f);
@@ -62,11 +62,11 @@ TEST_F(PhysicsContacts, AnImpulseExactlyAtTheThresholdDoesNothingAndJustAboveCou
     // The same drop twice gives the same impulse to the last bit, so a threshold set to it (and to
     // the float just below it) tells ">" from ">=".
     auto drop = [&](float minImpulse) {
-        world.reset();
-        world = std::make_unique<World>(Options());
+        _world.reset();
+        _world = std::make_unique<World>(Options());
         Ground();
         Rigidbody* box = DynamicBox("Box", {0, 2, 0}, glm::vec3(1), 20.0f);
-        auto* t = box->gameObject()->AddComponent<ImpulseThreshold>();
+        auto* t = box->GetGameObject()->AddComponent<ImpulseThreshold>();
         t->minImpulse = minImpulse;
         Steps(60);
         return std::pair{t->hits, t->lastImpulse};
@@ -81,7 +81,7 @@ TEST_F(PhysicsContacts, ABodyWalkingThroughATriggerEntersAndLeavesOnce) {
     GameObject* zone = TriggerBox("Zone", {0, 1, 0}, {2, 2, 2});
     auto* zoneProbe = zone->AddComponent<ContactProbe>();
     GameObject* walker = Object("Walker", {-5, 1, 0}, Layer::Player);
-    GameObject* feet = Object("Feet", {-5, 0.5f, 0}, Layer::Player, walker->transform());
+    GameObject* feet = Object("Feet", {-5, 0.5f, 0}, Layer::Player, walker->GetTransform());
     feet->AddComponent<SphereCollider>()->SetRadius(0.3f);
     auto* rb = walker->AddComponent<Rigidbody>();
     rb->SetIsKinematic(true);
@@ -89,7 +89,7 @@ TEST_F(PhysicsContacts, ABodyWalkingThroughATriggerEntersAndLeavesOnce) {
     auto* feetProbe = feet->AddComponent<ContactProbe>();
 
     for (int i = 0; i < 100; ++i) {
-        rb->MovePosition(rb->position() + glm::vec3(0.1f, 0, 0));
+        rb->MovePosition(rb->Position() + glm::vec3(0.1f, 0, 0));
         Steps(1);
     }
     EXPECT_EQ(zoneProbe->enters, std::vector<std::string>{"Feet"}) << "the entering shape, not its body";
@@ -122,7 +122,7 @@ TEST_F(PhysicsContacts, SwitchingATriggerOffOrDestroyingItsObjectSendsNoExit) {
     EXPECT_TRUE(probe->exits.empty()) << "deactivating the object";
     EXPECT_EQ(probe->enters.size(), 3u);
 
-    Destroy(body->gameObject());
+    Destroy(body->GetGameObject());
     Steps(3);
     EXPECT_TRUE(probe->exits.empty()) << "destroying what was inside";
 }
@@ -132,7 +132,7 @@ TEST_F(PhysicsContacts, AKinematicBodyHearsADynamicOneRunIntoIt) {
     Rigidbody* bump = DynamicBox("Bump", {0, 1, 0}, {1, 2, 1});
     bump->SetIsKinematic(true);
     bump->SetUseGravity(false);
-    auto* probe = bump->gameObject()->AddComponent<ContactProbe>();
+    auto* probe = bump->GetGameObject()->AddComponent<ContactProbe>();
     Rigidbody* player = DynamicSphere("Player", {-3, 1, 0}, 0.4f, 70.0f);
     player->SetUseGravity(false);
     player->SetVelocity({5, 0, 0});
@@ -140,7 +140,7 @@ TEST_F(PhysicsContacts, AKinematicBodyHearsADynamicOneRunIntoIt) {
     ASSERT_EQ(probe->collisions.size(), 1u);
     EXPECT_EQ(probe->collisions[0].rigidbody, player);
     EXPECT_NEAR(probe->collisions[0].relativeVelocity.x, 5.0f, 0.2f);
-    EXPECT_FLOAT_EQ(bump->position().x, 0.0f) << "the kinematic body is not pushed";
+    EXPECT_FLOAT_EQ(bump->Position().x, 0.0f) << "the kinematic body is not pushed";
 }
 
 TEST_F(PhysicsContacts, ABodyAsleepInsideATriggerStaysInside) {
@@ -168,11 +168,11 @@ TEST_F(PhysicsContacts, TriggerEventsNeedABodyOnOneSide) {
 TEST_F(PhysicsContacts, ACompoundBodyReportsThePartThatTouched) {
     Ground();
     GameObject* root = Object("Bench", {0, 2, 0});
-    GameObject* seat = Object("Seat", {0, 2, 0}, 0, root->transform());
+    GameObject* seat = Object("Seat", {0, 2, 0}, 0, root->GetTransform());
     seat->AddComponent<BoxCollider>()->SetSize({2, 0.2f, 1});
-    GameObject* left = Object("LeftLeg", {-0.9f, 1.4f, 0}, 0, root->transform());
+    GameObject* left = Object("LeftLeg", {-0.9f, 1.4f, 0}, 0, root->GetTransform());
     left->AddComponent<BoxCollider>()->SetSize({0.2f, 1.0f, 1.0f});
-    GameObject* right = Object("RightLeg", {0.9f, 1.4f, 0}, 0, root->transform());
+    GameObject* right = Object("RightLeg", {0.9f, 1.4f, 0}, 0, root->GetTransform());
     right->AddComponent<BoxCollider>()->SetSize({0.2f, 1.0f, 1.0f});
     root->AddComponent<Rigidbody>();
     auto* rootProbe = root->AddComponent<ContactProbe>();
@@ -192,7 +192,7 @@ TEST_F(PhysicsContacts, ACompoundBodyReportsThePartThatTouched) {
 TEST_F(PhysicsContacts, RestingContactDoesNotReEnterWhenTheBodyWakesUp) {
     Ground();
     Rigidbody* box = DynamicBox("Box", {0, 0.6f, 0});
-    auto* probe = box->gameObject()->AddComponent<ContactProbe>();
+    auto* probe = box->GetGameObject()->AddComponent<ContactProbe>();
     Steps(200);
     ASSERT_TRUE(box->IsSleeping());
     ASSERT_EQ(probe->collisions.size(), 1u);
@@ -211,14 +211,14 @@ TEST_F(PhysicsContacts, TheLayerMatrixAndExcludedLayersFilterContacts) {
     Rigidbody* rock = DynamicBox("Rock", {3, 2, 0}, glm::vec3(0.5f), 1, 0);
     StaticBox("Floor", {3, 0, 0}, {2, 1, 2}, player);
     Steps(60);
-    EXPECT_LT(limb->position().y, -1.0f) << "the puppet's limbs pass through the player capsule";
-    EXPECT_NEAR(rock->position().y, 0.75f, 0.05f);
+    EXPECT_LT(limb->Position().y, -1.0f) << "the puppet's limbs pass through the player capsule";
+    EXPECT_NEAR(rock->Position().y, 0.75f, 0.05f);
 
     Physics::IgnoreLayerCollision(0, player);
     rock->SetPosition({3, 2, 0});
     Steps(60);
     Physics::IgnoreLayerCollision(0, player, false);
-    EXPECT_LT(rock->position().y, -1.0f) << "switched off at run time";
+    EXPECT_LT(rock->Position().y, -1.0f) << "switched off at run time";
 
     // A mine that reacts to one layer only.
     GameObject* mine = TriggerBox("Mine", {10, 0.5f, 0}, glm::vec3(1));
@@ -240,10 +240,10 @@ TEST_F(PhysicsContacts, MaterialsCombineByTheHigherRankedMode) {
     float highest = 0;
     for (int i = 0; i < 60; ++i) {
         Steps(1);
-        if (i > 40) highest = std::max(highest, ball->position().y);
+        if (i > 40) highest = std::max(highest, ball->Position().y);
     }
     EXPECT_GT(highest, 2.0f) << "maximum of 1 and 0 keeps the bounce";
-    EXPECT_LT(dull->position().y, 0.6f);
+    EXPECT_LT(dull->Position().y, 0.6f);
 
     // Zero friction, combined by minimum, lets a box slide on a default floor.
     auto ice = std::make_shared<PhysicMaterial>(0.0f, 0.0f, 0.0f, PhysicMaterialCombine::Minimum,
@@ -255,8 +255,8 @@ TEST_F(PhysicsContacts, MaterialsCombineByTheHigherRankedMode) {
     skate->SetVelocity({3, 0, 0});
     brick->SetVelocity({3, 0, 0});
     Steps(50);
-    EXPECT_NEAR(skate->velocity().x, 3.0f, 0.1f);
-    EXPECT_LT(brick->velocity().x, 0.5f);
+    EXPECT_NEAR(skate->Velocity().x, 3.0f, 0.1f);
+    EXPECT_LT(brick->Velocity().x, 0.5f);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ TEST_F(PhysicsContent, TheProjectNamesTheLayersTheGameRefersTo) {
     EXPECT_TRUE(CollisionMatrix::Collides(Layer::Player, Layers::NameToLayer("Ground")));
     EXPECT_EQ(LayerMask::GetMask({"Default", "Water"}).value, (1u << 0) | (1u << 4));
     EXPECT_EQ(LayerMask::GetMask({"NoSuchLayer"}).value, 0u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "layer \"NoSuchLayer\" does not exist"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "layer \"NoSuchLayer\" does not exist"));
 }
 
 TEST_F(PhysicsContent, BodiesShapesMaterialsAndMasksLoadFromJson) {
-    world->Assets().Add("physics/ice.json", std::make_shared<PhysicMaterial>(0.0f, 0.0f, 0.0f,
-                                                                             PhysicMaterialCombine::Minimum));
+    _world->Assets().Add("physics/ice.json",
+                         std::make_shared<PhysicMaterial>(0.0f, 0.0f, 0.0f, PhysicMaterialCombine::Minimum));
     std::string error;
     GameObject* go = Build(R"({"name": "Crate", "layer": "Prop", "position": [0, 3, 0], "components": [
         {"type": "BoxCollider", "_size": [1, 2, 1], "_material": {"asset": "physics/ice.json"}},
@@ -51,10 +51,10 @@ TEST_F(PhysicsContent, BodiesShapesMaterialsAndMasksLoadFromJson) {
                            error);
     ASSERT_NE(go, nullptr) << error;
     auto* rb = go->GetComponent<Rigidbody>();
-    EXPECT_FLOAT_EQ(rb->mass(), 2.5f);
-    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
-    EXPECT_EQ(rb->interpolation(), RigidbodyInterpolation::Interpolate);
-    EXPECT_EQ(go->GetComponent<BoxCollider>()->EffectiveMaterial().dynamicFriction(), 0.0f);
+    EXPECT_FLOAT_EQ(rb->Mass(), 2.5f);
+    EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
+    EXPECT_EQ(rb->Interpolation(), RigidbodyInterpolation::Interpolate);
+    EXPECT_EQ(go->GetComponent<BoxCollider>()->EffectiveMaterial().DynamicFriction(), 0.0f);
     EXPECT_EQ(go->GetComponent<MaskHolder>()->mask.value, LayerMask::GetMask({"Ground", "Player"}).value);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
@@ -70,17 +70,18 @@ TEST_F(PhysicsContent, ContentErrorsNameTheLayerOrFlag) {
     std::string error;
     EXPECT_EQ(Build(R"({"name": "A", "components": [{"type": "MaskHolder", "_mask": ["Grund"]}]})", error), nullptr);
     EXPECT_NE(error.find("layer \"Grund\" does not exist"), std::string::npos) << error;
-    EXPECT_EQ(Build(R"({"name": "B", "components": [{"type": "Rigidbody", "_constraints": ["FreezeSideways"]}]})", error),
-              nullptr);
+    EXPECT_EQ(
+        Build(R"({"name": "B", "components": [{"type": "Rigidbody", "_constraints": ["FreezeSideways"]}]})", error),
+        nullptr);
     EXPECT_NE(error.find("\"FreezeSideways\" is not a constraint"), std::string::npos) << error;
     EXPECT_EQ(Build(R"({"name": "C", "components": [{"type": "MaskHolder", "_mask": [40]}]})", error), nullptr);
     EXPECT_NE(error.find("outside 0..31"), std::string::npos) << error;
     // A mass the setter would refuse still loads, and the body falls back at build time.
-    GameObject* d = Build(R"({"name": "D", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "_mass": 0}]})",
-                          error);
+    GameObject* d =
+        Build(R"({"name": "D", "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "_mass": 0}]})", error);
     ASSERT_NE(d, nullptr) << error;
     Steps(1);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Rigidbody on 'D': mass 0 must be a positive number; using 1"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Rigidbody on 'D': mass 0 must be a positive number; using 1"));
 }
 
 TEST_F(PhysicsContent, DebugDrawListsShapesAndContacts) {

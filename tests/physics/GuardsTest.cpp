@@ -25,16 +25,16 @@ TEST_F(PhysicsGuards, NonFiniteOrAbsurdInputFromCodeIsRefusedAndNamed) {
     rb->SetPosition({NaN, 0, 0});
     rb->AddForceAtPosition({1, 0, 0}, {Inf, 0, 0});
     Steps(2);
-    EXPECT_EQ(log.Count(LogLevel::Error), 6);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Rigidbody on 'Crate': AddForce got (nan, 0, 0)"));
-    EXPECT_FLOAT_EQ(glm::length(rb->position()), 0.0f);
-    EXPECT_FLOAT_EQ(glm::length(rb->velocity()), 0.0f);
-    EXPECT_FALSE(rb->isFrozenByGuard());
+    EXPECT_EQ(_log.Count(LogLevel::Error), 6);
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Rigidbody on 'Crate': AddForce got (nan, 0, 0)"));
+    EXPECT_FLOAT_EQ(glm::length(rb->Position()), 0.0f);
+    EXPECT_FLOAT_EQ(glm::length(rb->Velocity()), 0.0f);
+    EXPECT_FALSE(rb->IsFrozenByGuard());
 
-    rb->transform()->SetPosition({NaN, 1, 1});
+    rb->GetTransform()->SetPosition({NaN, 1, 1});
     Steps(1);
-    EXPECT_TRUE(Math::IsFinite(rb->transform()->position())) << "the Transform is put back where the body is";
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "its Transform was given a non-finite pose"));
+    EXPECT_TRUE(Math::IsFinite(rb->GetTransform()->Position())) << "the Transform is put back where the body is";
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "its Transform was given a non-finite pose"));
 }
 
 TEST_F(PhysicsGuards, ABodyThatTurnsNonFiniteIsFrozenWhereItWasLastValid) {
@@ -42,23 +42,24 @@ TEST_F(PhysicsGuards, ABodyThatTurnsNonFiniteIsFrozenWhereItWasLastValid) {
     Rigidbody* bad = DynamicBox("Bad", {0, 3, 0});
     Rigidbody* other = DynamicBox("Other", {4, 3, 0});
     Steps(5);
-    const float y = bad->position().y;
+    const float y = bad->Position().y;
     // Stand-in for a fault inside the engine (code cannot hand it such a value).
     detail::Access::State(*bad)->body->setLinearVelocity(btVector3(NaN, 0, 0));
     Steps(5);
-    EXPECT_TRUE(bad->isFrozenByGuard());
-    EXPECT_NEAR(bad->position().x, 0.0f, 1e-4f);
-    EXPECT_NEAR(bad->position().y, y, 1e-4f) << "held at the pose of the last good step";
-    EXPECT_TRUE(Math::IsFinite(bad->transform()->position()));
-    EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Physics: body 'Bad' reached a non-finite position or velocity; frozen at (0.00, "));
+    EXPECT_TRUE(bad->IsFrozenByGuard());
+    EXPECT_NEAR(bad->Position().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(bad->Position().y, y, 1e-4f) << "held at the pose of the last good step";
+    EXPECT_TRUE(Math::IsFinite(bad->GetTransform()->Position()));
+    EXPECT_EQ(_log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(_log.Contains(LogLevel::Error,
+                              "Physics: body 'Bad' reached a non-finite position or velocity; frozen at (0.00, "));
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit) && hit.rigidbody == bad) << "frozen, not vanished";
     // It is an obstacle now, not a source of NaNs: what lands on it stays finite.
     other->SetPosition({0, 6, 0});
     Steps(60);
-    EXPECT_TRUE(Math::IsFinite(other->position()));
-    EXPECT_NEAR(other->position().y, y + 1.0f, 0.05f);
+    EXPECT_TRUE(Math::IsFinite(other->Position()));
+    EXPECT_NEAR(other->Position().y, y + 1.0f, 0.05f);
 }
 
 TEST_F(PhysicsGuards, KillHeightAndWorldBoundsFreezeAndReportOnce) {
@@ -67,24 +68,24 @@ TEST_F(PhysicsGuards, KillHeightAndWorldBoundsFreezeAndReportOnce) {
     Rigidbody* rocket = DynamicBox("Rocket", {10, 0, 0});
     rocket->SetUseGravity(false);
     rocket->SetMaxLinearVelocity(1e6f);
-    physics->SetWorldBounds(100.0f);
+    _physics->SetWorldBounds(100.0f);
     rocket->SetVelocity({0, 0, 2000});
     Steps(150);
-    EXPECT_TRUE(faller->isFrozenByGuard());
-    EXPECT_GT(faller->position().y, -20.5f);
-    EXPECT_TRUE(rocket->isFrozenByGuard());
-    EXPECT_LE(rocket->position().z, 100.0f);
-    EXPECT_EQ(log.Count(LogLevel::Error), 2);
-    EXPECT_TRUE(log.Contains("Physics: body 'Faller' fell below the kill height"));
-    EXPECT_TRUE(log.Contains("Physics: body 'Rocket' left the world bounds"));
+    EXPECT_TRUE(faller->IsFrozenByGuard());
+    EXPECT_GT(faller->Position().y, -20.5f);
+    EXPECT_TRUE(rocket->IsFrozenByGuard());
+    EXPECT_LE(rocket->Position().z, 100.0f);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(_log.Contains("Physics: body 'Faller' fell below the kill height"));
+    EXPECT_TRUE(_log.Contains("Physics: body 'Rocket' left the world bounds"));
 
     // Placing it again releases it; falling again reports again.
     faller->SetPosition({0, 0, 0});
     Steps(1);
-    EXPECT_FALSE(faller->isFrozenByGuard());
-    EXPECT_LT(faller->velocity().y, 0.0f) << "dynamic again";
+    EXPECT_FALSE(faller->IsFrozenByGuard());
+    EXPECT_LT(faller->Velocity().y, 0.0f) << "dynamic again";
     Steps(150);
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 3);
 }
 
 TEST_F(PhysicsGuards, BadSizesAndMassGetAnErrorNamingTheObjectAndASafeDefault) {
@@ -100,13 +101,16 @@ TEST_F(PhysicsGuards, BadSizesAndMassGetAnErrorNamingTheObjectAndASafeDefault) {
     heavy->SetMass(-3.0f);
     Steps(1);
 
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "BoxCollider on 'Level/Crate': size (0, 1, 1) must be positive on every axis; using (1, 1, 1)"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "SphereCollider on 'Ball': radius -2 must be positive; using 0.5"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "CapsuleCollider on 'Pill': height nan must be positive; using 2"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "MeshCollider on 'Rock': index 7 at position 2 is outside the 3 vertices"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Rigidbody on 'Heavy': mass -3 must be a positive number; keeping 1"));
-    EXPECT_EQ(log.Count(LogLevel::Error), 5) << "each reported once";
-    EXPECT_FLOAT_EQ(heavy->mass(), 1.0f);
+    EXPECT_TRUE(
+        _log.Contains(LogLevel::Error,
+                      "BoxCollider on 'Level/Crate': size (0, 1, 1) must be positive on every axis; using (1, 1, 1)"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "SphereCollider on 'Ball': radius -2 must be positive; using 0.5"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "CapsuleCollider on 'Pill': height nan must be positive; using 2"));
+    EXPECT_TRUE(
+        _log.Contains(LogLevel::Error, "MeshCollider on 'Rock': index 7 at position 2 is outside the 3 vertices"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Rigidbody on 'Heavy': mass -3 must be a positive number; keeping 1"));
+    EXPECT_EQ(_log.Count(LogLevel::Error), 5) << "each reported once";
+    EXPECT_FLOAT_EQ(heavy->Mass(), 1.0f);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
@@ -116,7 +120,7 @@ TEST_F(PhysicsGuards, BadSizesAndMassGetAnErrorNamingTheObjectAndASafeDefault) {
     EXPECT_FALSE(Physics::Raycast({15.2f, 5, 0.2f}, {0, -1, 0})) << "the broken mesh is left out";
 
     Steps(10);
-    EXPECT_EQ(log.Count(LogLevel::Error), 5) << "no repeats while nothing changes";
+    EXPECT_EQ(_log.Count(LogLevel::Error), 5) << "no repeats while nothing changes";
 }
 
 }  // namespace

@@ -11,11 +11,11 @@ class PhysicsJoints : public PhysicsFixture {
 protected:
     // A kinematic upper limb with a dynamic lower limb hanging from its bottom.
     ConfigurableJoint* Limb(float swing) {
-        upper = DynamicBox("Upper", {0, 3, 0}, {0.2f, 1, 0.2f});
-        upper->SetIsKinematic(true);
-        lower = DynamicBox("Lower", {0, 2, 0}, {0.2f, 1, 0.2f});
-        auto* joint = lower->gameObject()->AddComponent<ConfigurableJoint>();
-        joint->SetConnectedBody(upper);
+        _upper = DynamicBox("Upper", {0, 3, 0}, {0.2f, 1, 0.2f});
+        _upper->SetIsKinematic(true);
+        _lower = DynamicBox("Lower", {0, 2, 0}, {0.2f, 1, 0.2f});
+        auto* joint = _lower->GetGameObject()->AddComponent<ConfigurableJoint>();
+        joint->SetConnectedBody(_upper);
         joint->SetAnchor({0, 0.5f, 0});
         joint->SetAxis({0, 1, 0});
         joint->SetSecondaryAxis({1, 0, 0});
@@ -23,31 +23,31 @@ protected:
         joint->SetTwistLimits(-10, 10);
         return joint;
     }
-    float Bend() const { return Math::Angle(lower->transform()->up(), upper->transform()->up()); }
+    float Bend() const { return Math::Angle(_lower->GetTransform()->Up(), _upper->GetTransform()->Up()); }
 
-    Rigidbody* upper = nullptr;
-    Rigidbody* lower = nullptr;
+    Rigidbody* _upper = nullptr;
+    Rigidbody* _lower = nullptr;
 };
 
 TEST_F(PhysicsJoints, AWorldJointHoldsItsAnchorInPlace) {
     Rigidbody* bob = DynamicBox("Bob", {0, 2, 0}, glm::vec3(0.2f));
-    auto* joint = bob->gameObject()->AddComponent<ConfigurableJoint>();
+    auto* joint = bob->GetGameObject()->AddComponent<ConfigurableJoint>();
     joint->SetAnchor({0, 1, 0});
     joint->SetSwingLimits(180, 180);
     joint->SetTwistLimits(-180, 180);
     Steps(1);
-    EXPECT_TRUE(joint->isConnected());
+    EXPECT_TRUE(joint->IsConnected());
     bob->SetVelocity({3, 0, 0});
     Steps(100);
-    EXPECT_NEAR(glm::distance(bob->position(), glm::vec3(0, 3, 0)), 1.0f, 0.02f);
-    EXPECT_GT(std::abs(bob->position().x), 0.05f) << "it swings";
+    EXPECT_NEAR(glm::distance(bob->Position(), glm::vec3(0, 3, 0)), 1.0f, 0.02f);
+    EXPECT_GT(std::abs(bob->Position().x), 0.05f) << "it swings";
 }
 
 TEST_F(PhysicsJoints, SwingLimitsStopTheLimb) {
     Physics::SetGravity({0, 0, 0});
     Limb(30);
     Steps(1);
-    lower->AddForceAtPosition({4, 0, 0}, {0, 1.5f, 0}, ForceMode::VelocityChange);
+    _lower->AddForceAtPosition({4, 0, 0}, {0, 1.5f, 0}, ForceMode::VelocityChange);
     float most = 0;
     for (int i = 0; i < 100; ++i) {
         Steps(1);
@@ -55,7 +55,7 @@ TEST_F(PhysicsJoints, SwingLimitsStopTheLimb) {
     }
     EXPECT_GT(most, 20.0f);
     EXPECT_LT(most, 34.0f);
-    EXPECT_NEAR(glm::distance(lower->transform()->TransformPoint({0, 0.5f, 0}), glm::vec3(0, 2.5f, 0)), 0.0f, 0.02f)
+    EXPECT_NEAR(glm::distance(_lower->GetTransform()->TransformPoint({0, 0.5f, 0}), glm::vec3(0, 2.5f, 0)), 0.0f, 0.02f)
         << "the anchor stays on the upper limb";
 }
 
@@ -81,15 +81,15 @@ TEST_F(PhysicsJoints, TheRestPoseSurvivesABodySwitchingKinematicAndBack) {
     Steps(150);
     ASSERT_NEAR(Bend(), 50.0f, 3.0f);
     // Frozen bent (as a ragdoll limb is while animated), released again, told to hold its rest.
-    lower->SetIsKinematic(true);
+    _lower->SetIsKinematic(true);
     Steps(2);
-    lower->SetIsKinematic(false);
+    _lower->SetIsKinematic(false);
     joint->SetTargetRotation(glm::quat(1, 0, 0, 0));
     Steps(150);
     EXPECT_LT(Bend(), 3.0f) << "the rest pose is the one the joint was made in, not the bent one";
     // The same for a world joint: its anchor stays where it was made.
     Rigidbody* bob = DynamicBox("Bob", {5, 2, 0}, glm::vec3(0.2f));
-    auto* hook = bob->gameObject()->AddComponent<ConfigurableJoint>();
+    auto* hook = bob->GetGameObject()->AddComponent<ConfigurableJoint>();
     hook->SetAnchor({0, 1, 0});
     hook->SetSwingLimits(180, 180);
     hook->SetTwistLimits(-180, 180);
@@ -99,21 +99,21 @@ TEST_F(PhysicsJoints, TheRestPoseSurvivesABodySwitchingKinematicAndBack) {
     bob->SetIsKinematic(true);
     bob->SetIsKinematic(false);
     Steps(40);
-    EXPECT_NEAR(glm::distance(bob->position(), glm::vec3(5, 3, 0)), 1.0f, 0.03f);
+    EXPECT_NEAR(glm::distance(bob->Position(), glm::vec3(5, 3, 0)), 1.0f, 0.03f);
 }
 
 TEST_F(PhysicsJoints, AJointWaitsWhileItsConnectedBodyIsSwitchedOff) {
     ConfigurableJoint* joint = Limb(30);
     Steps(1);
-    ASSERT_TRUE(joint->isConnected());
-    upper->gameObject()->SetActive(false);
-    EXPECT_FALSE(joint->isConnected());
-    upper->gameObject()->SetActive(true);
-    EXPECT_TRUE(joint->isConnected());
+    ASSERT_TRUE(joint->IsConnected());
+    _upper->GetGameObject()->SetActive(false);
+    EXPECT_FALSE(joint->IsConnected());
+    _upper->GetGameObject()->SetActive(true);
+    EXPECT_TRUE(joint->IsConnected());
 
     Object("Loose", {5, 0, 0})->AddComponent<ConfigurableJoint>();
     Steps(1);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "ConfigurableJoint on 'Loose' needs a Rigidbody on the same object"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "ConfigurableJoint on 'Loose' needs a Rigidbody on the same object"));
 }
 
 }  // namespace

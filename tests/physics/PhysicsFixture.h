@@ -20,8 +20,8 @@ namespace Testing {
 // and full copies of collisions.
 class ContactProbe : public Engine::Component {
 public:
-    void OnTriggerEnter(Engine::Collider& other) override { enters.push_back(other.gameObject()->name()); }
-    void OnTriggerExit(Engine::Collider& other) override { exits.push_back(other.gameObject()->name()); }
+    void OnTriggerEnter(Engine::Collider& other) override { enters.push_back(other.GetGameObject()->Name()); }
+    void OnTriggerExit(Engine::Collider& other) override { exits.push_back(other.GetGameObject()->Name()); }
     void OnCollisionEnter(const Engine::Collision& c) override { collisions.push_back(c); }
 
     std::vector<std::string> enters, exits;
@@ -40,18 +40,18 @@ protected:
 
     void SetUp() override {
         TestWorld::SetUp();
-        physics = world->Get<Engine::PhysicsWorld>();
-        ASSERT_NE(physics, nullptr);
+        _physics = _world->Get<Engine::PhysicsWorld>();
+        ASSERT_NE(_physics, nullptr);
     }
 
     // Frames of exactly one physics step each.
-    void Steps(int n) { world->StepFrames(n, Tick); }
+    void Steps(int n) { _world->StepFrames(n, Tick); }
 
     static Engine::GameObject* Object(const std::string& name, const glm::vec3& position, int layer = 0,
                                       Engine::Transform* parent = nullptr) {
         Engine::GameObject* go = Engine::GameObject::Create(name, parent);
         go->SetLayer(layer);
-        go->transform()->SetPosition(position);
+        go->GetTransform()->SetPosition(position);
         return go;
     }
 
@@ -89,7 +89,7 @@ protected:
         return go;
     }
 
-    Engine::PhysicsWorld* physics = nullptr;
+    Engine::PhysicsWorld* _physics = nullptr;
 };
 
 }  // namespace Testing

@@ -19,15 +19,15 @@ TEST_F(PhysicsQueries, RaycastReportsClosestHitWithPointNormalAndBody) {
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit length
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Crate");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Crate");
     EXPECT_EQ(hit.rigidbody, crate);
-    EXPECT_EQ(hit.transform, crate->transform());
+    EXPECT_EQ(hit.transform, crate->GetTransform());
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 
     ASSERT_TRUE(Physics::Raycast({0, 0, 20}, {0, 0, -1}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Wall");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Wall");
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 
@@ -44,15 +44,15 @@ TEST_F(PhysicsQueries, RaycastHonoursLayerMask) {
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::Of(0)));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Far");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Far");
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Near");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Near");
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Water"})));
 
     // The default mask leaves out "Ignore Raycast".
     StaticBox("Ignored", {0, 0, 1.5f}, glm::vec3(1), Layer::IgnoreRaycast);
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Near");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Near");
 }
 
 TEST_F(PhysicsQueries, TriggerHandlingFollowsTheRuleOrTheGlobalDefault) {
@@ -74,7 +74,8 @@ TEST_F(PhysicsQueries, TriggerHandlingFollowsTheRuleOrTheGlobalDefault) {
         Physics::SetQueriesHitTriggers(c.global);
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, AllLayers, c.rule));
-        EXPECT_EQ(hit.collider->gameObject()->name(), c.expected) << "global " << c.global << " rule " << int(c.rule);
+        EXPECT_EQ(hit.collider->GetGameObject()->Name(), c.expected)
+            << "global " << c.global << " rule " << int(c.rule);
 
         Collider* found[4];
         const int n = Physics::OverlapSphereNonAlloc({0, 0, 3}, 0.2f, found, AllLayers, c.rule);
@@ -92,7 +93,7 @@ TEST_F(PhysicsQueries, RaycastNonAllocFillsAtMostTheBufferWithOneHitPerCollider)
         const RaycastHit& h = hits[static_cast<size_t>(i)];
         EXPECT_TRUE(seen.insert(h.collider).second) << "a collider appears once";
         // Each entry is that box's own front face, wherever the engine listed it.
-        EXPECT_NEAR(h.distance, h.collider->transform()->position().z - 0.5f, 1e-3f);
+        EXPECT_NEAR(h.distance, h.collider->GetTransform()->Position().z - 0.5f, 1e-3f);
     }
 
     std::array<RaycastHit, 32> all;
@@ -104,8 +105,9 @@ TEST_F(PhysicsQueries, RaycastNonAllocFillsAtMostTheBufferWithOneHitPerCollider)
 TEST_F(PhysicsQueries, MeshColliderCrossedTwiceGivesItsNearestHit) {
     // A closed tetrahedron-ish prism: the ray passes through two of its faces.
     GameObject* go = Object("Rock", {0, 0, 5});
-    go->AddComponent<MeshCollider>()->SetMesh({{-1, -1, -1}, {1, -1, -1}, {0, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {0, 1, 1}},
-                                             {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5});
+    go->AddComponent<MeshCollider>()->SetMesh(
+        {{-1, -1, -1}, {1, -1, -1}, {0, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {0, 1, 1}},
+        {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5});
     std::array<RaycastHit, 4> hits;
     ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, hits), 1);
     EXPECT_NEAR(hits[0].distance, 4.0f, 1e-3f);
@@ -121,9 +123,9 @@ TEST_F(PhysicsQueries, RaysAndCastsIgnoreShapesContainingTheirOrigin) {
     StaticBox("Ahead", {0, 0, 5}, glm::vec3(1));
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Ahead");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ahead");
     ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Ahead");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ahead");
     EXPECT_NEAR(hit.distance, 4.25f, 0.02f);
 }
 
@@ -143,7 +145,8 @@ TEST_F(PhysicsQueries, SphereCastFindsWhereTheSphereFirstTouches) {
 }
 
 TEST_F(PhysicsQueries, OverlapSphereCountsShapesTouchingItUpToTheBuffer) {
-    for (int i = 0; i < 20; ++i) StaticBox("Box" + std::to_string(i), {static_cast<float>(i) * 0.3f - 3.0f, 0, 0}, glm::vec3(0.2f));
+    for (int i = 0; i < 20; ++i)
+        StaticBox("Box" + std::to_string(i), {static_cast<float>(i) * 0.3f - 3.0f, 0, 0}, glm::vec3(0.2f));
     std::array<Collider*, 16> buffer{};
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 10.0f, buffer), 16);
     std::array<Collider*, 50> big{};
@@ -172,10 +175,10 @@ TEST_F(PhysicsQueries, OverlapTestsEachKindOfShapeExactly) {
         bool touches;
     };
     const Case cases[] = {
-        {{1.4f, 0, 0}, 0.5f, true},   {{1.6f, 0, 0}, 0.5f, false},  // sphere
-        {{5, 1.4f, 0}, 0.5f, true},   {{5, 2.1f, 0}, 0.5f, false},  // capsule cap (top at 1.5)
-        {{5.9f, 0.9f, 0}, 0.5f, true}, {{6.1f, 0, 0}, 0.5f, false},  // capsule side
-        {{10, 0.3f, 0}, 0.4f, true},  {{10, 0.5f, 0}, 0.4f, false},  // mesh surface
+        {{1.4f, 0, 0}, 0.5f, true},    {{1.6f, 0, 0}, 0.5f, false},   // sphere
+        {{5, 1.4f, 0}, 0.5f, true},    {{5, 2.1f, 0}, 0.5f, false},   // capsule cap (top at 1.5)
+        {{5.9f, 0.9f, 0}, 0.5f, true}, {{6.1f, 0, 0}, 0.5f, false},   // capsule side
+        {{10, 0.3f, 0}, 0.4f, true},   {{10, 0.5f, 0}, 0.4f, false},  // mesh surface
     };
     std::array<Collider*, 4> out{};
     for (const Case& k : cases)
@@ -188,20 +191,20 @@ TEST_F(PhysicsQueries, CompoundBodyReportsTheChildColliderHit) {
     root->AddComponent<BoxCollider>()->SetSize({2, 0.5f, 2});
     auto* rb = root->AddComponent<Rigidbody>();
     rb->SetUseGravity(false);
-    GameObject* mast = Object("Mast", {0, 2, 0}, 0, root->transform());
+    GameObject* mast = Object("Mast", {0, 2, 0}, 0, root->GetTransform());
     mast->AddComponent<CapsuleCollider>()->SetHeight(3.0f);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Mast");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Mast");
     EXPECT_EQ(hit.rigidbody, rb);
-    EXPECT_EQ(hit.transform, root->transform());
+    EXPECT_EQ(hit.transform, root->GetTransform());
     ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Cart");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Cart");
 
     Collider* found[4];
     ASSERT_EQ(Physics::OverlapSphereNonAlloc({0, 2, 0}, 0.1f, found), 1);
-    EXPECT_EQ(found[0]->gameObject()->name(), "Mast");
+    EXPECT_EQ(found[0]->GetGameObject()->Name(), "Mast");
 
     // A child on a layer the query leaves out is skipped even though its body is listed.
     mast->SetLayer(Layers::NameToLayer("Prop"));
@@ -222,12 +225,12 @@ TEST_F(PhysicsQueries, NewCollidersAreSeenAtOnceAndHandMovedOnesAfterTheStep) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5}, glm::vec3(1));
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "created this frame, already queryable";
 
-    wall->transform()->SetPosition({0, 10, 5});
+    wall->GetTransform()->SetPosition({0, 10, 5});
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "a Transform moved by hand waits for the step";
     Physics::SyncTransforms();
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 
-    wall->transform()->SetPosition({0, 0, 5});
+    wall->GetTransform()->SetPosition({0, 0, 5});
     Steps(1);
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 
@@ -236,7 +239,7 @@ TEST_F(PhysicsQueries, NewCollidersAreSeenAtOnceAndHandMovedOnesAfterTheStep) {
 
     wall->SetActive(true);
     Physics::SetAutoSyncTransforms(true);
-    wall->transform()->SetPosition({0, 10, 5});
+    wall->GetTransform()->SetPosition({0, 10, 5});
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "with auto sync every query sees hand-moved Transforms";
 }
 

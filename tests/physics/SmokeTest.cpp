@@ -13,10 +13,10 @@ TEST_F(PhysicsSmoke, BoxFallsAndRestsOnGround) {
     Ground();
     Rigidbody* box = DynamicBox("Box", {0, 5, 0});
     Steps(200);
-    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.05f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
-    EXPECT_EQ(hit.collider->gameObject()->name(), "Box");
+    EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Box");
     EXPECT_NEAR(hit.distance, 9.0f, 0.05f);
 }
 
@@ -27,19 +27,19 @@ public:
 };
 
 TEST_F(PhysicsSmoke, StepsRunAfterTheScriptsFixedUpdateAndInterpolationOpensTheFrame) {
-    const std::vector<std::string> fixed = world->CurrentLoop().StepNames(LoopPhase::FixedUpdate);
+    const std::vector<std::string> fixed = _world->CurrentLoop().StepNames(LoopPhase::FixedUpdate);
     auto at = [&](std::string_view name) { return std::find(fixed.begin(), fixed.end(), name) - fixed.begin(); };
     EXPECT_LT(at(LoopStep::FixedRoutines), at(PhysicsStepName::Sync));
     EXPECT_LT(at(LoopStep::FixedUpdate), at(PhysicsStepName::Sync));
     EXPECT_LT(at(PhysicsStepName::Sync), at(PhysicsStepName::Simulate));
     EXPECT_LT(at(PhysicsStepName::Simulate), at(PhysicsStepName::Events));
-    EXPECT_EQ(world->CurrentLoop().StepNames(LoopPhase::Update).front(), PhysicsStepName::Interpolate);
+    EXPECT_EQ(_world->CurrentLoop().StepNames(LoopPhase::Update).front(), PhysicsStepName::Interpolate);
 
     Physics::SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0});
-    rb->gameObject()->AddComponent<Pusher>();
+    rb->GetGameObject()->AddComponent<Pusher>();
     Steps(1);
-    EXPECT_NEAR(rb->velocity().z, 50.0f * Tick, 1e-4f) << "the force given in this step's fixed update";
+    EXPECT_NEAR(rb->Velocity().z, 50.0f * Tick, 1e-4f) << "the force given in this step's fixed update";
 }
 
 }  // namespace

@@ -11,39 +11,39 @@ class OrbitCamera : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        cam = GameObject::Create("Cam")->AddComponent<CameraController>();
-        cam->lockCursor = false;
-        cam->SetAngles(0, 10);
+        _cam = GameObject::Create("Cam")->AddComponent<CameraController>();
+        _cam->lockCursor = false;
+        _cam->SetAngles(0, 10);
     }
     void TearDown() override {
-        input().SetValue("<Gamepad>/rightStick", {0, 0});
+        Input().SetValue("<Gamepad>/rightStick", {0, 0});
         TestWorld::TearDown();
     }
-    InputSystem& input() { return *world->Get<InputSystem>(); }
+    InputSystem& Input() { return *_world->Get<InputSystem>(); }
 
-    CameraController* cam = nullptr;
+    CameraController* _cam = nullptr;
 };
 
 }  // namespace
 
 TEST_F(OrbitCamera, TheRightStickOrbitsAtItsSpeedAndRestsInsideTheDeadZone) {
-    input().SetValue("<Gamepad>/rightStick", {1, 0});
+    Input().SetValue("<Gamepad>/rightStick", {1, 0});
     for (int i = 0; i < 60; ++i) {
         Step();  // enabled on its own, the camera reads its input every frame
     }
-    EXPECT_NEAR(cam->x(), cam->gamepadLookSpeed, cam->gamepadLookSpeed * 0.05f) << "one second at full stick";
+    EXPECT_NEAR(_cam->X(), _cam->gamepadLookSpeed, _cam->gamepadLookSpeed * 0.05f) << "one second at full stick";
 
-    input().SetValue("<Gamepad>/rightStick", {0, 1});  // up looks up: the pitch falls to its limit
+    Input().SetValue("<Gamepad>/rightStick", {0, 1});  // up looks up: the pitch falls to its limit
     for (int i = 0; i < 120; ++i) {
         Step();
     }
-    EXPECT_FLOAT_EQ(cam->y(), cam->yMinLimit);
+    EXPECT_FLOAT_EQ(_cam->Y(), _cam->yMinLimit);
 
-    input().SetValue("<Gamepad>/rightStick", {0.1f, 0.1f});  // a worn stick's drift
-    const float x = cam->x(), y = cam->y();
+    Input().SetValue("<Gamepad>/rightStick", {0.1f, 0.1f});  // a worn stick's drift
+    const float x = _cam->X(), y = _cam->Y();
     for (int i = 0; i < 60; ++i) {
         Step();
     }
-    EXPECT_EQ(cam->x(), x);
-    EXPECT_EQ(cam->y(), y);
+    EXPECT_EQ(_cam->X(), x);
+    EXPECT_EQ(_cam->Y(), y);
 }

@@ -15,16 +15,16 @@ protected:
         LoadContext ctx("test");
         ReadFields(*h->GetType(), h, fields, ctx);
         go->SetActive(true);
-        h->OnDamaged.Add([this] { ++damaged; });
+        h->OnDamaged.Add([this] { ++_damaged; });
         h->OnDeath.Add([this, h] {
-            ++deaths;
-            deadDuringHandler = h->IsDead();
+            ++_deaths;
+            _deadDuringHandler = h->IsDead();
         });
-        h->OnReset.Add([this] { ++resets; });
+        h->OnReset.Add([this] { ++_resets; });
         return h;
     }
-    int damaged = 0, deaths = 0, resets = 0;
-    bool deadDuringHandler = true;
+    int _damaged = 0, _deaths = 0, _resets = 0;
+    bool _deadDuringHandler = true;
 };
 }  // namespace
 
@@ -32,23 +32,23 @@ TEST_F(HealthTest, DamageDeathOnceAndReset) {
     Health* h = Make(30);
     EXPECT_EQ(h->TotalHP(), 30) << "TotalHP is the HP at creation";
     h->ApplyDamage(10);
-    EXPECT_EQ(damaged, 1);
+    EXPECT_EQ(_damaged, 1);
     h->ApplyDamage(20);  // exactly 0 kills
-    EXPECT_EQ(deaths, 1);
-    EXPECT_FALSE(deadDuringHandler) << "OnDeath listeners see the body not yet marked dead";
+    EXPECT_EQ(_deaths, 1);
+    EXPECT_FALSE(_deadDuringHandler) << "OnDeath listeners see the body not yet marked dead";
     EXPECT_TRUE(h->IsDead());
     h->ApplyDamage(5);  // damage while dead lowers HP, fires nothing
     EXPECT_EQ(h->HP(), -5);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(damaged, 1);
+    EXPECT_EQ(_deaths, 1);
+    EXPECT_EQ(_damaged, 1);
     h->Kill();  // saturates instead of wrapping round to a large positive HP
     EXPECT_EQ(h->HP(), INT_MIN);
     h->ResetHP();
     EXPECT_EQ(h->HP(), 30);
     EXPECT_FALSE(h->IsDead());
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(_resets, 1);
     h->ApplyDamage(40);
-    EXPECT_EQ(deaths, 2) << "a reset body can die again";
+    EXPECT_EQ(_deaths, 2) << "a reset body can die again";
 }
 
 TEST_F(HealthTest, InvulnerabilityWindows) {
@@ -56,7 +56,7 @@ TEST_F(HealthTest, InvulnerabilityWindows) {
     h->SetInvul(1.0f);
     h->Kill();  // ignored like any damage while invulnerable
     EXPECT_EQ(h->HP(), 100);
-    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(_deaths, 0);
     RunFor(0.5f);
     h->SetInvul(2.0f);  // overlapping windows: the first to end clears the mark
     RunFor(0.6f);

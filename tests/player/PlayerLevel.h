@@ -15,31 +15,38 @@ protected:
     // The player starts `height` above the ground; `overrides` are merged into the template's.
     void Load(float height, const Engine::Json& overrides = Engine::Json::object()) {
         using Engine::Json;
-        Json all = {{"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}};
+        Json all = {
+            {"Character", {{"PlayerDeath", {{"_spawnPoints", Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}})}}}}}};
         all.update(overrides);
-        const Json level = {{"objects", Json::array({
-            {{"name", "Ground"}, {"layer", "Ground"}, {"position", {0, -0.5, 0}},
-             {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
-            {{"name", "SpawnPoints"}, {"children", Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}, {"rotation", {0, 120, 0}}}})}},
-            {{"template", "templates/player.json"}, {"position", {0, height, 0}}, {"overrides", all}},
-        })}};
+        const Json level = {
+            {"objects",
+             Json::array({
+                 {{"name", "Ground"},
+                  {"layer", "Ground"},
+                  {"position", {0, -0.5, 0}},
+                  {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
+                 {{"name", "SpawnPoints"},
+                  {"children",
+                   Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}, {"rotation", {0, 120, 0}}}})}},
+                 {{"template", "templates/player.json"}, {"position", {0, height, 0}}, {"overrides", all}},
+             })}};
         Engine::LoadResult r = Engine::SceneLoader::LoadLevelJson(level, "player-test.json");
         ASSERT_TRUE(r.ok) << r.error;
-        player = world->Find("Player/Character");
-        ASSERT_NE(player, nullptr);
-        health = player->GetComponent<Health>();
-        anim = player->GetComponentInChildren<CustomCharacterAnimation>();
-        puppet = player->GetComponentInChildren<RagdollPuppet>();
-        body = player->GetComponent<Engine::Rigidbody>();
-        health->OnDeath.Add([this] { ++deaths; });
+        _player = _world->Find("Player/Character");
+        ASSERT_NE(_player, nullptr);
+        _health = _player->GetComponent<Health>();
+        _anim = _player->GetComponentInChildren<CustomCharacterAnimation>();
+        _puppet = _player->GetComponentInChildren<RagdollPuppet>();
+        _body = _player->GetComponent<Engine::Rigidbody>();
+        _health->OnDeath.Add([this] { ++_deaths; });
     }
 
-    Engine::GameObject* player = nullptr;
-    Health* health = nullptr;
-    CustomCharacterAnimation* anim = nullptr;
-    RagdollPuppet* puppet = nullptr;
-    Engine::Rigidbody* body = nullptr;
-    int deaths = 0;
+    Engine::GameObject* _player = nullptr;
+    Health* _health = nullptr;
+    CustomCharacterAnimation* _anim = nullptr;
+    RagdollPuppet* _puppet = nullptr;
+    Engine::Rigidbody* _body = nullptr;
+    int _deaths = 0;
 };
 
 }  // namespace Testing

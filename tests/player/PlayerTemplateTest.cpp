@@ -14,53 +14,53 @@ using PlayerTemplate = Testing::PlayerLevel;
 TEST_F(PlayerTemplate, ADeadlyFallKillsOnce) {
     Load(30.0f);
     RunFor(4.0f);
-    EXPECT_EQ(deaths, 1);
-    EXPECT_TRUE(log.Contains("Set dead"));
-    EXPECT_TRUE(log.Contains("Player death"));
+    EXPECT_EQ(_deaths, 1);
+    EXPECT_TRUE(_log.Contains("Set dead"));
+    EXPECT_TRUE(_log.Contains("Player death"));
 }
 
 TEST_F(PlayerTemplate, AHardFallFreezesAndLandingResurrects) {
     Load(9.0f);
     bool frozeInAir = false;
-    for (int i = 0; i < 240 && !(frozeInAir && anim->OnGround()); ++i) {
+    for (int i = 0; i < 240 && !(frozeInAir && _anim->OnGround()); ++i) {
         Step();
-        frozeInAir = frozeInAir || puppet->state() == PuppetState::Frozen;
+        frozeInAir = frozeInAir || _puppet->GetState() == PuppetState::Frozen;
     }
     EXPECT_TRUE(frozeInAir);
-    EXPECT_TRUE(log.Contains("Set frozen"));
+    EXPECT_TRUE(_log.Contains("Set frozen"));
     // The limp body lands hard: it is resurrected, knocked over by the impact, and gets up.
     bool backOnFeet = false;
     for (int i = 0; i < 900 && !backOnFeet; ++i) {
         Step();
-        backOnFeet = anim->BodyStateMachine().IsIn<OnGroundDirectional>() && puppet->IsNormal();
+        backOnFeet = _anim->BodyStateMachine().IsIn<OnGroundDirectional>() && _puppet->IsNormal();
     }
-    EXPECT_EQ(deaths, 0);
-    EXPECT_EQ(puppet->state(), PuppetState::Alive);
+    EXPECT_EQ(_deaths, 0);
+    EXPECT_EQ(_puppet->GetState(), PuppetState::Alive);
     EXPECT_TRUE(backOnFeet) << "landed and back on the ground";
 }
 
 TEST_F(PlayerTemplate, DeathRespawnsAtTheSpawnPointWithFullHealthAndInvulnerability) {
     Load(0.0f);
     RunFor(0.5f);
-    health->Kill();
-    EXPECT_EQ(puppet->state(), PuppetState::Dead);
+    _health->Kill();
+    EXPECT_EQ(_puppet->GetState(), PuppetState::Dead);
     RunFor(3.2f);  // past the fade-out (2 s + 1 s) and into the hidden moment
-    EXPECT_TRUE(body->isKinematic()) << "hidden and frozen before it moves";
+    EXPECT_TRUE(_body->IsKinematic()) << "hidden and frozen before it moves";
     RunFor(0.6f);
-    EXPECT_NEAR(body->position().x, 5.0f, 0.01f);
-    EXPECT_NEAR(body->position().z, 5.0f, 0.01f);
+    EXPECT_NEAR(_body->Position().x, 5.0f, 0.01f);
+    EXPECT_NEAR(_body->Position().z, 5.0f, 0.01f);
     RunFor(0.5f);  // reappearing: full health, invulnerable
-    EXPECT_EQ(health->HP(), health->TotalHP());
-    EXPECT_TRUE(health->IsInvul());
-    EXPECT_FALSE(body->isKinematic());
-    health->ApplyDamage(50);
-    EXPECT_EQ(health->HP(), health->TotalHP()) << "damage in the 10 s window is ignored";
-    EXPECT_EQ(puppet->state(), PuppetState::Alive);
+    EXPECT_EQ(_health->HP(), _health->TotalHP());
+    EXPECT_TRUE(_health->IsInvul());
+    EXPECT_FALSE(_body->IsKinematic());
+    _health->ApplyDamage(50);
+    EXPECT_EQ(_health->HP(), _health->TotalHP()) << "damage in the 10 s window is ignored";
+    EXPECT_EQ(_puppet->GetState(), PuppetState::Alive);
     RunFor(2.0f);
-    EXPECT_FALSE(player->GetComponent<PlayerDeath>()->IsRespawning());
-    EXPECT_EQ(deaths, 1);
+    EXPECT_FALSE(_player->GetComponent<PlayerDeath>()->IsRespawning());
+    EXPECT_EQ(_deaths, 1);
     RunFor(3.0f);
-    EXPECT_TRUE(anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "got up at the spawn point";
-    EXPECT_TRUE(puppet->IsNormal());
-    EXPECT_FALSE(log.Contains("SetFall")) << "the ragdoll brought back from the dead was not knocked straight over";
+    EXPECT_TRUE(_anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "got up at the spawn point";
+    EXPECT_TRUE(_puppet->IsNormal());
+    EXPECT_FALSE(_log.Contains("SetFall")) << "the ragdoll brought back from the dead was not knocked straight over";
 }

@@ -21,109 +21,112 @@ protected:
     void Start(float height = 0.0f, float settle = 0.5f) {
         Load(height);
         ASSERT_FALSE(HasFatalFailure());
-        character = player->GetComponent<CharacterPuppet>();
-        engine = puppet->engine();
-        ASSERT_NE(engine, nullptr);
-        balance = engine->GetBehaviour<PuppetBalance>();
-        fall = engine->GetBehaviour<CustomBehaviourFall>();
-        ASSERT_NE(balance, nullptr);
-        ASSERT_NE(fall, nullptr);
+        _character = _player->GetComponent<CharacterPuppet>();
+        _engine = _puppet->GetEngine();
+        ASSERT_NE(_engine, nullptr);
+        _balance = _engine->GetBehaviour<PuppetBalance>();
+        _fall = _engine->GetBehaviour<CustomBehaviourFall>();
+        ASSERT_NE(_balance, nullptr);
+        ASSERT_NE(_fall, nullptr);
         RunFor(settle);
     }
 
     void TearDown() override {
-        if (world) {
-            input().Release("<Keyboard>/space");
-            input().SetValue("<Gamepad>/leftStick", {0, 0});
+        if (_world) {
+            Input().Release("<Keyboard>/space");
+            Input().SetValue("<Gamepad>/leftStick", {0, 0});
         }
         PlayerLevel::TearDown();
     }
 
-    InputSystem& input() { return *world->Get<InputSystem>(); }
-    Rigidbody* hips() const { return engine->Muscles()[0].Body.Get(); }
-    float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) const { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+    InputSystem& Input() { return *_world->Get<InputSystem>(); }
+    Rigidbody* Hips() const { return _engine->Muscles()[0].body.Get(); }
+    float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) const {
+        return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+    }
 
     // Knocks the standing body over sideways.
     void KnockOver() {
-        balance->LoseBalance();
-        for (const Muscle& m : engine->Muscles())
-            if (Rigidbody* rb = m.Body.Get()) rb->SetVelocity({2.5f, 0, 0});
+        _balance->LoseBalance();
+        for (const Muscle& m : _engine->Muscles())
+            if (Rigidbody* rb = m.body.Get()) rb->SetVelocity({2.5f, 0, 0});
     }
 
-    CharacterPuppet* character = nullptr;
-    Puppet* engine = nullptr;
-    PuppetBalance* balance = nullptr;
-    CustomBehaviourFall* fall = nullptr;
+    CharacterPuppet* _character = nullptr;
+    Puppet* _engine = nullptr;
+    PuppetBalance* _balance = nullptr;
+    CustomBehaviourFall* _fall = nullptr;
 };
 
 }  // namespace
 
 TEST_F(PuppetPlayer, TheTemplateBuildsTheRagdollAndWiresItsBehaviours) {
     Start();
-    EXPECT_TRUE(engine->IsInitiated());
-    EXPECT_EQ(engine->MuscleCount(), 14);
-    EXPECT_EQ(hips()->gameObject()->layer(), Layers::NameToLayer("PlayerRagdoll"));
-    EXPECT_EQ(engine->ActiveBehaviour(), balance) << "the balance behaviour runs first";
-    EXPECT_NE(anim->BodyStateMachine().Get<Fall>(), nullptr) << "the fall state joined the body machine";
-    EXPECT_TRUE(log.Contains("AddFall"));
-    EXPECT_TRUE(puppet->IsNormal());
-    EXPECT_TRUE(character->InControl());
+    EXPECT_TRUE(_engine->IsInitiated());
+    EXPECT_EQ(_engine->MuscleCount(), 14);
+    EXPECT_EQ(Hips()->GetGameObject()->Layer(), Layers::NameToLayer("PlayerRagdoll"));
+    EXPECT_EQ(_engine->ActiveBehaviour(), _balance) << "the balance behaviour runs first";
+    EXPECT_NE(_anim->BodyStateMachine().Get<Fall>(), nullptr) << "the fall state joined the body machine";
+    EXPECT_TRUE(_log.Contains("AddFall"));
+    EXPECT_TRUE(_puppet->IsNormal());
+    EXPECT_TRUE(_character->InControl());
 
     int writes = 0;
-    puppet->OnPostWrite.Add([&] { ++writes; });
+    _puppet->OnPostWrite.Add([&] { ++writes; });
     Step(10);
     EXPECT_EQ(writes, 10) << "one write-back per frame";
-    EXPECT_LT(HorizontalDistance(hips()->position(), body->position()), 0.3f) << "the ragdoll stands in the capsule";
+    EXPECT_LT(HorizontalDistance(Hips()->Position(), _body->Position()), 0.3f) << "the ragdoll stands in the capsule";
 }
 
 TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
     Start();
     KnockOver();
     Step();
-    EXPECT_TRUE(anim->BodyStateMachine().IsIn<Fall>());
-    EXPECT_FALSE(character->InControl());
-    EXPECT_EQ(puppet->balanceState(), ::BalanceState::Unpinned);
+    EXPECT_TRUE(_anim->BodyStateMachine().IsIn<Fall>());
+    EXPECT_FALSE(_character->InControl());
+    EXPECT_EQ(_puppet->GetBalanceState(), ::BalanceState::Unpinned);
 
     // Stick forward and jump while down: the body neither walks nor jumps.
-    input().SetValue("<Gamepad>/leftStick", {0, 1});
-    input().Press("<Keyboard>/space");
-    float highest = body->position().y;
+    Input().SetValue("<Gamepad>/leftStick", {0, 1});
+    Input().Press("<Keyboard>/space");
+    float highest = _body->Position().y;
     for (int i = 0; i < 60; ++i) {
         Step();
-        highest = std::max(highest, body->position().y);
+        highest = std::max(highest, _body->Position().y);
     }
-    input().Release("<Keyboard>/space");
-    input().SetValue("<Gamepad>/leftStick", {0, 0});
+    Input().Release("<Keyboard>/space");
+    Input().SetValue("<Gamepad>/leftStick", {0, 0});
     EXPECT_LT(highest, 0.2f) << "no jump while knocked down";
-    EXPECT_LT(HorizontalDistance(hips()->position(), body->position()), 0.5f) << "the capsule stays with the fallen body";
+    EXPECT_LT(HorizontalDistance(Hips()->Position(), _body->Position()), 0.5f)
+        << "the capsule stays with the fallen body";
 
     bool gotUp = false, backInControl = false;
     glm::vec3 getUpSpot(0);
     for (int i = 0; i < 60 * 12 && !backInControl; ++i) {
         Step();
-        if (!gotUp && anim->BodyStateMachine().IsIn<GetUp>()) {
+        if (!gotUp && _anim->BodyStateMachine().IsIn<GetUp>()) {
             gotUp = true;
-            getUpSpot = hips()->position();
+            getUpSpot = Hips()->Position();
         }
-        backInControl = character->InControl() && anim->BodyStateMachine().IsIn<OnGroundDirectional>();
+        backInControl = _character->InControl() && _anim->BodyStateMachine().IsIn<OnGroundDirectional>();
     }
     ASSERT_TRUE(gotUp);
-    EXPECT_TRUE(log.Contains("Set GetUp with arg")) << "the balance's get-up event reached the animation";
+    EXPECT_TRUE(_log.Contains("Set GetUp with arg")) << "the balance's get-up event reached the animation";
     EXPECT_TRUE(backInControl);
-    EXPECT_LT(HorizontalDistance(body->position(), getUpSpot), 0.6f) << "it stands up where it lay";
-    EXPECT_GT(HorizontalDistance(body->position(), glm::vec3(0)), 0.3f) << "not back where the fall began";
-    EXPECT_EQ(deaths, 0);
+    EXPECT_LT(HorizontalDistance(_body->Position(), getUpSpot), 0.6f) << "it stands up where it lay";
+    EXPECT_GT(HorizontalDistance(_body->Position(), glm::vec3(0)), 0.3f) << "not back where the fall began";
+    EXPECT_EQ(_deaths, 0);
 }
 
 // A 30 kg crate: thrown at the chest it knocks the player over; run into at rest it is pushed.
 TEST_F(PuppetPlayer, ALandingSinksTheHipsAndEasesBackOut) {
     Start();
-    auto* ik = anim->GetComponent<BodyIK>();
+    auto* ik = _anim->GetComponent<BodyIK>();
     ASSERT_NE(ik, nullptr);
     EXPECT_EQ(ik->BodyPositionWeight(), 0.0f) << "standing";
-    input().Press("<Keyboard>/space");
+    Input().Press("<Keyboard>/space");
     Step();
-    input().Release("<Keyboard>/space");
+    Input().Release("<Keyboard>/space");
     float deepest = 0.0f;
     int landedAt = -1;
     for (int i = 0; i < 180; ++i) {
@@ -134,13 +137,13 @@ TEST_F(PuppetPlayer, ALandingSinksTheHipsAndEasesBackOut) {
     EXPECT_GT(landedAt, 20) << "only once back on the ground";
     EXPECT_GT(deepest, 0.8f);
     EXPECT_EQ(ik->BodyPositionWeight(), 0.0f) << "eased out within 0.6 s";
-    EXPECT_TRUE(character->InControl());
+    EXPECT_TRUE(_character->InControl());
 }
 
 static GameObject* Crate(const glm::vec3& at, const glm::vec3& velocity) {
     GameObject* crate = GameObject::Create("Crate");
     crate->SetLayer(Layers::NameToLayer("Prop"));
-    crate->transform()->SetPosition(at);
+    crate->GetTransform()->SetPosition(at);
     crate->AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
     auto* rb = crate->AddComponent<Rigidbody>();
     rb->SetMass(30);
@@ -154,21 +157,21 @@ TEST_F(PuppetPlayer, ACrateThrownAtTheChestKnocksThePlayerOver) {
     bool knocked = false;
     for (int i = 0; i < 60 && !knocked; ++i) {
         Step();
-        knocked = anim->BodyStateMachine().IsIn<Fall>();
+        knocked = _anim->BodyStateMachine().IsIn<Fall>();
     }
     EXPECT_TRUE(knocked);
-    EXPECT_FALSE(character->InControl());
+    EXPECT_FALSE(_character->InControl());
 }
 
 TEST_F(PuppetPlayer, RunningIntoACrateAtRestPushesItWithoutFalling) {
     Start();
     GameObject* crate = Crate({0, 0.3f, 2.0f}, {0, 0, 0});
-    input().SetValue("<Gamepad>/leftStick", {0, 1});
+    Input().SetValue("<Gamepad>/leftStick", {0, 1});
     for (int i = 0; i < 120; ++i) {
         Step();
-        ASSERT_TRUE(character->InControl()) << "knocked over at frame " << i;
+        ASSERT_TRUE(_character->InControl()) << "knocked over at frame " << i;
     }
-    EXPECT_GT(crate->transform()->position().z, 2.5f) << "pushed ahead";
+    EXPECT_GT(crate->GetTransform()->Position().z, 2.5f) << "pushed ahead";
 }
 
 TEST_F(PuppetPlayer, TheFallEndsOnlyAfterItsMinimumTimeOnceTheHipsAreStillAndOncePerActivation) {
@@ -179,68 +182,68 @@ TEST_F(PuppetPlayer, TheFallEndsOnlyAfterItsMinimumTimeOnceTheHipsAreStillAndOnc
     float elapsed = 0.0f;
     // Keep the hips sliding for 2.5 s: past the minimum time, but moving.
     for (; elapsed < 2.5f; elapsed += Dt) {
-        hips()->SetVelocity({0.0f, hips()->velocity().y, 1.0f});
+        Hips()->SetVelocity({0.0f, Hips()->Velocity().y, 1.0f});
         Step();
-        EXPECT_FALSE(fall->endTriggered()) << "ended at " << elapsed << " s while the hips moved";
-        if (fall->endTriggered()) break;
+        EXPECT_FALSE(_fall->EndTriggered()) << "ended at " << elapsed << " s while the hips moved";
+        if (_fall->EndTriggered()) break;
     }
     bool wasEnded = false;
     for (; elapsed < 8.0f; elapsed += Dt) {
         Step();
-        if (fall->endTriggered() && !wasEnded) {
+        if (_fall->EndTriggered() && !wasEnded) {
             ++ends;
             if (firstEnd < 0) firstEnd = elapsed;
         }
-        wasEnded = fall->endTriggered();
+        wasEnded = _fall->EndTriggered();
     }
     EXPECT_EQ(ends, 1);
     EXPECT_GT(firstEnd, 2.5f);
-    EXPECT_EQ(engine->ActiveBehaviour(), balance) << "onEnd hands the body back to its balance";
+    EXPECT_EQ(_engine->ActiveBehaviour(), _balance) << "onEnd hands the body back to its balance";
 
     // A new fall ends again, and never before its 1.5 s.
-    while (!character->InControl() && elapsed < 20.0f) {
+    while (!_character->InControl() && elapsed < 20.0f) {
         Step();
         elapsed += Dt;
     }
     KnockOver();
     Step();
-    EXPECT_FALSE(fall->endTriggered()) << "activation starts the fall afresh";
+    EXPECT_FALSE(_fall->EndTriggered()) << "activation starts the fall afresh";
     float t = 0.0f;
-    while (!fall->endTriggered() && t < 8.0f) {
+    while (!_fall->EndTriggered() && t < 8.0f) {
         Step();
         t += Dt;
     }
-    EXPECT_TRUE(fall->endTriggered());
-    EXPECT_GE(t, fall->minTime - Dt);
+    EXPECT_TRUE(_fall->EndTriggered());
+    EXPECT_GE(t, _fall->minTime - Dt);
 }
 
 TEST_F(PuppetPlayer, BadFallSettingsAreReportedAndTheFallStillEnds) {
     Load(0.0f, {{"Behaviours", {{"CustomBehaviourFall", {{"minTime", -1}, {"maxEndVelocity", -0.5}}}}}});
     ASSERT_FALSE(HasFatalFailure());
     RunFor(0.5f);
-    auto* f = puppet->engine()->GetBehaviour<CustomBehaviourFall>();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Behaviours': minTime must be a number from 0"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "maxEndVelocity must be a number from 0"));
+    auto* f = _puppet->GetEngine()->GetBehaviour<CustomBehaviourFall>();
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Behaviours': minTime must be a number from 0"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "maxEndVelocity must be a number from 0"));
     EXPECT_FLOAT_EQ(f->minTime, 1.5f);
-    puppet->balance()->LoseBalance();
-    for (int i = 0; i < 60 * 8 && !f->endTriggered(); ++i) Step();
-    EXPECT_TRUE(f->endTriggered()) << "a fall that can never end would leave the player lying for good";
+    _puppet->Balance()->LoseBalance();
+    for (int i = 0; i < 60 * 8 && !f->EndTriggered(); ++i) Step();
+    EXPECT_TRUE(f->EndTriggered()) << "a fall that can never end would leave the player lying for good";
 }
 
 TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
     Start(12.0f, 0.1f);
     KnockOver();
     for (int i = 0; i < 30; ++i) Step();
-    EXPECT_GT(hips()->position().y, 5.0f);
-    EXPECT_GT(fall->fallBlend(), 0.9f) << "high above the ground";
+    EXPECT_GT(Hips()->Position().y, 5.0f);
+    EXPECT_GT(_fall->FallBlend(), 0.9f) << "high above the ground";
     for (int i = 0; i < 60 * 4; ++i) Step();
-    EXPECT_LT(hips()->position().y, 1.0f);
-    EXPECT_LT(fall->fallBlend(), 0.1f) << "lying on the ground";
+    EXPECT_LT(Hips()->Position().y, 1.0f);
+    EXPECT_LT(_fall->FallBlend(), 0.1f) << "lying on the ground";
 }
 
 TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
     Start();
-    auto* steps = world->Find("Player/Character/Model/Footsteps")->GetComponent<FeedbackPlayer>();
+    auto* steps = _world->Find("Player/Character/Model/Footsteps")->GetComponent<FeedbackPlayer>();
     ASSERT_NE(steps, nullptr);
     auto countSteps = [&](float seconds) {
         int n = 0;
@@ -253,11 +256,11 @@ TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
         return n;
     };
     EXPECT_EQ(countSteps(1.5f), 0) << "standing";
-    input().SetValue("<Gamepad>/leftStick", {0, 1});
+    Input().SetValue("<Gamepad>/leftStick", {0, 1});
     const int walking = countSteps(3.0f);
     EXPECT_GE(walking, 4);
     EXPECT_LE(walking, 12) << "one sound per step, not one per clip of the blend";
-    EXPECT_TRUE(character->InControl()) << "walking does not knock the body over";
+    EXPECT_TRUE(_character->InControl()) << "walking does not knock the body over";
 }
 
 // In the game's own level: the spawn pads and the spawn points' headings matter.
@@ -287,21 +290,21 @@ TEST(PuppetPlayerInTheLevel, StandingOnTheMovingPlatformItRidesAcrossWithoutFall
     const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
     ASSERT_TRUE(loaded.ok) << loaded.error;
     GameObject* player = world.Find("Player/Character");
-    Transform* platform = world.Find("MovingPlatform")->transform();
+    Transform* platform = world.Find("MovingPlatform")->GetTransform();
     ASSERT_TRUE(player && platform);
     auto* body = player->GetComponent<Rigidbody>();
     auto* puppet = player->GetComponentInChildren<RagdollPuppet>();
     // Moved as a respawn moves it: the ragdoll off while the model catches up.
     puppet->SetPuppetEnabled(false);
-    body->SetPosition(platform->position() + glm::vec3(0, 0.3f, 0));
+    body->SetPosition(platform->Position() + glm::vec3(0, 0.3f, 0));
     world.StepFrames(30, 1.0f / 60);
     puppet->SetPuppetEnabled(true);
-    const float startX = platform->position().x;
+    const float startX = platform->Position().x;
     float furthest = 0.0f;
     for (int i = 0; i < 60 * 8; ++i) {
         world.Step(1.0f / 60);
-        furthest = std::max(furthest, body->position().x - startX);
-        ASSERT_LT(std::abs(body->position().x - platform->position().x), 1.0f) << "left behind at frame " << i;
+        furthest = std::max(furthest, body->Position().x - startX);
+        ASSERT_LT(std::abs(body->Position().x - platform->Position().x), 1.0f) << "left behind at frame " << i;
     }
     EXPECT_GT(furthest, 5.0f) << "carried most of the way";
     EXPECT_FALSE(log.Contains("SetFall"));

@@ -16,12 +16,14 @@ class PuppetBalancing : public PuppetFixture {
 protected:
     void SetUp() override {
         PuppetFixture::SetUp();
-        root = GameObject::Create("Player");
-        model = GameObject::Create("Model", root->transform());
-        Humanoid::Create(*model);
+        _root = GameObject::Create("Player");
+        _model = GameObject::Create("Model", _root->GetTransform());
+        Humanoid::Create(*_model);
         auto off = [](const char* marker) {
-            return nlohmann::json::array(
-                {{{"target", {{"ref", marker}}}, {"component", "GameObject"}, {"method", "SetActive"}, {"args", {false}}}});
+            return nlohmann::json::array({{{"target", {{"ref", marker}}},
+                                           {"component", "GameObject"},
+                                           {"method", "SetActive"},
+                                           {"args", {false}}}});
         };
         const nlohmann::json behaviours = {
             {"name", "Behaviours"},
@@ -33,21 +35,23 @@ protected:
                {"_onGetUpSupine", off("Supine")},
                {"_onRegainBalance", off("Regained")}}}}};
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(behaviours, "test behaviours", error, root->transform());
+        GameObject* go = SceneLoader::BuildObject(behaviours, "test behaviours", error, _root->GetTransform());
         ASSERT_TRUE(go) << error;
-        balance = go->GetComponent<PuppetBalance>();
-        puppet = PuppetBuilder::Build(*model, {}, root->transform());
-        ASSERT_TRUE(puppet);
-        ASSERT_EQ(puppet->ActiveBehaviour(), balance);
+        _balance = go->GetComponent<PuppetBalance>();
+        _puppet = PuppetBuilder::Build(*_model, {}, _root->GetTransform());
+        ASSERT_TRUE(_puppet);
+        ASSERT_EQ(_puppet->ActiveBehaviour(), _balance);
         Frames(10);
     }
 
-    bool Fired(const char* marker) const { return !root->transform()->Find(std::string("Behaviours/") + marker)->gameObject()->activeSelf(); }
+    bool Fired(const char* marker) const {
+        return !_root->GetTransform()->Find(std::string("Behaviours/") + marker)->GetGameObject()->ActiveSelf();
+    }
 
     // A heavy ball thrown at the chest from `from` (metres along z from the body).
     void Throw(float from) {
         GameObject* ball = GameObject::Create("Ball");
-        ball->transform()->SetPosition({0, 1.35f, from});
+        ball->GetTransform()->SetPosition({0, 1.35f, from});
         ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
         auto* rb = ball->AddComponent<Rigidbody>();
         rb->SetMass(40);
@@ -65,23 +69,23 @@ protected:
         return false;
     }
 
-    GameObject* root = nullptr;
-    PuppetBalance* balance = nullptr;
+    GameObject* _root = nullptr;
+    PuppetBalance* _balance = nullptr;
 };
 
 TEST_F(PuppetBalancing, WalkingOnTheGroundKeepsTheBalance) {
     Play("clips/humanoid/walk.anim");
     Seconds(4);
-    EXPECT_TRUE(balance->IsNormal());
+    EXPECT_TRUE(_balance->IsNormal());
     EXPECT_FALSE(Fired("Fell"));
-    for (const Muscle& m : puppet->Muscles()) EXPECT_FLOAT_EQ(m.Multipliers.PinWeight, 1.0f) << m.Name();
+    for (const Muscle& m : _puppet->Muscles()) EXPECT_FLOAT_EQ(m.multipliers.pinWeight, 1.0f) << m.Name();
 }
 
 struct Knock {
     const char* name;
-    float from;          // where the ball comes from along z (the body faces +z)
-    const char* getUp;   // the event expected when it gets up
-    float facingSign;    // the model ends facing along +/- the head's direction
+    float from;         // where the ball comes from along z (the body faces +z)
+    const char* getUp;  // the event expected when it gets up
+    float facingSign;   // the model ends facing along +/- the head's direction
 };
 
 class PuppetKnocks : public PuppetBalancing, public ::testing::WithParamInterface<Knock> {};
@@ -89,29 +93,29 @@ class PuppetKnocks : public PuppetBalancing, public ::testing::WithParamInterfac
 TEST_P(PuppetKnocks, AHardHitUnpinsAndAtRestTheBodyGetsUpAsItLies) {
     const Knock& k = GetParam();
     Throw(k.from);
-    ASSERT_TRUE(Until([&] { return !balance->IsNormal(); }, 1.0f));
-    EXPECT_EQ(balance->State(), BalanceState::Unpinned);
+    ASSERT_TRUE(Until([&] { return !_balance->IsNormal(); }, 1.0f));
+    EXPECT_EQ(_balance->State(), BalanceState::Unpinned);
     EXPECT_TRUE(Fired("Fell"));
-    for (const Muscle& m : puppet->Muscles()) EXPECT_EQ(m.Multipliers.PinWeight, 0.0f);
+    for (const Muscle& m : _puppet->Muscles()) EXPECT_EQ(m.multipliers.pinWeight, 0.0f);
     Seconds(0.5f);
-    EXPECT_EQ(balance->State(), BalanceState::Unpinned) << "not before it has come to rest";
+    EXPECT_EQ(_balance->State(), BalanceState::Unpinned) << "not before it has come to rest";
 
-    ASSERT_TRUE(Until([&] { return balance->State() == BalanceState::GetUp; }, 6.0f));
+    ASSERT_TRUE(Until([&] { return _balance->State() == BalanceState::GetUp; }, 6.0f));
     EXPECT_TRUE(Fired(k.getUp));
     EXPECT_FALSE(Fired(std::string(k.getUp) == "Prone" ? "Supine" : "Prone"));
     // The model now lies where the body does, on the ground, facing as its get-up expects.
     const Rigidbody& hips = Body(HumanBone::Hips);
-    const glm::vec3 at = model->transform()->position();
-    EXPECT_NEAR(at.x, hips.position().x, 0.05f);
-    EXPECT_NEAR(at.z, hips.position().z, 0.05f);
+    const glm::vec3 at = _model->GetTransform()->Position();
+    EXPECT_NEAR(at.x, hips.Position().x, 0.05f);
+    EXPECT_NEAR(at.z, hips.Position().z, 0.05f);
     EXPECT_NEAR(at.y, 0.0f, 0.01f);
-    const glm::vec3 towardsHead = glm::normalize(Math::ProjectOnPlane(hips.transform()->up(), Math::Up));
-    EXPECT_GT(glm::dot(model->transform()->forward(), towardsHead) * k.facingSign, 0.9f);
+    const glm::vec3 towardsHead = glm::normalize(Math::ProjectOnPlane(hips.GetTransform()->Up(), Math::Up));
+    EXPECT_GT(glm::dot(_model->GetTransform()->Forward(), towardsHead) * k.facingSign, 0.9f);
 
     // Pins come back over time, then the balance is normal again.
-    ASSERT_TRUE(Until([&] { return balance->IsNormal(); }, 3.0f));
+    ASSERT_TRUE(Until([&] { return _balance->IsNormal(); }, 3.0f));
     EXPECT_TRUE(Fired("Regained"));
-    EXPECT_TRUE(Finite(*puppet));
+    EXPECT_TRUE(Finite(*_puppet));
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEitherSide, PuppetKnocks,
@@ -122,13 +126,13 @@ TEST_F(PuppetBalancing, ABodyPushedFarFromItsTargetLosesItsBalance) {
     Body(HumanBone::Chest).AddForce({6, 0, 0}, ForceMode::VelocityChange);
     Body(HumanBone::Spine).AddForce({6, 0, 0}, ForceMode::VelocityChange);
     Body(HumanBone::Head).AddForce({6, 0, 0}, ForceMode::VelocityChange);
-    ASSERT_TRUE(Until([&] { return !balance->IsNormal(); }, 1.0f));
+    ASSERT_TRUE(Until([&] { return !_balance->IsNormal(); }, 1.0f));
     EXPECT_TRUE(Fired("Fell"));
 }
 
 TEST_F(PuppetBalancing, ALightKnockOnlyLoosensTheLimbItHits) {
     GameObject* pebble = GameObject::Create("Pebble");
-    pebble->transform()->SetPosition({-0.2f, 1.0f, 1.0f});
+    pebble->GetTransform()->SetPosition({-0.2f, 1.0f, 1.0f});
     pebble->AddComponent<SphereCollider>()->SetRadius(0.05f);
     auto* rb = pebble->AddComponent<Rigidbody>();
     rb->SetMass(2);
@@ -137,18 +141,18 @@ TEST_F(PuppetBalancing, ALightKnockOnlyLoosensTheLimbItHits) {
     float loosest = 1;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        loosest = std::min(loosest, M(HumanBone::LeftLowerArm).Multipliers.PinWeight);
+        loosest = std::min(loosest, M(HumanBone::LeftLowerArm).multipliers.pinWeight);
     }
     EXPECT_LT(loosest, 1.0f);
-    EXPECT_TRUE(balance->IsNormal());
+    EXPECT_TRUE(_balance->IsNormal());
     Seconds(1.5f);
-    EXPECT_FLOAT_EQ(M(HumanBone::LeftLowerArm).Multipliers.PinWeight, 1.0f) << "regained";
+    EXPECT_FLOAT_EQ(M(HumanBone::LeftLowerArm).multipliers.pinWeight, 1.0f) << "regained";
 }
 
 TEST_F(PuppetBalancing, ADeadBodyDoesNotLoseItsBalance) {
-    puppet->Kill();
+    _puppet->Kill();
     Seconds(3);
-    EXPECT_TRUE(balance->IsNormal());
+    EXPECT_TRUE(_balance->IsNormal());
     EXPECT_FALSE(Fired("Fell"));
 }
 

@@ -14,129 +14,130 @@ class PuppetBehaviours : public PuppetFixture {
 protected:
     void SetUp() override {
         PuppetFixture::SetUp();
-        root = GameObject::Create("Player");
-        model = GameObject::Create("Model", root->transform());
-        Humanoid::Create(*model);
-        behaviours = GameObject::Create("Behaviours", root->transform());
-        first = behaviours->AddComponent<RecordingBehaviour>();
-        second = behaviours->AddComponent<RecordingBehaviour>();
-        puppet = PuppetBuilder::Build(*model, {}, root->transform());
-        ASSERT_TRUE(puppet);
+        _root = GameObject::Create("Player");
+        _model = GameObject::Create("Model", _root->GetTransform());
+        Humanoid::Create(*_model);
+        _behaviours = GameObject::Create("Behaviours", _root->GetTransform());
+        _first = _behaviours->AddComponent<RecordingBehaviour>();
+        _second = _behaviours->AddComponent<RecordingBehaviour>();
+        _puppet = PuppetBuilder::Build(*_model, {}, _root->GetTransform());
+        ASSERT_TRUE(_puppet);
     }
 
-    GameObject* root = nullptr;
-    GameObject* behaviours = nullptr;
-    RecordingBehaviour* first = nullptr;
-    RecordingBehaviour* second = nullptr;
+    GameObject* _root = nullptr;
+    GameObject* _behaviours = nullptr;
+    RecordingBehaviour* _first = nullptr;
+    RecordingBehaviour* _second = nullptr;
 };
 
 TEST_F(PuppetBehaviours, TheFirstEnabledBehaviourIsActivatedWhenThePuppetIsSetUp) {
-    EXPECT_EQ(first->calls, (std::vector<std::string>{"Initiate", "Activate"}));
-    EXPECT_EQ(second->calls, std::vector<std::string>{"Initiate"});
-    EXPECT_EQ(puppet->ActiveBehaviour(), first);
-    EXPECT_EQ(first->GetPuppet(), puppet);
-    EXPECT_EQ(puppet->Behaviours().size(), 2u);
+    EXPECT_EQ(_first->calls, (std::vector<std::string>{"Initiate", "Activate"}));
+    EXPECT_EQ(_second->calls, std::vector<std::string>{"Initiate"});
+    EXPECT_EQ(_puppet->ActiveBehaviour(), _first);
+    EXPECT_EQ(_first->GetPuppet(), _puppet);
+    EXPECT_EQ(_puppet->Behaviours().size(), 2u);
 
     Frames(6);  // 0.1 s: five physics steps
-    EXPECT_EQ(first->fixedSteps, 5);
-    EXPECT_EQ(first->lateUpdates, 6);
-    EXPECT_EQ(second->fixedSteps + second->lateUpdates, 0) << "not active";
+    EXPECT_EQ(_first->fixedSteps, 5);
+    EXPECT_EQ(_first->lateUpdates, 6);
+    EXPECT_EQ(_second->fixedSteps + _second->lateUpdates, 0) << "not active";
 
     // A behaviour that joins later is set up at its creation.
-    auto* late = behaviours->AddComponent<RecordingBehaviour>();
+    auto* late = _behaviours->AddComponent<RecordingBehaviour>();
     EXPECT_EQ(late->calls, std::vector<std::string>{"Initiate"});
 }
 
 TEST_F(PuppetBehaviours, ActivatingSwitchesAndForcedActiveKeepsABehaviourRunning) {
-    first->Clear();
-    second->Activate();
-    EXPECT_EQ(first->calls, std::vector<std::string>{"Deactivate"});
-    EXPECT_EQ(second->calls, (std::vector<std::string>{"Initiate", "Activate"}));
-    second->Activate();
-    EXPECT_EQ(second->Count("Activate"), 2) << "activating again starts it again";
+    _first->Clear();
+    _second->Activate();
+    EXPECT_EQ(_first->calls, std::vector<std::string>{"Deactivate"});
+    EXPECT_EQ(_second->calls, (std::vector<std::string>{"Initiate", "Activate"}));
+    _second->Activate();
+    EXPECT_EQ(_second->Count("Activate"), 2) << "activating again starts it again";
     Frames(6);
-    EXPECT_EQ(first->fixedSteps, 0);
-    EXPECT_EQ(second->fixedSteps, 5);
+    EXPECT_EQ(_first->fixedSteps, 0);
+    EXPECT_EQ(_second->fixedSteps, 5);
 
-    first->Force(true);
+    _first->Force(true);
     Frames(6);
-    EXPECT_EQ(first->fixedSteps, 5);
-    EXPECT_EQ(first->lateUpdates, 6);
+    EXPECT_EQ(_first->fixedSteps, 5);
+    EXPECT_EQ(_first->lateUpdates, 6);
     // A switched-off component is not called, forced or active.
-    first->SetEnabled(false);
-    second->SetEnabled(false);
-    first->Clear();
-    second->Clear();
+    _first->SetEnabled(false);
+    _second->SetEnabled(false);
+    _first->Clear();
+    _second->Clear();
     Frames(6);
-    EXPECT_EQ(first->fixedSteps + second->fixedSteps + first->lateUpdates + second->lateUpdates, 0);
+    EXPECT_EQ(_first->fixedSteps + _second->fixedSteps + _first->lateUpdates + _second->lateUpdates, 0);
 }
 
 TEST_F(PuppetBehaviours, HooksForResurrectionAndReactivation) {
-    first->Clear();
-    puppet->Kill();
+    _first->Clear();
+    _puppet->Kill();
     Frames(30);
-    puppet->Resurrect();
+    _puppet->Resurrect();
     Frames(1);
-    EXPECT_EQ(first->Count("Resurrect"), 1);
-    EXPECT_EQ(second->Count("Resurrect"), 1);
+    EXPECT_EQ(_first->Count("Resurrect"), 1);
+    EXPECT_EQ(_second->Count("Resurrect"), 1);
 
-    puppet->SetMode(PuppetMode::Kinematic);
-    puppet->SetMode(PuppetMode::Active);
-    puppet->SetEnabled(false);
-    puppet->SetEnabled(true);
-    EXPECT_EQ(first->Count("Reactivate"), 2);
-    EXPECT_EQ(second->Count("Reactivate"), 2);
+    _puppet->SetMode(PuppetMode::Kinematic);
+    _puppet->SetMode(PuppetMode::Active);
+    _puppet->SetEnabled(false);
+    _puppet->SetEnabled(true);
+    EXPECT_EQ(_first->Count("Reactivate"), 2);
+    EXPECT_EQ(_second->Count("Reactivate"), 2);
 }
 
 TEST_F(PuppetBehaviours, AReconnectedMuscleReturnsToItsJoint) {
-    first->Clear();
+    _first->Clear();
     Frames(30);
-    const int arm = puppet->FindMuscle(HumanBone::LeftUpperArm)->Index;
-    puppet->DisconnectMuscle(arm);
+    const int arm = _puppet->FindMuscle(HumanBone::LeftUpperArm)->index;
+    _puppet->DisconnectMuscle(arm);
     EXPECT_FALSE(M(HumanBone::LeftUpperArm).IsConnected());
     Body(HumanBone::LeftUpperArm).AddForce({-6, 2, 0}, ForceMode::VelocityChange);
     Frames(20);
     const glm::vec3 shoulder = M(HumanBone::LeftUpperArm).TargetPosition();
-    EXPECT_GT(glm::distance(Body(HumanBone::LeftUpperArm).position(), shoulder), 0.3f) << "a loose arm flies off";
-    puppet->ReconnectMuscle(arm);
-    EXPECT_EQ(first->Count("Reconnected LeftUpperArm"), 1);
-    EXPECT_LT(glm::distance(Body(HumanBone::LeftUpperArm).position(), shoulder), 0.05f) << "back at the shoulder";
+    EXPECT_GT(glm::distance(Body(HumanBone::LeftUpperArm).Position(), shoulder), 0.3f) << "a loose arm flies off";
+    _puppet->ReconnectMuscle(arm);
+    EXPECT_EQ(_first->Count("Reconnected LeftUpperArm"), 1);
+    EXPECT_LT(glm::distance(Body(HumanBone::LeftUpperArm).Position(), shoulder), 0.05f) << "back at the shoulder";
     Seconds(1);
-    EXPECT_LT(glm::distance(Body(HumanBone::LeftUpperArm).position(), M(HumanBone::LeftUpperArm).TargetPosition()), 0.02f);
-    EXPECT_LT(MeanJointError(*puppet), 1.0f);
-    EXPECT_TRUE(Finite(*puppet));
+    EXPECT_LT(glm::distance(Body(HumanBone::LeftUpperArm).Position(), M(HumanBone::LeftUpperArm).TargetPosition()),
+              0.02f);
+    EXPECT_LT(MeanJointError(*_puppet), 1.0f);
+    EXPECT_TRUE(Finite(*_puppet));
 }
 
 TEST_F(PuppetBehaviours, PuppetEventsSwitchBehaviourThenCallTheirMethods) {
-    auto* balance = behaviours->AddComponent<PuppetBalance>();
+    auto* balance = _behaviours->AddComponent<PuppetBalance>();
     PuppetEvent e;
-    e.SwitchToBehaviour = "PuppetBalance";
-    e.Calls.calls.push_back(SceneEvent{behaviours, "RecordingBehaviour", "Mark", {Value(std::string("fell"))}});
-    e.Fire(puppet);
-    EXPECT_EQ(puppet->ActiveBehaviour(), balance);
-    EXPECT_EQ(first->Count("Deactivate"), 1);
-    EXPECT_EQ(first->Count("Mark fell"), 1);
+    e.switchToBehaviour = "PuppetBalance";
+    e.calls.calls.push_back(SceneEvent{_behaviours, "RecordingBehaviour", "Mark", {Value(std::string("fell"))}});
+    e.Fire(_puppet);
+    EXPECT_EQ(_puppet->ActiveBehaviour(), balance);
+    EXPECT_EQ(_first->Count("Deactivate"), 1);
+    EXPECT_EQ(_first->Count("Mark fell"), 1);
 
     PuppetEvent missing;
-    missing.SwitchToBehaviour = "NoSuchBehaviour";
-    missing.Fire(puppet);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "no behaviour NoSuchBehaviour"));
-    EXPECT_EQ(puppet->ActiveBehaviour(), balance);
+    missing.switchToBehaviour = "NoSuchBehaviour";
+    missing.Fire(_puppet);
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "no behaviour NoSuchBehaviour"));
+    EXPECT_EQ(_puppet->ActiveBehaviour(), balance);
 }
 
 TEST_F(PuppetBehaviours, TheTargetIsPutOnTheGroundBelowItPastTheRagdoll) {
-    puppet->Kill();
+    _puppet->Kill();
     Seconds(3);
     // The model's root above the lying body: the ray passes the ragdoll and lands on the ground.
-    const glm::vec3 hips = Body(HumanBone::Hips).position();
-    model->transform()->SetPosition({hips.x, 2.0f, hips.z});
-    EXPECT_TRUE(first->GroundTarget(LayerMask::Everything()));
-    EXPECT_NEAR(model->transform()->position().y, 0.0f, 0.01f);
+    const glm::vec3 hips = Body(HumanBone::Hips).Position();
+    _model->GetTransform()->SetPosition({hips.x, 2.0f, hips.z});
+    EXPECT_TRUE(_first->GroundTarget(LayerMask::Everything()));
+    EXPECT_NEAR(_model->GetTransform()->Position().y, 0.0f, 0.01f);
     // Nothing below (past the edge of the ground): the root stays.
-    model->transform()->SetPosition({500, 2, 0});
-    EXPECT_FALSE(first->GroundTarget(LayerMask::Everything()));
-    EXPECT_FLOAT_EQ(model->transform()->position().y, 2.0f);
-    EXPECT_FALSE(first->GroundTarget(LayerMask::Nothing()));
+    _model->GetTransform()->SetPosition({500, 2, 0});
+    EXPECT_FALSE(_first->GroundTarget(LayerMask::Everything()));
+    EXPECT_FLOAT_EQ(_model->GetTransform()->Position().y, 2.0f);
+    EXPECT_FALSE(_first->GroundTarget(LayerMask::Nothing()));
 }
 
 }  // namespace

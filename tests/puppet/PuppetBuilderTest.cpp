@@ -25,8 +25,10 @@ protected:
                           {"_build", {{"TotalMass", 60}, {"Layer", 9}}},
                           {"_state", "Alive"},
                           {"_mode", "Active"}}}}};
-        Json behaviours = {{"name", "Behaviours"}, {"components", {{{"type", "PuppetBalance"}, {"_knockOutDistance", 0.4}}}}};
-        Json children = puppetFirst ? Json::array({puppet, model, behaviours}) : Json::array({model, puppet, behaviours});
+        Json behaviours = {{"name", "Behaviours"},
+                           {"components", {{{"type", "PuppetBalance"}, {"_knockOutDistance", 0.4}}}}};
+        Json children =
+            puppetFirst ? Json::array({puppet, model, behaviours}) : Json::array({model, puppet, behaviours});
         return {{"name", "Player"}, {"children", children}};
     }
 
@@ -34,45 +36,45 @@ protected:
 
     static float TotalMass(const Puppet& p) {
         float sum = 0;
-        for (const Muscle& m : p.Muscles()) sum += m.Body->mass();
+        for (const Muscle& m : p.Muscles()) sum += m.body->Mass();
         return sum;
     }
 };
 
 TEST_F(PuppetBuilding, TheRagdollHasAMusclePerMainBoneHipsFirstJointedWithHumanLimits) {
     ASSERT_TRUE(Standing());
-    ASSERT_EQ(puppet->MuscleCount(), PuppetBuilder::MuscleCount);
-    for (int i = 0; i < puppet->MuscleCount(); ++i) {
-        const Muscle& m = puppet->Muscles()[static_cast<size_t>(i)];
-        EXPECT_EQ(m.Bone, PuppetBuilder::MuscleBones()[static_cast<size_t>(i)]);
-        EXPECT_EQ(m.Target.Get(), Bone(m.Bone));
-        EXPECT_TRUE(m.Body->GetComponent<Collider>()) << m.Name();
-        const HumanJointLimits* limits = HumanJointLimits::For(m.Bone);
+    ASSERT_EQ(_puppet->MuscleCount(), PuppetBuilder::MuscleCount);
+    for (int i = 0; i < _puppet->MuscleCount(); ++i) {
+        const Muscle& m = _puppet->Muscles()[static_cast<size_t>(i)];
+        EXPECT_EQ(m.bone, PuppetBuilder::MuscleBones()[static_cast<size_t>(i)]);
+        EXPECT_EQ(m.target.Get(), Bone(m.bone));
+        EXPECT_TRUE(m.body->GetComponent<Collider>()) << m.Name();
+        const HumanJointLimits* limits = HumanJointLimits::For(m.bone);
         if (i == 0) {
-            EXPECT_EQ(m.Bone, HumanBone::Hips);
-            EXPECT_EQ(m.ParentIndex, -1);
+            EXPECT_EQ(m.bone, HumanBone::Hips);
+            EXPECT_EQ(m.parentIndex, -1);
             EXPECT_FALSE(limits);
             continue;
         }
         ASSERT_TRUE(limits) << m.Name();
-        ASSERT_GE(m.ParentIndex, 0);
-        ASSERT_LT(m.ParentIndex, i) << "parents come first";
-        const Muscle& parent = puppet->Muscles()[static_cast<size_t>(m.ParentIndex)];
-        EXPECT_EQ(parent.Bone, limits->Parent);
-        ASSERT_TRUE(m.Joint);
-        EXPECT_EQ(m.Joint->connectedBody(), parent.Body.Get());
-        EXPECT_TRUE(m.Joint->isConnected());
+        ASSERT_GE(m.parentIndex, 0);
+        ASSERT_LT(m.parentIndex, i) << "parents come first";
+        const Muscle& parent = _puppet->Muscles()[static_cast<size_t>(m.parentIndex)];
+        EXPECT_EQ(parent.bone, limits->parent);
+        ASSERT_TRUE(m.joint);
+        EXPECT_EQ(m.joint->ConnectedBody(), parent.body.Get());
+        EXPECT_TRUE(m.joint->IsConnected());
     }
-    EXPECT_NEAR(TotalMass(*puppet), 75.0f, 0.01f);
-    EXPECT_GT(Body(HumanBone::Hips).mass(), 5 * Body(HumanBone::LeftFoot).mass());
+    EXPECT_NEAR(TotalMass(*_puppet), 75.0f, 0.01f);
+    EXPECT_GT(Body(HumanBone::Hips).Mass(), 5 * Body(HumanBone::LeftFoot).Mass());
     // Mirror images: the right knee bends the same way, the right shoulder the other way round.
     const HumanJointLimits* lk = HumanJointLimits::For(HumanBone::LeftLowerLeg);
     const HumanJointLimits* rk = HumanJointLimits::For(HumanBone::RightLowerLeg);
-    EXPECT_EQ(lk->LowTwist, rk->LowTwist);
-    EXPECT_EQ(lk->HighTwist, rk->HighTwist);
+    EXPECT_EQ(lk->lowTwist, rk->lowTwist);
+    EXPECT_EQ(lk->highTwist, rk->highTwist);
     const HumanJointLimits* ls = HumanJointLimits::For(HumanBone::LeftUpperArm);
     const HumanJointLimits* rs = HumanJointLimits::For(HumanBone::RightUpperArm);
-    EXPECT_EQ(ls->LowTwist, -rs->HighTwist);
+    EXPECT_EQ(ls->lowTwist, -rs->highTwist);
     EXPECT_FALSE(HumanJointLimits::For(HumanBone::LeftHand)) << "hands ride on the forearms";
 }
 
@@ -81,22 +83,22 @@ TEST_F(PuppetBuilding, ATemplateBuildsThePuppetFromTheModelsRig) {
         std::string error;
         GameObject* player = Load(PlayerTemplate(puppetFirst), error);
         ASSERT_TRUE(player) << error;
-        auto* p = player->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
+        auto* p = player->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
         ASSERT_TRUE(p);
         // A puppet made before its model is set up before the first frame's starts.
         if (puppetFirst) Frames(1);
         ASSERT_TRUE(p->IsInitiated()) << "puppet first: " << puppetFirst;
         EXPECT_EQ(p->MuscleCount(), PuppetBuilder::MuscleCount);
         EXPECT_NEAR(TotalMass(*p), 60.0f, 0.01f);
-        EXPECT_EQ(p->Muscles()[0].Body->gameObject()->layer(), 9);
-        EXPECT_NEAR(p->Muscles()[3].Body->position().y, 1.7f / 1.8f * 1.6f, 0.01f) << "the head of a 1.7 m rig";
-        auto* balance = player->transform()->Find("Behaviours")->gameObject()->GetComponent<PuppetBalance>();
+        EXPECT_EQ(p->Muscles()[0].body->GetGameObject()->Layer(), 9);
+        EXPECT_NEAR(p->Muscles()[3].body->Position().y, 1.7f / 1.8f * 1.6f, 0.01f) << "the head of a 1.7 m rig";
+        auto* balance = player->GetTransform()->Find("Behaviours")->GetGameObject()->GetComponent<PuppetBalance>();
         EXPECT_EQ(p->ActiveBehaviour(), balance);
         Seconds(1);
         EXPECT_LT(FastestBody(*p), 0.01f);
         DestroyImmediate(player);
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(PuppetBuilding, ABadTuningNumberIsReportedAndTheDefaultUsed) {
@@ -106,10 +108,10 @@ TEST_F(PuppetBuilding, ABadTuningNumberIsReportedAndTheDefaultUsed) {
     std::string error;
     GameObject* player = Load(j, error);
     ASSERT_TRUE(player) << error;
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Player/Puppet': _pinSpring must be a number from 0"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "_knockOutDistance must be a number from 0"));
-    auto* p = player->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
-    auto* balance = player->transform()->Find("Behaviours")->gameObject()->GetComponent<PuppetBalance>();
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Player/Puppet': _pinSpring must be a number from 0"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "_knockOutDistance must be a number from 0"));
+    auto* p = player->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
+    auto* balance = player->GetTransform()->Find("Behaviours")->GetGameObject()->GetComponent<PuppetBalance>();
     Seconds(1);
     EXPECT_TRUE(p->IsInitiated());
     EXPECT_TRUE(balance->IsNormal()) << "standing, not knocked out by a negative distance";
@@ -120,20 +122,20 @@ TEST_F(PuppetBuilding, ACopyOfALivePuppetHasItsOwnRagdoll) {
     std::string error;
     GameObject* player = Load(PlayerTemplate(), error);
     ASSERT_TRUE(player) << error;
-    auto* original = player->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
+    auto* original = player->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
     original->Kill();
     Seconds(3);  // lying in a heap: the copy must not take its joints from that pose
     GameObject* copy = Instantiate(*player);
-    copy->transform()->SetPosition({4, 0, 0});
-    auto* p = copy->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
+    copy->GetTransform()->SetPosition({4, 0, 0});
+    auto* p = copy->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
     Frames(1);
     ASSERT_TRUE(p->IsInitiated());
     ASSERT_EQ(p->MuscleCount(), PuppetBuilder::MuscleCount);
-    Transform* model = copy->transform()->Find("Model");
+    Transform* model = copy->GetTransform()->Find("Model");
     for (const Muscle& m : p->Muscles()) {
-        EXPECT_TRUE(m.Body->transform()->IsChildOf(*copy->transform())) << m.Name();
-        EXPECT_TRUE(m.Target->IsChildOf(*model)) << m.Name();
-        EXPECT_EQ(Puppet::FromBody(m.Body.Get()), p);
+        EXPECT_TRUE(m.body->GetTransform()->IsChildOf(*copy->GetTransform())) << m.Name();
+        EXPECT_TRUE(m.target->IsChildOf(*model)) << m.Name();
+        EXPECT_EQ(Puppet::FromBody(m.body.Get()), p);
     }
     p->Resurrect();
     Seconds(1);
@@ -144,8 +146,8 @@ TEST_F(PuppetBuilding, ACopyOfALivePuppetHasItsOwnRagdoll) {
 
 struct BadPuppet {
     const char* name;
-    Json puppet;            // the Puppet component's fields
-    const char* expected;   // in the error
+    Json puppet;           // the Puppet component's fields
+    const char* expected;  // in the error
 };
 
 class PuppetBadContent : public PuppetBuilding, public ::testing::WithParamInterface<BadPuppet> {};
@@ -169,48 +171,50 @@ TEST_P(PuppetBadContent, IsReportedAndThePuppetStaysIdle) {
         return;
     }
     Frames(2);
-    auto* p = player->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
+    auto* p = player->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
     EXPECT_FALSE(p->IsInitiated());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, GetParam().expected)) << "log has no \"" << GetParam().expected << "\"";
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Player/Puppet"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, GetParam().expected)) << "log has no \"" << GetParam().expected << "\"";
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Player/Puppet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PuppetBadContent,
-    ::testing::Values(
-        BadPuppet{"NoTargetRoot", {{"_buildFromRig", true}}, "_targetRoot"},
-        BadPuppet{"NoMuscles", {{"_targetRoot", {{"ref", "Model"}}}}, "has no muscles"},
-        BadPuppet{"ChildBeforeParent",
-                  {{"_targetRoot", {{"ref", "Model"}}},
-                   {"_muscles",
-                    {{{"Body", {{"ref", "Ragdoll/B"}}}, {"Target", {{"ref", "Model/Hips/Spine"}}}},
-                     {{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips"}}}}}}},
-                  "list parents before children"},
-        BadPuppet{"MuscleWithoutTarget",
-                  {{"_targetRoot", {{"ref", "Model"}}}, {"_muscles", {{{"Body", {{"ref", "Ragdoll/A"}}}}}}},
-                  "has no Target"},
-        BadPuppet{"SameBodyTwice",
-                  {{"_targetRoot", {{"ref", "Model"}}},
-                   {"_muscles",
-                    {{{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips"}}}},
-                     {{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips/Spine"}}}}}}},
-                  "again"},
-        BadPuppet{"UnknownState", {{"_targetRoot", {{"ref", "Model"}}}, {"_state", "Sleepy"}}, "Sleepy"},
-        BadPuppet{"NoHumanoidToBuildFrom", {{"_targetRoot", {{"ref", "Model"}}}, {"_buildFromRig", true}}, "has no Humanoid"}),
+    ::testing::Values(BadPuppet{"NoTargetRoot", {{"_buildFromRig", true}}, "_targetRoot"},
+                      BadPuppet{"NoMuscles", {{"_targetRoot", {{"ref", "Model"}}}}, "has no muscles"},
+                      BadPuppet{"ChildBeforeParent",
+                                {{"_targetRoot", {{"ref", "Model"}}},
+                                 {"_muscles",
+                                  {{{"Body", {{"ref", "Ragdoll/B"}}}, {"Target", {{"ref", "Model/Hips/Spine"}}}},
+                                   {{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips"}}}}}}},
+                                "list parents before children"},
+                      BadPuppet{
+                          "MuscleWithoutTarget",
+                          {{"_targetRoot", {{"ref", "Model"}}}, {"_muscles", {{{"Body", {{"ref", "Ragdoll/A"}}}}}}},
+                          "has no Target"},
+                      BadPuppet{"SameBodyTwice",
+                                {{"_targetRoot", {{"ref", "Model"}}},
+                                 {"_muscles",
+                                  {{{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips"}}}},
+                                   {{"Body", {{"ref", "Ragdoll/A"}}}, {"Target", {{"ref", "Model/Hips/Spine"}}}}}}},
+                                "again"},
+                      BadPuppet{"UnknownState", {{"_targetRoot", {{"ref", "Model"}}}, {"_state", "Sleepy"}}, "Sleepy"},
+                      BadPuppet{"NoHumanoidToBuildFrom",
+                                {{"_targetRoot", {{"ref", "Model"}}}, {"_buildFromRig", true}},
+                                "has no Humanoid"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PuppetBuilding, ABuildThatCannotBeMadeLeavesNothingBehind) {
-    model = Model();
+    _model = Model();
     PuppetBuildOptions options;
-    options.TotalMass = -5;
-    const size_t objects = world->Objects().size();
-    EXPECT_EQ(PuppetBuilder::Build(*model, options), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "mass must be positive"));
+    options.totalMass = -5;
+    const size_t objects = _world->Objects().size();
+    EXPECT_EQ(PuppetBuilder::Build(*_model, options), nullptr);
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "mass must be positive"));
     GameObject* bare = GameObject::Create("Bare");
     EXPECT_EQ(PuppetBuilder::Build(*bare), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bare has no Humanoid"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "Bare has no Humanoid"));
     Frames(1);
-    EXPECT_EQ(world->Objects().size(), objects + 1) << "only the bare object is new";
+    EXPECT_EQ(_world->Objects().size(), objects + 1) << "only the bare object is new";
 }
 
 TEST_F(PuppetBuilding, AHandMadeRagdollFromContentFollowsItsTargets) {
@@ -232,15 +236,15 @@ TEST_F(PuppetBuilding, AHandMadeRagdollFromContentFollowsItsTargets) {
     std::string error;
     GameObject* player = Load(j, error);
     ASSERT_TRUE(player) << error;
-    auto* p = player->transform()->Find("Puppet")->gameObject()->GetComponent<Puppet>();
+    auto* p = player->GetTransform()->Find("Puppet")->GetGameObject()->GetComponent<Puppet>();
     Frames(1);
     ASSERT_TRUE(p->IsInitiated());
-    EXPECT_EQ(p->Muscles()[1].ParentIndex, 0);
-    EXPECT_EQ(p->Muscles()[1].Props.PinWeight, 0.5f);
-    player->transform()->Find("Model")->SetPosition({0, 0, 1});
+    EXPECT_EQ(p->Muscles()[1].parentIndex, 0);
+    EXPECT_EQ(p->Muscles()[1].props.pinWeight, 0.5f);
+    player->GetTransform()->Find("Model")->SetPosition({0, 0, 1});
     Seconds(2);
-    EXPECT_NEAR(p->Muscles()[0].Body->position().z, 1.0f, 0.02f);
-    EXPECT_NEAR(p->Muscles()[1].Body->position().z, 0.995f, 0.02f);
+    EXPECT_NEAR(p->Muscles()[0].body->Position().z, 1.0f, 0.02f);
+    EXPECT_NEAR(p->Muscles()[1].body->Position().z, 0.995f, 0.02f);
 }
 
 }  // namespace

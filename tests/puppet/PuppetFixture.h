@@ -44,22 +44,22 @@ protected:
 
     void SetUp() override {
         TestWorld::SetUp();
-        ground = Engine::GameObject::Create("Ground");
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<Engine::BoxCollider>()->SetSize({200, 1, 200});
+        _ground = Engine::GameObject::Create("Ground");
+        _ground->GetTransform()->SetPosition({0, -0.5f, 0});
+        _ground->AddComponent<Engine::BoxCollider>()->SetSize({200, 1, 200});
     }
 
     Engine::GameObject* Model(const glm::vec3& at = {0, 0, 0}, const std::string& name = "Model") {
         Engine::GameObject* go = Engine::GameObject::Create(name);
-        go->transform()->SetPosition(at);
+        go->GetTransform()->SetPosition(at);
         Engine::Humanoid::Create(*go);
         return go;
     }
 
     Engine::Puppet* Standing(const glm::vec3& at = {0, 0, 0}) {
-        model = Model(at);
-        puppet = Engine::PuppetBuilder::Build(*model);
-        return puppet;
+        _model = Model(at);
+        _puppet = Engine::PuppetBuilder::Build(*_model);
+        return _puppet;
     }
 
     // Fades in as the game's states do; a cut would jump every target at once.
@@ -67,20 +67,20 @@ protected:
         std::string error;
         auto clip = Engine::ClipLoader::Load(clipPath, error);
         EXPECT_TRUE(clip) << error;
-        auto* player = model->AddComponent<Engine::AnimationPlayer>();
+        auto* player = _model->AddComponent<Engine::AnimationPlayer>();
         player->SetApplyRootMotion(true);
         if (clip) player->Play(clip, fade, Engine::FadeMode::FixedDuration);
         return player;
     }
 
-    void Drive(std::function<void()> pose) { model->AddComponent<PoseDriver>()->pose = std::move(pose); }
-    Engine::Transform* Bone(Engine::HumanBone bone) { return model->GetComponent<Engine::Humanoid>()->Bone(bone); }
+    void Drive(std::function<void()> pose) { _model->AddComponent<PoseDriver>()->pose = std::move(pose); }
+    Engine::Transform* Bone(Engine::HumanBone bone) { return _model->GetComponent<Engine::Humanoid>()->Bone(bone); }
 
-    void Frames(int n) { world->StepFrames(n, Frame); }
-    void Seconds(float s) { world->RunFor(s, Frame); }
+    void Frames(int n) { _world->StepFrames(n, Frame); }
+    void Seconds(float s) { _world->RunFor(s, Frame); }
 
-    Engine::Muscle& M(Engine::HumanBone bone) { return *puppet->FindMuscle(bone); }
-    Engine::Rigidbody& Body(Engine::HumanBone bone) { return *M(bone).Body; }
+    Engine::Muscle& M(Engine::HumanBone bone) { return *_puppet->FindMuscle(bone); }
+    Engine::Rigidbody& Body(Engine::HumanBone bone) { return *M(bone).body; }
 
     // Mean over the jointed muscles of the angle between the body's rotation relative to its
     // parent body and the target's relative to its parent target (degrees), as drawn this frame.
@@ -88,9 +88,9 @@ protected:
         float sum = 0;
         int n = 0;
         for (const Engine::Muscle& m : p.Muscles()) {
-            if (m.ParentIndex < 0) continue;
-            const Engine::Muscle& parent = p.Muscles()[static_cast<size_t>(m.ParentIndex)];
-            const glm::quat body = glm::inverse(parent.BodyTransform()->rotation()) * m.BodyTransform()->rotation();
+            if (m.parentIndex < 0) continue;
+            const Engine::Muscle& parent = p.Muscles()[static_cast<size_t>(m.parentIndex)];
+            const glm::quat body = glm::inverse(parent.BodyTransform()->Rotation()) * m.BodyTransform()->Rotation();
             const glm::quat target = glm::inverse(parent.TargetRotation()) * m.TargetRotation();
             sum += Engine::Math::Angle(body, target);
             ++n;
@@ -100,9 +100,9 @@ protected:
 
     static bool Finite(const Engine::Puppet& p) {
         for (const Engine::Muscle& m : p.Muscles()) {
-            const Engine::Rigidbody* rb = m.Body.Get();
-            if (!rb || !Engine::Math::IsFinite(rb->position()) || !Engine::Math::IsFinite(rb->rotation()) ||
-                !Engine::Math::IsFinite(rb->velocity()) || !Engine::Math::IsFinite(rb->angularVelocity()))
+            const Engine::Rigidbody* rb = m.body.Get();
+            if (!rb || !Engine::Math::IsFinite(rb->Position()) || !Engine::Math::IsFinite(rb->Rotation()) ||
+                !Engine::Math::IsFinite(rb->Velocity()) || !Engine::Math::IsFinite(rb->AngularVelocity()))
                 return false;
         }
         return true;
@@ -110,22 +110,22 @@ protected:
 
     static float FastestBody(const Engine::Puppet& p) {
         float most = 0;
-        for (const Engine::Muscle& m : p.Muscles()) most = std::max(most, glm::length(m.Body->velocity()));
+        for (const Engine::Muscle& m : p.Muscles()) most = std::max(most, glm::length(m.body->Velocity()));
         return most;
     }
 
     // Signed bend of a hinge about the parent's x axis (degrees): knees bend positive, elbows negative.
     float Bend(Engine::HumanBone child) {
         const Engine::Muscle& m = M(child);
-        const Engine::Muscle& parent = puppet->Muscles()[static_cast<size_t>(m.ParentIndex)];
-        const glm::quat rel = glm::inverse(parent.Body->rotation()) * m.Body->rotation();
+        const Engine::Muscle& parent = _puppet->Muscles()[static_cast<size_t>(m.parentIndex)];
+        const glm::quat rel = glm::inverse(parent.body->Rotation()) * m.body->Rotation();
         const glm::vec3 down = rel * glm::vec3(0, -1, 0);
         return glm::degrees(std::atan2(-down.z, -down.y));
     }
 
-    Engine::GameObject* ground = nullptr;
-    Engine::GameObject* model = nullptr;
-    Engine::Puppet* puppet = nullptr;
+    Engine::GameObject* _ground = nullptr;
+    Engine::GameObject* _model = nullptr;
+    Engine::Puppet* _puppet = nullptr;
 };
 
 }  // namespace Testing

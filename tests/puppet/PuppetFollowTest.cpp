@@ -13,9 +13,9 @@ TEST_F(PuppetFollow, AWalkingPuppetKeepsItsJointsOnTheAnimation) {
     float sum = 0, worst = 0;
     int frames = 0;
     // Measured after each write: the bodies as drawn against the pose the animation asked for.
-    puppet->OnAfterWrite.Add([&] {
-        if (world->clock().time < 1.0) return;
-        const float e = MeanJointError(*puppet);
+    _puppet->OnAfterWrite.Add([&] {
+        if (_world->GetClock().time < 1.0) return;
+        const float e = MeanJointError(*_puppet);
         sum += e;
         worst = std::max(worst, e);
         ++frames;
@@ -26,23 +26,23 @@ TEST_F(PuppetFollow, AWalkingPuppetKeepsItsJointsOnTheAnimation) {
     RecordProperty("mean_joint_error_deg", std::to_string(mean));
     EXPECT_LT(mean, 10.0f);
     EXPECT_LT(worst, 20.0f);
-    EXPECT_GT(Body(HumanBone::Hips).position().z, 5.0f) << "the body walked along with the model";
-    EXPECT_NEAR(Body(HumanBone::Hips).position().z, M(HumanBone::Hips).TargetPosition().z, 0.1f);
-    EXPECT_TRUE(Finite(*puppet));
+    EXPECT_GT(Body(HumanBone::Hips).Position().z, 5.0f) << "the body walked along with the model";
+    EXPECT_NEAR(Body(HumanBone::Hips).Position().z, M(HumanBone::Hips).TargetPosition().z, 0.1f);
+    EXPECT_TRUE(Finite(*_puppet));
 }
 
 TEST_F(PuppetFollow, AStandingPuppetStaysStill) {
     ASSERT_TRUE(Standing());
     Seconds(1);
-    const glm::vec3 head = Body(HumanBone::Head).position();
+    const glm::vec3 head = Body(HumanBone::Head).Position();
     float fastest = 0;
     for (int i = 0; i < 240; ++i) {
         Frames(1);
-        fastest = std::max(fastest, FastestBody(*puppet));
+        fastest = std::max(fastest, FastestBody(*_puppet));
     }
     EXPECT_LT(fastest, 0.01f) << "no jitter";
-    EXPECT_LT(glm::distance(Body(HumanBone::Head).position(), head), 0.002f);
-    EXPECT_LT(MeanJointError(*puppet), 0.5f);
+    EXPECT_LT(glm::distance(Body(HumanBone::Head).Position(), head), 0.002f);
+    EXPECT_LT(MeanJointError(*_puppet), 0.5f);
 }
 
 TEST_F(PuppetFollow, TheModelShowsTheRagdollByTheMappingWeight) {
@@ -50,37 +50,37 @@ TEST_F(PuppetFollow, TheModelShowsTheRagdollByTheMappingWeight) {
     Transform* hand = Bone(HumanBone::LeftLowerArm);
     Frames(2);
     // Knock the forearm away: the model's bone follows the body, then half way at half weight.
-    M(HumanBone::LeftLowerArm).Multipliers.PinWeight = 0;
-    M(HumanBone::LeftLowerArm).Multipliers.MuscleWeight = 0;
+    M(HumanBone::LeftLowerArm).multipliers.pinWeight = 0;
+    M(HumanBone::LeftLowerArm).multipliers.muscleWeight = 0;
     Body(HumanBone::LeftLowerArm).AddForce({0, 0, 3}, ForceMode::VelocityChange);
     Frames(6);
-    EXPECT_LT(Math::Angle(hand->rotation(), M(HumanBone::LeftLowerArm).BodyTransform()->rotation()), 0.5f);
-    puppet->SetMappingWeight(0.5f);
+    EXPECT_LT(Math::Angle(hand->Rotation(), M(HumanBone::LeftLowerArm).BodyTransform()->Rotation()), 0.5f);
+    _puppet->SetMappingWeight(0.5f);
     Frames(1);
-    const float toBody = Math::Angle(hand->rotation(), M(HumanBone::LeftLowerArm).BodyTransform()->rotation());
-    const float toTarget = Math::Angle(hand->rotation(), M(HumanBone::LeftLowerArm).TargetRotation());
+    const float toBody = Math::Angle(hand->Rotation(), M(HumanBone::LeftLowerArm).BodyTransform()->Rotation());
+    const float toTarget = Math::Angle(hand->Rotation(), M(HumanBone::LeftLowerArm).TargetRotation());
     EXPECT_GT(toBody, 1.0f);
     EXPECT_NEAR(toBody, toTarget, 1.0f);
     // With no mapping the model keeps the animated pose, restored every frame.
-    puppet->SetMappingWeight(0);
+    _puppet->SetMappingWeight(0);
     Frames(2);
-    EXPECT_LT(Math::Angle(hand->localRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+    EXPECT_LT(Math::Angle(hand->LocalRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
 }
 
 TEST_F(PuppetFollow, KinematicBodiesFollowTheAnimationWithoutPhysics) {
     ASSERT_TRUE(Standing());
     Play("clips/humanoid/walk.anim");
-    puppet->SetMode(PuppetMode::Kinematic);
-    EXPECT_TRUE(Body(HumanBone::Hips).isKinematic());
+    _puppet->SetMode(PuppetMode::Kinematic);
+    EXPECT_TRUE(Body(HumanBone::Hips).IsKinematic());
     Seconds(2);
     float worst = 0;
-    for (const Muscle& m : puppet->Muscles())
-        worst = std::max(worst, glm::distance(m.Body->position(), m.TargetPosition()));
+    for (const Muscle& m : _puppet->Muscles())
+        worst = std::max(worst, glm::distance(m.body->Position(), m.TargetPosition()));
     EXPECT_LT(worst, 0.06f) << "at most a physics step behind the model";
-    puppet->SetMode(PuppetMode::Active);
-    EXPECT_FALSE(Body(HumanBone::Hips).isKinematic());
+    _puppet->SetMode(PuppetMode::Active);
+    EXPECT_FALSE(Body(HumanBone::Hips).IsKinematic());
     Seconds(2);
-    EXPECT_LT(MeanJointError(*puppet), 10.0f);
+    EXPECT_LT(MeanJointError(*_puppet), 10.0f);
 }
 
 // The physics builds a joint's limits around the pose it is built in, and switching modes
@@ -91,14 +91,14 @@ TEST_F(PuppetFollow, JointLimitsSurviveModeSwitchesInABentPose) {
     float knee = 90;
     Drive([&] { Bone(HumanBone::LeftLowerLeg)->SetLocalRotation(Math::AngleAxis(knee, {1, 0, 0})); });
     Frames(20);
-    puppet->SetMode(PuppetMode::Kinematic);
+    _puppet->SetMode(PuppetMode::Kinematic);
     Frames(10);
-    puppet->SetMode(PuppetMode::Active);
+    _puppet->SetMode(PuppetMode::Active);
     Frames(10);
     EXPECT_NEAR(Bend(HumanBone::LeftLowerLeg), 90.0f, 5.0f);
     // The muscle alone (no pin) straightens the knee, and cannot bend it the wrong way.
-    M(HumanBone::LeftLowerLeg).Multipliers.PinWeight = 0;
-    M(HumanBone::LeftFoot).Multipliers.PinWeight = 0;
+    M(HumanBone::LeftLowerLeg).multipliers.pinWeight = 0;
+    M(HumanBone::LeftFoot).multipliers.pinWeight = 0;
     knee = 0;
     Seconds(1);
     EXPECT_NEAR(Bend(HumanBone::LeftLowerLeg), 0.0f, 10.0f);
@@ -114,12 +114,12 @@ TEST_F(PuppetFollow, ABrokenAnimatedPoseIsNotFollowed) {
         if (broken) Bone(HumanBone::LeftLowerArm)->SetLocalRotation(glm::quat(NAN, 0, 0, 0));
     });
     Seconds(0.5f);
-    EXPECT_TRUE(Finite(*puppet));
-    EXPECT_LT(FastestBody(*puppet), 0.05f) << "the arm holds its last good target";
+    EXPECT_TRUE(Finite(*_puppet));
+    EXPECT_LT(FastestBody(*_puppet), 0.05f) << "the arm holds its last good target";
     broken = false;
     Frames(2);
-    EXPECT_TRUE(Math::IsFinite(Bone(HumanBone::LeftLowerArm)->rotation())) << "the model is mended from the ragdoll";
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(Math::IsFinite(Bone(HumanBone::LeftLowerArm)->Rotation())) << "the model is mended from the ragdoll";
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 namespace Testing {
 
 SANDBOX_REGISTER(RecordingBehaviour) {
-    t.Base<Engine::PuppetBehaviour>().Field("forceOnActivate", &RecordingBehaviour::forceOnActivate).Method("Mark", &RecordingBehaviour::Mark);
+    t.Base<Engine::PuppetBehaviour>()
+        .Field("forceOnActivate", &RecordingBehaviour::forceOnActivate)
+        .Method("Mark", &RecordingBehaviour::Mark);
 }
 
 int RecordingBehaviour::Count(const std::string& hook) const {
@@ -31,6 +33,8 @@ void RecordingBehaviour::OnPuppetFixedUpdate(float dt) {
 
 void RecordingBehaviour::OnPuppetLateUpdate(float) { ++lateUpdates; }
 
-void RecordingBehaviour::OnMuscleReconnected(Engine::Muscle& muscle) { calls.push_back("Reconnected " + muscle.Name()); }
+void RecordingBehaviour::OnMuscleReconnected(Engine::Muscle& muscle) {
+    calls.push_back("Reconnected " + muscle.Name());
+}
 
 }  // namespace Testing

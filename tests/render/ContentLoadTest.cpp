@@ -55,42 +55,43 @@ TEST_F(ContentLoad, TemplatesDescribeRenderersEffectsUiAndCameras) {
            {"name": "Label", "components": [{"type": "Text", "text": "Привет", "fontSize": 30, "alignment": "MiddleCenter"}]}]}
       ]})");
     std::string error;
-    GameObject* proto = world->Assets().LoadTemplate("templates/prop.json", error);
+    GameObject* proto = _world->Assets().LoadTemplate("templates/prop.json", error);
     ASSERT_NE(proto, nullptr) << error;
     GameObject* prop = Instantiate(*proto);
     auto* mr = prop->GetComponent<MeshRenderer>();
     ASSERT_NE(mr, nullptr);
     EXPECT_EQ(mr->mesh, Mesh::Primitive(PrimitiveType::Capsule));
     EXPECT_FALSE(mr->castShadows);
-    ASSERT_EQ(mr->sharedMaterials().size(), 1u);
-    EXPECT_NEAR(mr->sharedMaterial()->color().r, 1.0f, 1e-6f);
+    ASSERT_EQ(mr->SharedMaterials().size(), 1u);
+    EXPECT_NEAR(mr->SharedMaterial()->GetColor().r, 1.0f, 1e-6f);
     auto* ps = prop->GetComponent<ParticleSystem>();
     EXPECT_EQ(ps->shape, ParticleShape::Sphere);
-    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_FALSE(ps->IsPlaying());
     ps->Play();
     Step();
-    EXPECT_EQ(ps->particleCount(), 5);
-    EXPECT_FLOAT_EQ(prop->GetComponent<VirtualCamera>()->GetFramingBody()->CameraDistance, 6.5f);
-    auto* bar = prop->transform()->Find("HUD/Bar")->gameObject()->GetComponent<Image>();
+    EXPECT_EQ(ps->ParticleCount(), 5);
+    EXPECT_FLOAT_EQ(prop->GetComponent<VirtualCamera>()->GetFramingBody()->cameraDistance, 6.5f);
+    auto* bar = prop->GetTransform()->Find("HUD/Bar")->GetGameObject()->GetComponent<Image>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->type, ImageType::Filled);
     EXPECT_FLOAT_EQ(bar->fillAmount, 0.25f);
     ASSERT_NE(bar->sprite, nullptr);
-    EXPECT_EQ(prop->transform()->Find("HUD/Label")->gameObject()->GetComponent<Text>()->text, "Привет");
+    EXPECT_EQ(prop->GetTransform()->Find("HUD/Label")->GetGameObject()->GetComponent<Text>()->text, "Привет");
     bar->GetComponent<Button>()->Press();
-    EXPECT_FALSE(bar->gameObject()->activeSelf());
+    EXPECT_FALSE(bar->GetGameObject()->ActiveSelf());
 }
 
 TEST_F(ContentLoad, BadRenderFieldsAreClearErrors) {
     Write("templates/bad.json", R"({"name": "Bad", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]})");
     std::string error;
-    EXPECT_EQ(world->Assets().LoadTemplate("templates/bad.json", error), nullptr);
+    EXPECT_EQ(_world->Assets().LoadTemplate("templates/bad.json", error), nullptr);
     EXPECT_NE(error.find("teapot"), std::string::npos) << error;
     Write("materials/broken.json", R"({"type": "Material", "shader": "Glass"})");
-    EXPECT_EQ(world->Assets().Load<Material>("materials/broken.json", error), nullptr);
+    EXPECT_EQ(_world->Assets().Load<Material>("materials/broken.json", error), nullptr);
     EXPECT_NE(error.find("Glass"), std::string::npos) << error;
-    Write("materials/badprop.json", R"({"type": "Material", "shader": "Standard", "properties": {"_Smoothness": [true]}})");
-    EXPECT_EQ(world->Assets().Load<Material>("materials/badprop.json", error), nullptr);
+    Write("materials/badprop.json",
+          R"({"type": "Material", "shader": "Standard", "properties": {"_Smoothness": [true]}})");
+    EXPECT_EQ(_world->Assets().Load<Material>("materials/badprop.json", error), nullptr);
     EXPECT_NE(error.find("_Smoothness"), std::string::npos) << error;
 }
 
@@ -98,72 +99,72 @@ TEST_F(ContentLoad, WorldSpaceCanvasIsHitThroughItsEventCamera) {
     Screen::SetSize(800, 600);
     GameObject* camGo = GameObject::Create("Main Camera");
     camGo->SetTag("MainCamera");
-    camGo->transform()->SetPosition({0, 0, -5});
+    camGo->GetTransform()->SetPosition({0, 0, -5});
     camGo->AddComponent<Camera>();
     GameObject* cgo = GameObject::Create("Sign");
     auto* canvas = cgo->AddComponent<Canvas>();
     canvas->renderMode = CanvasRenderMode::WorldSpace;
     cgo->AddComponent<GraphicRaycaster>();
     cgo->GetComponent<RectTransform>()->sizeDelta = {2, 1};
-    GameObject* panel = GameObject::Create("Panel", cgo->transform());
+    GameObject* panel = GameObject::Create("Panel", cgo->GetTransform());
     panel->AddComponent<RectTransform>()->sizeDelta = {1, 1};
     panel->AddComponent<Image>();
     PointerEventData e;
     std::vector<RaycastResult> hits;
     e.position = {400, 300};
-    world->Get<UISystem>()->RaycastAll(e, hits);
+    _world->Get<UISystem>()->RaycastAll(e, hits);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].gameObject, panel);
     hits.clear();
     e.position = {790, 300};
-    world->Get<UISystem>()->RaycastAll(e, hits);
+    _world->Get<UISystem>()->RaycastAll(e, hits);
     EXPECT_TRUE(hits.empty());
     Screen::SetSize(1280, 720);
 }
 
 TEST_F(ContentLoad, SegmentedBodyFollowsItsBones) {
     GameObject* root = GameObject::Create("Body");
-    GameObject* arm = GameObject::Create("Arm", root->transform());
+    GameObject* arm = GameObject::Create("Arm", root->GetTransform());
     auto* body = root->AddComponent<SegmentedRenderer>();
     body->SetSharedMaterial(Material::Create());
-    body->AddPart(root->transform(), Mesh::Primitive(PrimitiveType::Box));
-    body->AddPart(arm->transform(), Mesh::Primitive(PrimitiveType::Sphere), {0, 0, 0}, glm::vec3(0.5f));
-    arm->transform()->SetLocalPosition({3, 0, 0});
-    Bounds b = body->bounds();
-    EXPECT_NEAR(b.max().x, 3.25f, 1e-4f);
-    EXPECT_NEAR(b.min().x, -0.5f, 1e-4f);
-    arm->transform()->SetLocalPosition({0, 4, 0});
-    EXPECT_NEAR(body->bounds().max().y, 4.25f, 1e-4f);
+    body->AddPart(root->GetTransform(), Mesh::Primitive(PrimitiveType::Box));
+    body->AddPart(arm->GetTransform(), Mesh::Primitive(PrimitiveType::Sphere), {0, 0, 0}, glm::vec3(0.5f));
+    arm->GetTransform()->SetLocalPosition({3, 0, 0});
+    Bounds b = body->GetBounds();
+    EXPECT_NEAR(b.Max().x, 3.25f, 1e-4f);
+    EXPECT_NEAR(b.Min().x, -0.5f, 1e-4f);
+    arm->GetTransform()->SetLocalPosition({0, 4, 0});
+    EXPECT_NEAR(body->GetBounds().Max().y, 4.25f, 1e-4f);
 }
 
 TEST_F(ContentLoad, RenderFeaturesSwitchTheirStagesOff) {
-    auto* rs = world->Get<RenderSystem>();
-    ASSERT_GE(rs->features().size(), 3u);
-    EXPECT_EQ(rs->features()[1]->name(), "ScreenEffects");
+    auto* rs = _world->Get<RenderSystem>();
+    ASSERT_GE(rs->Features().size(), 3u);
+    EXPECT_EQ(rs->Features()[1]->Name(), "ScreenEffects");
     auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
     FrameData frame;
     rs->BuildFrame(*cam, frame);
     EXPECT_TRUE(frame.screenEffectsEnabled);
-    rs->features()[1]->SetActive(false);
+    rs->Features()[1]->SetActive(false);
     rs->FindFeature("Decals")->SetActive(false);
     rs->BuildFrame(*cam, frame);
     EXPECT_FALSE(frame.screenEffectsEnabled);
     EXPECT_FALSE(frame.decalsEnabled);
     EXPECT_TRUE(frame.outlinesEnabled);
     // Bloom settings travel with the frame.
-    rs->postProcess->BloomSoftThreshold = 2.0f;
-    rs->postProcess->BloomEnabled = false;
+    rs->postProcess->bloomSoftThreshold = 2.0f;
+    rs->postProcess->bloomEnabled = false;
     rs->BuildFrame(*cam, frame);
-    EXPECT_FLOAT_EQ(frame.post.BloomSoftThreshold, 2.0f);
-    EXPECT_FALSE(frame.post.BloomEnabled);
+    EXPECT_FLOAT_EQ(frame.post.bloomSoftThreshold, 2.0f);
+    EXPECT_FALSE(frame.post.bloomEnabled);
 }
 
 TEST_F(ContentLoad, SceneLightingAndImmediateDrawsReachTheFrame) {
-    auto* rs = world->Get<RenderSystem>();
+    auto* rs = _world->Get<RenderSystem>();
     Write("templates/look.json", R"({"name": "Look", "components": [{"type": "SceneLighting",
         "settings": {"fog": false, "ambientIntensity": 0.5, "skyZenith": [0.1, 0.2, 0.9]}}]})");
     std::string error;
-    GameObject* proto = world->Assets().LoadTemplate("templates/look.json", error);
+    GameObject* proto = _world->Assets().LoadTemplate("templates/look.json", error);
     ASSERT_NE(proto, nullptr) << error;
     Instantiate(*proto);
     EXPECT_FALSE(rs->settings.fog);
@@ -171,7 +172,8 @@ TEST_F(ContentLoad, SceneLightingAndImmediateDrawsReachTheFrame) {
     EXPECT_FLOAT_EQ(rs->settings.shadowDistance, RenderSettings().shadowDistance);  // unset fields keep defaults
 
     auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
-    rs->DrawMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 5)), Material::Create());
+    rs->DrawMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 5)),
+                 Material::Create());
     FrameData frame;
     rs->BuildFrame(*cam, frame);
     EXPECT_EQ(frame.opaque.size(), 1u);
@@ -182,7 +184,7 @@ TEST_F(ContentLoad, SceneLightingAndImmediateDrawsReachTheFrame) {
 
 TEST_F(ContentLoad, FontPrewarmsTheCharactersContentUses) {
     auto font = Font::Default();
-    if (font->faceCount() < 2) GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei)";
+    if (font->FaceCount() < 2) GTEST_SKIP() << "system fonts missing (fonts-dejavu-core, fonts-wqy-microhei)";
     Write("templates/sign.json", R"({"name": "Sign", "label": "入口 Вход"})");
     EXPECT_GE(font->PrewarmContent(), 0);
     for (uint32_t cp : {0x5165u, 0x53E3u, 0x0412u}) EXPECT_TRUE(font->GetGlyph(cp).found);

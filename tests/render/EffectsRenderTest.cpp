@@ -15,29 +15,31 @@ protected:
         if (IsSkipped()) return;
         GameObject* camGo = GameObject::Create("Main Camera");
         camGo->SetTag("MainCamera");
-        camGo->transform()->SetPosition({0, 2.2f, -6.5f});
-        camGo->transform()->LookAt({0, 0.8f, 0});
-        camera = camGo->AddComponent<Camera>();
+        camGo->GetTransform()->SetPosition({0, 2.2f, -6.5f});
+        camGo->GetTransform()->LookAt({0, 0.8f, 0});
+        _camera = camGo->AddComponent<Camera>();
         GameObject* sun = GameObject::Create("Sun");
-        sun->transform()->SetRotation(Math::Euler(42, 140, 0));
+        sun->GetTransform()->SetRotation(Math::Euler(42, 140, 0));
         sun->AddComponent<Light>()->intensity = 1.4f;
-        ground = Mesh("Ground", PrimitiveType::Plane, Assets::Load<Material>("materials/ground.json"), {0, 0, 0}, {3, 1, 3});
+        _ground =
+            Mesh("Ground", PrimitiveType::Plane, Assets::Load<Material>("materials/ground.json"), {0, 0, 0}, {3, 1, 3});
     }
-    MeshRenderer* Mesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, glm::vec3 pos, glm::vec3 scale = glm::vec3(1)) {
+    MeshRenderer* Mesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, glm::vec3 pos,
+                       glm::vec3 scale = glm::vec3(1)) {
         GameObject* go = GameObject::Create(name);
-        go->transform()->SetPosition(pos);
-        go->transform()->SetLocalScale(scale);
+        go->GetTransform()->SetPosition(pos);
+        go->GetTransform()->SetLocalScale(scale);
         auto* mr = go->AddComponent<MeshRenderer>();
         mr->mesh = Mesh::Primitive(type);
         mr->SetSharedMaterial(std::move(mat));
         return mr;
     }
     glm::ivec2 ScreenOf(glm::vec3 world) const {
-        glm::vec3 s = camera->WorldToScreenPoint(world);
+        glm::vec3 s = _camera->WorldToScreenPoint(world);
         return {static_cast<int>(s.x), static_cast<int>(s.y)};
     }
-    Camera* camera = nullptr;
-    MeshRenderer* ground = nullptr;
+    Camera* _camera = nullptr;
+    MeshRenderer* _ground = nullptr;
 };
 
 TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
@@ -45,7 +47,8 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     solid->SetColor(Color(0.75f, 0.75f, 0.78f));
     MeshRenderer* crate = Mesh("Crate", PrimitiveType::Box, solid, {-1.6f, 0.5f, 0.5f});
     Mesh("Ball", PrimitiveType::Sphere, solid, {1.5f, 0.5f, 0.8f});
-    Mesh("Preview", PrimitiveType::Capsule, Assets::Load<Material>("materials/preview.json"), {0.1f, 1.0f, 1.8f}, {0.6f, 0.5f, 0.6f});
+    Mesh("Preview", PrimitiveType::Capsule, Assets::Load<Material>("materials/preview.json"), {0.1f, 1.0f, 1.8f},
+         {0.6f, 0.5f, 0.6f});
 
     auto* outline = GameObject::Create("Outline")->AddComponent<Outlinable>();
     outline->outlineColor = Color(1.0f, 0.7f, 0.0f);
@@ -58,12 +61,12 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     laser->startWidth = laser->endWidth = 0.08f;
     const glm::vec3 beam[] = {{-2.5f, 1.6f, -1.0f}, {2.5f, 1.6f, 2.0f}};
     laser->SetPositions(beam);
-    laser->material()->SetTextureScale("_MainTex", {6, 1});
-    laser->material()->SetTextureScale("_Noise", {2, 1});
+    laser->GetMaterial()->SetTextureScale("_MainTex", {6, 1});
+    laser->GetMaterial()->SetTextureScale("_Noise", {2, 1});
 
     GameObject* sparksGo = GameObject::Create("Sparks");
-    sparksGo->transform()->SetPosition({1.5f, 1.1f, 0.8f});
-    sparksGo->transform()->SetRotation(Math::Euler(-90, 0, 0));
+    sparksGo->GetTransform()->SetPosition({1.5f, 1.1f, 0.8f});
+    sparksGo->GetTransform()->SetRotation(Math::Euler(-90, 0, 0));
     auto* sparks = sparksGo->AddComponent<ParticleSystem>();
     sparks->SetSharedMaterial(Assets::Load<Material>("materials/spark-particle.json"));
     sparks->looping = true;
@@ -83,13 +86,13 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     GameObject* canvasGo = GameObject::Create("HUD");
     auto* canvas = canvasGo->AddComponent<Canvas>();
     canvas->referenceResolution = {320, 240};
-    GameObject* barBack = GameObject::Create("Bar Back", canvasGo->transform());
+    GameObject* barBack = GameObject::Create("Bar Back", canvasGo->GetTransform());
     auto* backRt = barBack->AddComponent<RectTransform>();
     backRt->anchorMin = backRt->anchorMax = {0.5f, 1.0f};
     backRt->sizeDelta = {200, 12};
     backRt->SetAnchoredPosition({0, -20});
     barBack->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-    GameObject* bar = GameObject::Create("Bar", barBack->transform());
+    GameObject* bar = GameObject::Create("Bar", barBack->GetTransform());
     auto* barRt = bar->AddComponent<RectTransform>();
     barRt->anchorMin = {0, 0};
     barRt->anchorMax = {1, 1};
@@ -98,7 +101,7 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     fill->color = Color(0.9f, 0.1f, 0.05f);
     fill->type = ImageType::Filled;
     fill->fillAmount = 0.5f;
-    GameObject* label = GameObject::Create("Timer", canvasGo->transform());
+    GameObject* label = GameObject::Create("Timer", canvasGo->GetTransform());
     auto* labelRt = label->AddComponent<RectTransform>();
     labelRt->anchorMin = labelRt->anchorMax = {0.5f, 1.0f};
     labelRt->sizeDelta = {300, 30};
@@ -109,7 +112,7 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     text->alignment = TextAnchor::MiddleCenter;
     text->outline = 1.0f;
 
-    world->StepFrames(20, 1.0f / 60.0f);
+    _world->StepFrames(20, 1.0f / 60.0f);
     Texture shot = Capture();
     Save(shot, "showcase");
 
@@ -140,7 +143,7 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     glm::ivec2 scorch = ScreenOf({0.0f, 0.0f, -1.2f});
     glm::ivec2 bare = ScreenOf({0.0f, 0.0f, -3.0f});
     EXPECT_LT(At(shot, scorch.x, scorch.y).g + 30, At(shot, bare.x, bare.y).g);
-    EXPECT_GT(sparks->particleCount(), 10);
+    EXPECT_GT(sparks->ParticleCount(), 10);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ protected:
     static constexpr int Height = 240;
 
     void SetUp() override {
-        world = std::make_unique<Engine::World>(Engine::WorldOptions{});
-        render = world->Get<Engine::RenderSystem>();
-        ASSERT_NE(render, nullptr);
+        _world = std::make_unique<Engine::World>(Engine::WorldOptions{});
+        _render = _world->Get<Engine::RenderSystem>();
+        ASSERT_NE(_render, nullptr);
         Engine::WindowOptions opts;
         opts.width = Width;
         opts.height = Height;
@@ -28,18 +28,18 @@ protected:
         opts.vsync = false;
         opts.highDpi = false;
         std::string error;
-        if (!render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
+        if (!_render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
     }
     void TearDown() override {
-        world.reset();
+        _world.reset();
         Engine::Screen::SetSize(1280, 720);  // the headless default other suites expect
     }
 
     // Steps one frame and reads the presented picture back.
     Engine::Texture Capture(float dt = 1.0f / 60.0f) {
-        world->Step(dt);
+        _world->Step(dt);
         Engine::Texture shot(1, 1);
-        EXPECT_TRUE(render->CaptureFrame(shot));
+        EXPECT_TRUE(_render->CaptureFrame(shot));
         return shot;
     }
     static void Save(const Engine::Texture& t, const std::string& name) {
@@ -56,9 +56,9 @@ protected:
                 static_cast<int>(v & 0xFF)};
     }
 
-    std::unique_ptr<Engine::World> world;
-    Engine::RenderSystem* render = nullptr;
-    Engine::LogCapture log;
+    std::unique_ptr<Engine::World> _world;
+    Engine::RenderSystem* _render = nullptr;
+    Engine::LogCapture _log;
 };
 
 }  // namespace Testing

@@ -23,13 +23,13 @@ TEST_F(SceneComponents, ParticleBurstLivesItsLifetimeThenReportsStopOnce) {
     ps->OnStopped.Add([&](ParticleSystem*) { ++stops; });
     ps->Play();
     Step();
-    EXPECT_EQ(ps->particleCount(), 25);
+    EXPECT_EQ(ps->ParticleCount(), 25);
     EXPECT_TRUE(ps->IsAlive());
     RunFor(0.45f);
-    EXPECT_EQ(ps->particleCount(), 25);
-    EXPECT_FALSE(ps->isPlaying());  // the 0.2 s duration is over
+    EXPECT_EQ(ps->ParticleCount(), 25);
+    EXPECT_FALSE(ps->IsPlaying());  // the 0.2 s duration is over
     RunFor(0.1f);
-    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(ps->ParticleCount(), 0);
     EXPECT_FALSE(ps->IsAlive());
     Step(10);
     EXPECT_EQ(stops, 1);
@@ -43,18 +43,18 @@ TEST_F(SceneComponents, RateEmissionLoopsAndStopClears) {
     ps->startLifetime = {10.0f, 10.0f};
     ps->maxParticles = 1000;
     RunFor(2.0f);  // played on enable
-    EXPECT_NEAR(ps->particleCount(), 60, 2);
+    EXPECT_NEAR(ps->ParticleCount(), 60, 2);
     // Particles move along the cone in world space.
-    const Particle& p = ps->particles()[0];
+    const Particle& p = ps->Particles()[0];
     EXPECT_GT(p.position.z, 0.5f);
     ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
     Step();
-    EXPECT_EQ(ps->particleCount(), 0);
-    EXPECT_TRUE(ps->isStopped());
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_TRUE(ps->IsStopped());
 }
 
 TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
-    const PlayerLoopSystem& loop = world->CurrentLoop();
+    const PlayerLoopSystem& loop = _world->CurrentLoop();
     auto anim = loop.StepNames(LoopPhase::Animation);
     auto late = loop.StepNames(LoopPhase::LateUpdate);
     ASSERT_FALSE(anim.empty());
@@ -65,26 +65,26 @@ TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
     PlayerLoopStep step = changed.RemoveStep("ParticleBeginUpdate");
     ASSERT_TRUE(static_cast<bool>(step.run));
     changed.InsertStep(LoopPhase::LateUpdate, std::move(step));
-    world->InstallLoop(changed);
+    _world->InstallLoop(changed);
     auto* ps = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
     ps->rateOverTime = 60.0f;
     ps->looping = true;
     RunFor(0.5f);
-    EXPECT_GT(ps->particleCount(), 20);
+    EXPECT_GT(ps->ParticleCount(), 20);
 }
 
 TEST_F(SceneComponents, LineKeepsPointsAndReportsWorldPositions) {
     GameObject* go = GameObject::Create("Beam");
-    go->transform()->SetPosition({0, 1, 0});
+    go->GetTransform()->SetPosition({0, 1, 0});
     auto* line = go->AddComponent<LineRenderer>();
     const glm::vec3 pts[] = {{0, 0, 0}, {0, 0, 5}, {1, 0, 9}};
     line->SetPositions(pts);
-    EXPECT_EQ(line->positionCount(), 3);
+    EXPECT_EQ(line->PositionCount(), 3);
     EXPECT_EQ(line->WorldPosition(1), glm::vec3(0, 0, 5));
     line->useWorldSpace = false;
     EXPECT_EQ(line->WorldPosition(1), glm::vec3(0, 1, 5));
     line->SetPositionCount(0);
-    EXPECT_EQ(line->positionCount(), 0);
+    EXPECT_EQ(line->PositionCount(), 0);
     line->SetPosition(3, {1, 1, 1});  // out of range: ignored
     EXPECT_EQ(line->GetPosition(3), glm::vec3(0.0f));
 }
@@ -95,12 +95,12 @@ TEST_F(SceneComponents, MaterialCopiesAndTextureScalesStayPerRenderer) {
     auto* b = GameObject::Create("B")->AddComponent<MeshRenderer>();
     a->SetSharedMaterial(shared);
     b->SetSharedMaterial(shared);
-    a->material()->SetTextureScale("_MainTex", {12, 1});
-    a->material()->SetTextureScale("_Noise", {3, 2});
-    EXPECT_EQ(a->material()->GetTextureScale("_MainTex"), glm::vec2(12, 1));
-    EXPECT_EQ(a->material()->GetTextureScale("_Noise"), glm::vec2(3, 2));
-    EXPECT_EQ(b->sharedMaterial()->GetTextureScale("_MainTex"), glm::vec2(1, 1));
-    EXPECT_EQ(a->material(), a->material());  // copied once
+    a->GetMaterial()->SetTextureScale("_MainTex", {12, 1});
+    a->GetMaterial()->SetTextureScale("_Noise", {3, 2});
+    EXPECT_EQ(a->GetMaterial()->GetTextureScale("_MainTex"), glm::vec2(12, 1));
+    EXPECT_EQ(a->GetMaterial()->GetTextureScale("_Noise"), glm::vec2(3, 2));
+    EXPECT_EQ(b->SharedMaterial()->GetTextureScale("_MainTex"), glm::vec2(1, 1));
+    EXPECT_EQ(a->GetMaterial(), a->GetMaterial());  // copied once
     // Defaults come from the shader's declared properties.
     auto lit = Material::Create("Standard");
     EXPECT_FLOAT_EQ(lit->GetFloat("_Smoothness"), 0.35f);
@@ -111,7 +111,7 @@ TEST_F(SceneComponents, MaterialCopiesAndTextureScalesStayPerRenderer) {
 TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
     auto m = Assets::Load<Material>("materials/dissolve.json");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->shaderName(), "Dissolve");
+    EXPECT_EQ(m->ShaderName(), "Dissolve");
     EXPECT_FLOAT_EQ(m->GetFloat("_Dissolve"), 0.0f);
     EXPECT_EQ(Assets::Load<Material>("materials/dissolve.json"), m);  // shared per path
     Material probe;
@@ -120,7 +120,8 @@ TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
     EXPECT_NE(error.find("_Color"), std::string::npos) << error;
     EXPECT_FALSE(probe.ApplyJson(Json::parse(R"({"_MainTex": "textures/none.png"})"), error));
     EXPECT_NE(error.find("none.png"), std::string::npos) << error;
-    EXPECT_TRUE(probe.ApplyJson(Json::parse(R"({"_MainTex": {"texture": "checker", "scale": [4, 2]}, "_Smoothness": 0.3})"), error));
+    EXPECT_TRUE(probe.ApplyJson(
+        Json::parse(R"({"_MainTex": {"texture": "checker", "scale": [4, 2]}, "_Smoothness": 0.3})"), error));
     EXPECT_EQ(probe.GetTextureScale("_MainTex"), glm::vec2(4, 2));
     EXPECT_FLOAT_EQ(probe.GetFloat("_Smoothness"), 0.3f);
 }
@@ -130,8 +131,8 @@ TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
     auto make = [&](const char* n, PrimitiveType t, glm::vec3 p, glm::vec3 s, bool isStatic) {
         GameObject* go = GameObject::Create(n);
         go->SetStatic(isStatic);
-        go->transform()->SetPosition(p);
-        go->transform()->SetLocalScale(s);
+        go->GetTransform()->SetPosition(p);
+        go->GetTransform()->SetLocalScale(s);
         auto* mr = go->AddComponent<MeshRenderer>();
         mr->mesh = Mesh::Primitive(t);
         mr->SetSharedMaterial(mat);
@@ -165,9 +166,9 @@ TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
 
 TEST_F(SceneComponents, DebugShapesLastTheirDurationThenExpire) {
     DebugDraw::Clear();
-    DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color::Red());          // this frame only
+    DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color::Red());                                   // this frame only
     DebugDraw::Box({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), Color::Green(), 0.5f);  // 12 edges
-    DebugDraw::Sphere({0, 0, 0}, 1.0f, Color::Blue(), 0.5f);      // three rings of 24 segments
+    DebugDraw::Sphere({0, 0, 0}, 1.0f, Color::Blue(), 0.5f);                               // three rings of 24 segments
     EXPECT_EQ(DebugDraw::LineCount(), 1 + 12 + 72);
     Step();
     EXPECT_EQ(DebugDraw::LineCount(), 12 + 72);
@@ -184,21 +185,22 @@ TEST_F(SceneComponents, OutlineTargetsAreUniqueAndClearFromTheBack) {
     outline->AddTarget(r2);
     outline->AddTarget(r1);
     outline->AddTarget(r3);
-    EXPECT_EQ(outline->targetCount(), 3);
+    EXPECT_EQ(outline->TargetCount(), 3);
     outline->ClearTargets();
-    EXPECT_EQ(outline->targetCount(), 0);
+    EXPECT_EQ(outline->TargetCount(), 0);
 }
 
 TEST_F(SceneComponents, RepeatedMeshMaterialPairsBatchIntoOneDrawEach) {
-    auto* rs = world->Get<RenderSystem>();
+    auto* rs = _world->Get<RenderSystem>();
     GameObject* camGo = GameObject::Create("Camera");
-    camGo->transform()->SetPosition({0, 10, -40});
+    camGo->GetTransform()->SetPosition({0, 10, -40});
     auto* cam = camGo->AddComponent<Camera>();
     auto red = Material::Create("Standard");
     auto blue = Material::Create("Standard");
     for (int i = 0; i < 100; ++i) {
         auto* mr = GameObject::Create("Box")->AddComponent<MeshRenderer>();
-        mr->transform()->SetPosition({static_cast<float>(i % 10) * 2.0f - 10.0f, 0, static_cast<float>(i / 10) * 2.0f});
+        mr->GetTransform()->SetPosition(
+            {static_cast<float>(i % 10) * 2.0f - 10.0f, 0, static_cast<float>(i / 10) * 2.0f});
         mr->mesh = Mesh::Primitive(i % 2 ? PrimitiveType::Box : PrimitiveType::Sphere);
         mr->SetSharedMaterial(i % 2 ? red : blue);
     }

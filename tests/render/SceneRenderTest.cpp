@@ -13,15 +13,15 @@ protected:
     Camera* MakeCamera(const glm::vec3& pos, const glm::vec3& lookAt) {
         GameObject* go = GameObject::Create("Main Camera");
         go->SetTag("MainCamera");
-        go->transform()->SetPosition(pos);
-        go->transform()->LookAt(lookAt);
+        go->GetTransform()->SetPosition(pos);
+        go->GetTransform()->LookAt(lookAt);
         Camera* cam = go->AddComponent<Camera>();
         cam->fieldOfView = 50.0f;
         return cam;
     }
     Light* MakeSun() {
         GameObject* go = GameObject::Create("Sun");
-        go->transform()->SetRotation(Math::Euler(40.0f, 120.0f, 0.0f));
+        go->GetTransform()->SetRotation(Math::Euler(40.0f, 120.0f, 0.0f));
         Light* l = go->AddComponent<Light>();
         l->intensity = 1.4f;
         return l;
@@ -29,8 +29,8 @@ protected:
     MeshRenderer* MakeMesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, const glm::vec3& pos,
                            const glm::vec3& scale = glm::vec3(1.0f)) {
         GameObject* go = GameObject::Create(name);
-        go->transform()->SetPosition(pos);
-        go->transform()->SetLocalScale(scale);
+        go->GetTransform()->SetPosition(pos);
+        go->GetTransform()->SetLocalScale(scale);
         auto* mr = go->AddComponent<MeshRenderer>();
         mr->mesh = Mesh::Primitive(type);
         mr->SetSharedMaterial(std::move(mat));
@@ -63,7 +63,7 @@ TEST_F(SceneRender, SkyGroundAndBoxShowTheirColoursInKnownRegions) {
     Rgba box = At(shot, Width / 2, Height / 2 - 10);
     EXPECT_GT(box.r, box.g + 60);
     EXPECT_GT(box.r, box.b + 60);
-    EXPECT_GT(render->stats().drawCalls, 0);
+    EXPECT_GT(_render->Stats().drawCalls, 0);
 }
 
 TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
@@ -73,10 +73,10 @@ TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
     MakeSun();
     auto mat = Colored("Dissolve", Color(0.9f, 0.9f, 0.9f));
     MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, mat, {0, 0.5f, 0});
-    box->material()->SetFloat("_Dissolve", 0.0f);
+    box->GetMaterial()->SetFloat("_Dissolve", 0.0f);
     Rgba shown = At(Capture(), Width / 2, Height / 2);
     EXPECT_GT(shown.r, 80);
-    box->material()->SetFloat("_Dissolve", 1.0f);
+    box->GetMaterial()->SetFloat("_Dissolve", 1.0f);
     Texture shot = Capture();
     Save(shot, "dissolved");
     Rgba hidden = At(shot, Width / 2, Height / 2);
@@ -88,11 +88,12 @@ TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
 TEST_F(SceneRender, ADissolvedBodyLeavesNoShadow) {
     MakeCamera({0, 6.0f, -4.0f}, {0, 0, 0.5f});
     GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetRotation(Math::Euler(80.0f, 0.0f, 0.0f));
+    sun->GetTransform()->SetRotation(Math::Euler(80.0f, 0.0f, 0.0f));
     sun->AddComponent<Light>()->intensity = 1.4f;
     MakeMesh("Ground", PrimitiveType::Plane, Colored("Standard", Color(0.6f, 0.6f, 0.6f)), {0, 0, 0}, {3, 1, 3});
-    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, Colored("Dissolve", Color(0.8f, 0.2f, 0.2f)), {0, 2.0f, 0}, glm::vec3(1.5f));
-    Camera* cam = Camera::main();
+    MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, Colored("Dissolve", Color(0.8f, 0.2f, 0.2f)), {0, 2.0f, 0},
+                                 glm::vec3(1.5f));
+    Camera* cam = Camera::Main();
     auto groundAt = [&](const Texture& t, glm::vec3 p) {
         glm::vec3 s = cam->WorldToScreenPoint(p);
         return At(t, static_cast<int>(s.x), static_cast<int>(s.y)).g;
@@ -100,7 +101,7 @@ TEST_F(SceneRender, ADissolvedBodyLeavesNoShadow) {
     const glm::vec3 shadowed(0, 0, 0.35f), open(2.2f, 0, 0.35f);
     Texture before = Capture();
     EXPECT_LT(groundAt(before, shadowed) + 25, groundAt(before, open));
-    box->material()->SetFloat("_Dissolve", 1.0f);
+    box->GetMaterial()->SetFloat("_Dissolve", 1.0f);
     Texture after = Capture();
     Save(after, "dissolved-shadow");
     EXPECT_NEAR(groundAt(after, shadowed), groundAt(after, open), 8);
@@ -116,26 +117,27 @@ TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
     cam->clearFlags = CameraClearFlags::SolidColor;
     cam->backgroundColor = Color(0, 0, 0, 0);
     cam->targetTexture = std::make_shared<RenderTexture>(256, 256, 24);
-    camGo->transform()->SetPosition({0, 0, -3});
+    camGo->GetTransform()->SetPosition({0, 0, -3});
     cam->SetEnabled(false);  // icons render on demand only
     ASSERT_TRUE(cam->Render());
     Texture icon(1, 1);
     ASSERT_TRUE(cam->targetTexture->ReadPixels(icon));
-    ASSERT_EQ(icon.width(), 256);
-    ASSERT_EQ(icon.height(), 256);
+    ASSERT_EQ(icon.Width(), 256);
+    ASSERT_EQ(icon.Height(), 256);
     Save(icon, "icon");
     EXPECT_EQ(At(icon, 128, 128).a, 255);
     EXPECT_GT(At(icon, 128, 128).r, 60);
-    for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}}) EXPECT_EQ(At(icon, x, y).a, 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}})
+        EXPECT_EQ(At(icon, x, y).a, 0) << x << "," << y;
     // The one-call path gives separate, equal sprites and leaves the camera's target alone.
     auto first = cam->RenderToSprite(256, 256);
     auto second = cam->RenderToSprite(256, 256);
     ASSERT_NE(first->texture, second->texture);
-    EXPECT_EQ(first->texture->pixels(), second->texture->pixels());
+    EXPECT_EQ(first->texture->Pixels(), second->texture->Pixels());
     EXPECT_EQ(first->pivot, glm::vec2(0.5f));
     EXPECT_EQ(first->texture->GetPixelRGBA(128, 128) & 0xFF, 0xFFu);
     EXPECT_EQ(first->texture->GetPixelRGBA(0, 0) & 0xFF, 0u);
-    EXPECT_EQ(cam->targetTexture->width(), 256);
+    EXPECT_EQ(cam->targetTexture->Width(), 256);
 }
 
 }  // namespace
@@ -145,24 +147,24 @@ namespace {
 class WindowRender : public Testing::RenderFixture {};
 
 TEST_F(WindowRender, ResizeUpdatesTheScreenAndTheNextFrameFillsIt) {
-    Window* w = render->window();
+    Window* w = _render->GetWindow();
     ASSERT_NE(w, nullptr);
     int resized = 0;
     w->OnResized.Add([&](int, int) { ++resized; });
     w->SetSize(400, 300);
     w->PollEvents();
-    EXPECT_EQ(w->width(), 400);
-    EXPECT_EQ(Screen::width(), 400);
-    EXPECT_EQ(Screen::height(), 300);
+    EXPECT_EQ(w->Width(), 400);
+    EXPECT_EQ(Screen::Width(), 400);
+    EXPECT_EQ(Screen::Height(), 300);
     EXPECT_GE(resized, 1);
     GameObject::Create("Cam")->AddComponent<Camera>();
     Texture shot = Capture();
-    EXPECT_EQ(shot.width(), 400);
-    EXPECT_EQ(shot.height(), 300);
+    EXPECT_EQ(shot.Width(), 400);
+    EXPECT_EQ(shot.Height(), 300);
     // The sky fills the whole picture up to its corners.
     EXPECT_GT(At(shot, 399, 299).b, 100);
     w->SetVSync(false);
-    EXPECT_FALSE(w->vsync());
+    EXPECT_FALSE(w->Vsync());
     w->SetSize(Width, Height);
 }
 
@@ -184,7 +186,7 @@ TEST(RenderAnisotropy, CpuRasterizersGetNoneAndGpusAtMostFour) {
 class DeviceRender : public Testing::RenderFixture {};
 
 TEST_F(DeviceRender, TheLiveDeviceAppliesTheAnisotropyOfItsRenderer) {
-    const IGraphicsDevice* device = render->device();
+    const IGraphicsDevice* device = _render->Device();
     ASSERT_NE(device, nullptr);
     const std::string description = device->Description();
     const std::string renderer = description.substr(description.find(" on ") + 4);

@@ -17,29 +17,31 @@ protected:
         RewardsTest::SetUp();
         AdService::SetNetworkFactory([this] {
             auto n = std::make_unique<ScriptedAdNetwork>();
-            network = n.get();
+            _network = n.get();
             return n;
         });
-        ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
         Step();
-        ASSERT_EQ(AdsInit::Manager(), network);
-        network->SetReady(AdType::Rewarded, true);
-        network->SetReady(AdType::Interstitial, true);
+        ASSERT_EQ(AdsInit::Manager(), _network);
+        _network->SetReady(AdType::Rewarded, true);
+        _network->SetReady(AdType::Interstitial, true);
     }
 
     // Subscribes a handler that counts its payments.
-    void Ask(int& paid) { AdsInit::OnRewardedGet().Add([&paid] { ++paid; }); }
+    void Ask(int& paid) {
+        AdsInit::OnRewardedGet().Add([&paid] { ++paid; });
+    }
 
     void PayOnce() {
         int paid = 0;
         Ask(paid);
-        ads->ShowRewarded();
-        network->CompleteRewarded();
+        _ads->ShowRewarded();
+        _network->CompleteRewarded();
         ASSERT_EQ(paid, 1);
     }
 
-    ScriptedAdNetwork* network = nullptr;
-    AdsInit* ads = nullptr;
+    ScriptedAdNetwork* _network = nullptr;
+    AdsInit* _ads = nullptr;
 };
 
 }  // namespace
@@ -48,13 +50,13 @@ TEST_F(AdsInitTest, TwoWaitingHandlersArePaidOnceEach) {
     int a = 0, b = 0;
     Ask(a);
     Ask(b);
-    ads->ShowRewarded();
-    EXPECT_EQ(network->shown, std::vector<AdType>{AdType::Rewarded});
-    network->CompleteRewarded();
-    network->CompleteRewarded();  // a stray second completion pays nobody
+    _ads->ShowRewarded();
+    EXPECT_EQ(_network->shown, std::vector<AdType>{AdType::Rewarded});
+    _network->CompleteRewarded();
+    _network->CompleteRewarded();  // a stray second completion pays nobody
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
-    EXPECT_TRUE(log.Contains("RewardHandler"));
+    EXPECT_TRUE(_log.Contains("RewardHandler"));
     EXPECT_FALSE(AdsInit::IsRewardedAvailable());
 }
 
@@ -62,14 +64,14 @@ TEST_F(AdsInitTest, ARequestDuringTheDelayIsDroppedForGood) {
     PayOnce();
     int dropped = 0;
     Ask(dropped);
-    ads->ShowRewarded();
-    EXPECT_EQ(network->shown.size(), 1u) << "nothing shown during the delay";
+    _ads->ShowRewarded();
+    EXPECT_EQ(_network->shown.size(), 1u) << "nothing shown during the delay";
     RunFor(61.0f);
     ASSERT_TRUE(AdsInit::IsRewardedAvailable());
     int later = 0;
     Ask(later);
-    ads->ShowRewarded();
-    network->CompleteRewarded();
+    _ads->ShowRewarded();
+    _network->CompleteRewarded();
     EXPECT_EQ(later, 1);
     EXPECT_EQ(dropped, 0);
 }
@@ -85,20 +87,20 @@ TEST_F(AdsInitTest, EveryOtherOutcomeDropsTheHandlersWithoutADelay) {
                           {"refused, no ad ready", [](ScriptedAdNetwork&) {}}};
     int paid[4] = {};
     for (int i = 0; i < 4; ++i) {
-        if (i == 3) network->SetReady(AdType::Rewarded, false);
+        if (i == 3) _network->SetReady(AdType::Rewarded, false);
         Ask(paid[i]);
-        ads->ShowRewarded();
-        cases[i].outcome(*network);
+        _ads->ShowRewarded();
+        cases[i].outcome(*_network);
         EXPECT_TRUE(AdsInit::OnRewardedGet().Empty()) << cases[i].name;
         EXPECT_TRUE(AdsInit::IsRewardedAvailable()) << cases[i].name << ": the delay started";
     }
-    network->CompleteRewarded();  // a late completion finds nobody waiting
+    _network->CompleteRewarded();  // a late completion finds nobody waiting
     for (int i = 0; i < 4; ++i) EXPECT_EQ(paid[i], 0) << cases[i].name;
 }
 
 TEST_F(AdsInitTest, TheDelayCountsDownInGameTime) {
     std::vector<double> told;
-    ads->OnTimerUpdated().Add([&](TimeSpan t) { told.push_back(t.count()); });
+    _ads->OnTimerUpdated().Add([&](TimeSpan t) { told.push_back(t.count()); });
     PayOnce();
     EXPECT_DOUBLE_EQ(AdsInit::StaticTimer().count(), 60.0);
     RunFor(10.5f);
@@ -122,36 +124,36 @@ TEST_F(AdsInitTest, WithAdsOffRewardsPayAtOnceAndInterstitialsStaySilent) {
     AdsInit::OnInterStart().Add([&] { ++starts; });
     int first = 0, second = 0;
     Ask(first);
-    ads->ShowRewarded();
+    _ads->ShowRewarded();
     EXPECT_EQ(first, 1);
     RunFor(10.5f);
     const double left = AdsInit::StaticTimer().count();
     Ask(second);
-    ads->ShowRewarded();  // during the delay, still paid
+    _ads->ShowRewarded();  // during the delay, still paid
     EXPECT_EQ(second, 1);
     RunFor(1.0f);
     EXPECT_LT(AdsInit::StaticTimer().count(), left) << "the running delay was not restarted";
-    ads->ShowInterstitial();
+    _ads->ShowInterstitial();
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(network->shown.empty());
+    EXPECT_TRUE(_network->shown.empty());
 }
 
 TEST_F(AdsInitTest, InterstitialsAreAnnouncedWhetherOrNotOneIsReady) {
     int starts = 0;
     AdsInit::OnInterStart().Add([&] { ++starts; });
-    ads->ShowInterstitial();
-    network->SetReady(AdType::Interstitial, false);
-    ads->ShowInterstitial();
-    EXPECT_EQ(network->shown, std::vector<AdType>{AdType::Interstitial});
+    _ads->ShowInterstitial();
+    _network->SetReady(AdType::Interstitial, false);
+    _ads->ShowInterstitial();
+    EXPECT_EQ(_network->shown, std::vector<AdType>{AdType::Interstitial});
     EXPECT_EQ(starts, 2);
 }
 
 TEST_F(AdsInitTest, PaidImpressionsAreReportedLessTenPercent) {
     StartAnalytics();
     AnalyticsCapture capture;
-    network->Impress({AdType::Rewarded, "HouseAds", PriceAccuracy::Bid, 4.0});
-    network->Impress({AdType::Banner, "HouseAdsFloor", PriceAccuracy::Floor, 1.0});
-    network->Impress({AdType::Interstitial, "Promo", PriceAccuracy::Undisclosed, 9.0});
+    _network->Impress({AdType::Rewarded, "HouseAds", PriceAccuracy::Bid, 4.0});
+    _network->Impress({AdType::Banner, "HouseAdsFloor", PriceAccuracy::Floor, 1.0});
+    _network->Impress({AdType::Interstitial, "Promo", PriceAccuracy::Undisclosed, 9.0});
     ASSERT_EQ(capture.Count("ad_impression"), 2);
     const AnalyticsEvent& e = capture.Events()[0];
     EXPECT_EQ(std::get<std::string>(e.Find("ad_platform")->value), "scripted");
@@ -167,9 +169,9 @@ TEST_F(AdsInitTest, ASecondAdsInitRemovesItself) {
     GameObject* second = GameObject::Create("Ads2");
     second->AddComponent<AdsInit>();
     Step();
-    EXPECT_EQ(AdsInit::Instance(), ads);
-    EXPECT_EQ(world->Find("Ads2"), nullptr);
-    EXPECT_EQ(network->initializeCalls, 1);
+    EXPECT_EQ(AdsInit::Instance(), _ads);
+    EXPECT_EQ(_world->Find("Ads2"), nullptr);
+    EXPECT_EQ(_network->initializeCalls, 1);
 }
 
 // The whole flow on the house-ad network, played by time as a headless run plays it.

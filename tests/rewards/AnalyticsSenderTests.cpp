@@ -27,17 +27,18 @@ TEST_F(AnalyticsSenderTest, NothingIsSentBeforeInitialisation) {
     AnalyticsSender::SendEvent("Death");
     AnalyticsSender::SendEvent(AnalyticsEventType::Build, "item", "Crate");
     AnalyticsSender::HandleAdRevenueEvent(AdRevenueEvent("local", "rewarded", "HouseAds", "USD", "bid", 0.0036));
-    EXPECT_TRUE(log.Contains("Anal report"));
+    EXPECT_TRUE(_log.Contains("Anal report"));
     EXPECT_TRUE(capture.Events().empty());
     EXPECT_FALSE(AnalyticsSender::IsInitialized());
 }
 
 TEST_F(AnalyticsSenderTest, EventsReachTheFileInTheDataFolder) {
     StartAnalytics();
-    EXPECT_TRUE(log.Contains("Analytics initialized successfully: Available"));
+    EXPECT_TRUE(_log.Contains("Analytics initialized successfully: Available"));
     AnalyticsCapture capture;
     AnalyticsSender::SendEvent("ToolGun fire");
-    AnalyticsSender::SendEvent(AnalyticsEventType::Reward, AnalyticsMessage{{"reward", "Shotgun"}, {"item", "LootBox (2)"}});
+    AnalyticsSender::SendEvent(AnalyticsEventType::Reward,
+                               AnalyticsMessage{{"reward", "Shotgun"}, {"item", "LootBox (2)"}});
     AnalyticsSender::SendEvent(AnalyticsEventType::Trigger, "type", "Climb");
 
     ASSERT_EQ(capture.Events().size(), 3u);
@@ -51,7 +52,7 @@ TEST_F(AnalyticsSenderTest, EventsReachTheFileInTheDataFolder) {
     EXPECT_EQ(Text(reward, "item"), "LootBox (2)");
     EXPECT_EQ(Text(capture.Events()[2], "type"), "Climb");
 
-    std::ifstream in(data / "analytics.jsonl");
+    std::ifstream in(_data / "analytics.jsonl");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);) names.push_back(nlohmann::json::parse(line)["event"]);
     EXPECT_EQ(names, (std::vector<std::string>{"ToolGun_fire", "Reward", "Trigger"}));
@@ -60,7 +61,7 @@ TEST_F(AnalyticsSenderTest, EventsReachTheFileInTheDataFolder) {
 TEST_F(AnalyticsSenderTest, TheKeyValueFormNeedsASender) {
     AnalyticsSender* sender = StartAnalytics();
     AnalyticsCapture capture;
-    Destroy(sender->gameObject());
+    Destroy(sender->GetGameObject());
     Step();
     AnalyticsSender::SendEvent(AnalyticsEventType::WeaponSelected, "item", "Pistol");
     AnalyticsSender::SendEvent("Grid_toggle");
@@ -69,12 +70,12 @@ TEST_F(AnalyticsSenderTest, TheKeyValueFormNeedsASender) {
 }
 
 TEST_F(AnalyticsSenderTest, AFailedStartUpLeavesAnalyticsOff) {
-    std::ofstream(data / "blocker") << "x";
-    Analytics::SetOutputPath(data / "blocker/analytics.jsonl");
+    std::ofstream(_data / "blocker") << "x";
+    Analytics::SetOutputPath(_data / "blocker/analytics.jsonl");
     AnalyticsCapture capture;
     GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
     RunFor(5.05f);
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("Analytics initialization failed: UnavailablePermission"); }));
+    ASSERT_TRUE(StepUntil([&] { return _log.Contains("Analytics initialization failed: UnavailablePermission"); }));
     AnalyticsSender::SendEvent("Death");
     EXPECT_FALSE(AnalyticsSender::IsInitialized());
     EXPECT_TRUE(capture.Events().empty());

@@ -20,18 +20,19 @@ constexpr float Lowest = std::numeric_limits<float>::lowest();
 class SheetServer {
 public:
     SheetServer() {
-        server.server.Get(R"(/spreadsheets/d/(.+)/export)", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(_mutex);
-            const int64_t gid = std::stoll(req.get_param_value("gid"));
-            ++requests[gid];
-            tableIds.push_back(req.matches[1]);
-            const auto it = tabs.find(gid);
-            if (it == tabs.end() || failing.count(gid)) {
-                res.status = 500;
-                return;
-            }
-            res.set_content(it->second, "text/csv");
-        });
+        server.server.Get(R"(/spreadsheets/d/(.+)/export)",
+                          [this](const httplib::Request& req, httplib::Response& res) {
+                              std::lock_guard lock(_mutex);
+                              const int64_t gid = std::stoll(req.get_param_value("gid"));
+                              ++requests[gid];
+                              tableIds.push_back(req.matches[1]);
+                              const auto it = tabs.find(gid);
+                              if (it == tabs.end() || failing.count(gid)) {
+                                  res.status = 500;
+                                  return;
+                              }
+                              res.set_content(it->second, "text/csv");
+                          });
         server.Start();
     }
     void Set(int64_t gid, std::string body) {
@@ -57,15 +58,15 @@ class DataUpdaterTest : public Testing::RewardsTest {
 protected:
     void SetUp() override {
         RewardsTest::SetUp();
-        sheets.Set(0, "7\n");
-        sheets.Set(11, "Id,Price,Uses\npistol,0,30\nrifle,1,40\n");
-        sheets.Set(22, "rifle_damage,rifle_rate\n3_2,0.5\n");
-        sheets.Set(33, "Key,Value\nbot_limit,12\npistol,99\n");
+        _sheets.Set(0, "7\n");
+        _sheets.Set(11, "Id,Price,Uses\npistol,0,30\nrifle,1,40\n");
+        _sheets.Set(22, "rifle_damage,rifle_rate\n3_2,0.5\n");
+        _sheets.Set(33, "Key,Value\nbot_limit,12\npistol,99\n");
     }
 
     void Online() {
         ServiceSettings settings;
-        settings.sheetHost = sheets.server.Base();
+        settings.sheetHost = _sheets.server.Base();
         Services::SetSettings(settings);
     }
 
@@ -74,10 +75,10 @@ protected:
         GameObject* go = GameObject::Create("DataUpdater");
         go->SetActive(false);
         auto* updater = go->AddComponent<DataUpdater>();
-        updater->TableId = tableId;
-        updater->PurchasesSheet = {"purchases", 11};
-        updater->StatsSheet = {"stats", 22};
-        updater->ParametersSheet = {"parameters", 33};
+        updater->tableId = tableId;
+        updater->purchasesSheet = {"purchases", 11};
+        updater->statsSheet = {"stats", 22};
+        updater->parametersSheet = {"parameters", 33};
         go->SetActive(true);
         return updater;
     }
@@ -89,9 +90,12 @@ protected:
     std::string Cached(const std::string& name) {
         return Storage::ReadAllText(DataUpdater::CacheFolder() + name + ".csv").value_or("<none>");
     }
-    bool SyncEnded() { return log.Contains("Purchases sync completed!") || log.Contains("Downloading error") || DataUpdater::Synced(); }
+    bool SyncEnded() {
+        return _log.Contains("Purchases sync completed!") || _log.Contains("Downloading error") ||
+               DataUpdater::Synced();
+    }
 
-    SheetServer sheets;
+    SheetServer _sheets;
 };
 
 }  // namespace
@@ -101,7 +105,7 @@ TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
     EXPECT_TRUE(DataUpdater::Synced());
     EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
     EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
-    EXPECT_EQ(sheets.Requests(0), 0);
+    EXPECT_EQ(_sheets.Requests(0), 0);
 }
 
 TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {
@@ -114,11 +118,11 @@ TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {
     EXPECT_EQ(DataUpdater::GetValue("pistol"), Lowest) << "not read before the version answered";
     EXPECT_EQ(DataUpdater::GetData("pistol"), nullptr);
     ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
-    EXPECT_EQ(sheets.Requests(0), 1);
-    EXPECT_EQ(sheets.Requests(11) + sheets.Requests(22) + sheets.Requests(33), 0);
+    EXPECT_EQ(_sheets.Requests(0), 1);
+    EXPECT_EQ(_sheets.Requests(11) + _sheets.Requests(22) + _sheets.Requests(33), 0);
     EXPECT_EQ(DataUpdater::GetValue("pistol"), 5.0f) << "the cache is read";
     EXPECT_EQ(told, 1);
-    EXPECT_TRUE(log.Contains("StringVersion 7"));
+    EXPECT_TRUE(_log.Contains("StringVersion 7"));
 }
 
 TEST_F(DataUpdaterTest, AnyOtherVersionDownloadsAndStoresTheTabs) {
@@ -126,24 +130,25 @@ TEST_F(DataUpdaterTest, AnyOtherVersionDownloadsAndStoresTheTabs) {
     Prefs::SetInt("purchasesVersion", 8);
     Create();
     ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
-    EXPECT_TRUE(log.Contains("Purchases sync completed!"));
+    EXPECT_TRUE(_log.Contains("Purchases sync completed!"));
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 7);
-    EXPECT_EQ(Cached("stats"), sheets.tabs[22]) << "cached exactly as downloaded";
+    EXPECT_EQ(Cached("stats"), _sheets.tabs[22]) << "cached exactly as downloaded";
     EXPECT_EQ(*DataUpdater::GetData("rifle"), (std::vector<float>{1.0f, 40.0f}));
     EXPECT_EQ(DataUpdater::GetValue("rifle_damage"), 23.0f);
     EXPECT_EQ(DataUpdater::GetValue("pistol"), 0.0f) << "the purchases tab defined it first";
-    EXPECT_TRUE(log.Contains("Sheet 22 downloaded to <color=grey>" + DataUpdater::CacheFolder() + "stats.csv</color>"));
+    EXPECT_TRUE(
+        _log.Contains("Sheet 22 downloaded to <color=grey>" + DataUpdater::CacheFolder() + "stats.csv</color>"));
 }
 
 TEST_F(DataUpdaterTest, AFailedTabEndsTheRun) {
     Online();
-    sheets.failing.insert(22);
+    _sheets.failing.insert(22);
     Create();
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("Downloading error: HTTP 500"); }));
+    ASSERT_TRUE(StepUntil([&] { return _log.Contains("Downloading error: HTTP 500"); }));
     Step(5);
-    EXPECT_EQ(Cached("purchases"), sheets.tabs[11]);
+    EXPECT_EQ(Cached("purchases"), _sheets.tabs[11]);
     EXPECT_EQ(Cached("stats"), "<none>");
-    EXPECT_EQ(sheets.Requests(33), 0) << "no later tab is fetched";
+    EXPECT_EQ(_sheets.Requests(33), 0) << "no later tab is fetched";
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
     EXPECT_FALSE(DataUpdater::Synced());
 }
@@ -153,28 +158,28 @@ TEST_F(DataUpdaterTest, AFailedCacheWriteKeepsThePreviousTab) {
     WriteCache("purchases", "Id,Price\nold,1\n");
     AtomicFile::FailAtForTests(AtomicFile::Stage::Write);
     Create();
-    const bool ended = StepUntil([&] { return log.Contains("cannot cache tab purchases"); });
+    const bool ended = StepUntil([&] { return _log.Contains("cannot cache tab purchases"); });
     AtomicFile::FailAtForTests(AtomicFile::Stage::None);
     ASSERT_TRUE(ended);
     EXPECT_EQ(Cached("purchases"), "Id,Price\nold,1\n");
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
-    EXPECT_EQ(sheets.Requests(22), 0);
+    EXPECT_EQ(_sheets.Requests(22), 0);
 }
 
 TEST_F(DataUpdaterTest, AVersionThatIsNotANumberEndsTheRun) {
     Online();
-    sheets.Set(0, "seven");
+    _sheets.Set(0, "seven");
     Create();
-    ASSERT_TRUE(StepUntil([&] { return log.Contains("not a whole number"); }));
+    ASSERT_TRUE(StepUntil([&] { return _log.Contains("not a whole number"); }));
     EXPECT_FALSE(DataUpdater::Synced());
-    EXPECT_EQ(sheets.Requests(11), 0);
+    EXPECT_EQ(_sheets.Requests(11), 0);
 }
 
 TEST_F(DataUpdaterTest, ANonNumberCellStopsTheRead) {
     WriteCache("purchases", "Id,Price\nfirst,1\nbad,one\n");
     Create();
     EXPECT_FALSE(DataUpdater::Synced());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "\"one\" is not a number"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "\"one\" is not a number"));
     EXPECT_EQ(DataUpdater::GetValue("first"), Lowest);
 }
 
@@ -183,8 +188,8 @@ TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
               "https://sheets.example.com/spreadsheets/d/ab%2F..%2Fc%20d%26e/export?format=csv&gid=42");
     Online();
     Create("id with/slash");
-    ASSERT_TRUE(StepUntil([&] { return sheets.Requests(0) > 0 && DataUpdater::Synced(); }));
-    EXPECT_EQ(sheets.tableIds.at(0), "id with/slash") << "one path segment, decoded by the server";
+    ASSERT_TRUE(StepUntil([&] { return _sheets.Requests(0) > 0 && DataUpdater::Synced(); }));
+    EXPECT_EQ(_sheets.tableIds.at(0), "id with/slash") << "one path segment, decoded by the server";
 }
 
 TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
@@ -192,13 +197,13 @@ TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
     GameObject* go = GameObject::Create("DataUpdater");
     go->SetActive(false);
     auto* updater = go->AddComponent<DataUpdater>();
-    updater->TableId = "doc";
-    updater->PurchasesSheet = {"../../escape", 11};
+    updater->tableId = "doc";
+    updater->purchasesSheet = {"../../escape", 11};
     go->SetActive(true);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "not a plain file name"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "not a plain file name"));
     Step(20);
-    EXPECT_EQ(sheets.Requests(0), 0);
-    EXPECT_FALSE(Storage::FileExists(data / "escape.csv"));
+    EXPECT_EQ(_sheets.Requests(0), 0);
+    EXPECT_FALSE(Storage::FileExists(_data / "escape.csv"));
 }
 
 TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
@@ -208,14 +213,15 @@ TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
     ASSERT_TRUE(project.contains("sheet")) << "project.json lacks the sheet build settings";
     const Json& sheet = project["sheet"];
     const int64_t ids[] = {sheet["PurchasesSheet"]["Id"], sheet["StatsSheet"]["Id"], sheet["ParametersSheet"]["Id"]};
-    sheets.Set(ids[0], "Id,Price\npistol,2\n");
-    sheets.Set(ids[1], "pistol_damage,pistol_rate\n2_1,0.35\n");
-    sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
+    _sheets.Set(ids[0], "Id,Price\npistol,2\n");
+    _sheets.Set(ids[1], "pistol_damage,pistol_rate\n2_1,0.35\n");
+    _sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
     Online();
     GameObject::Create("DataUpdater")->AddComponent<DataUpdater>();
     ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
-    EXPECT_EQ(sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
-    for (int64_t id : ids) EXPECT_EQ(sheets.Requests(id), 1) << "tab " << id;
+    EXPECT_EQ(_sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
+    for (int64_t id : ids) EXPECT_EQ(_sheets.Requests(id), 1) << "tab " << id;
     EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 8.0f);
-    EXPECT_TRUE(Storage::FileExists(DataUpdater::CacheFolder() + sheet["StatsSheet"]["Name"].get<std::string>() + ".csv"));
+    EXPECT_TRUE(
+        Storage::FileExists(DataUpdater::CacheFolder() + sheet["StatsSheet"]["Name"].get<std::string>() + ".csv"));
 }

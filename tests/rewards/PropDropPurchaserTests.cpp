@@ -33,8 +33,8 @@ protected:
     // Every live copy of the ball template, by its name.
     std::vector<GameObject*> Balls() const {
         std::vector<GameObject*> out;
-        for (GameObject* o : world->Objects())
-            if (o && o->name() == "Ball" && o->activeInHierarchy()) out.push_back(o);
+        for (GameObject* o : _world->Objects())
+            if (o && o->Name() == "Ball" && o->ActiveInHierarchy()) out.push_back(o);
         return out;
     }
 };
@@ -45,8 +45,9 @@ TEST_F(PropDropTest, TheShowerFallsAheadOfTheCameraOntoWhatIsThereAndTheOldestGo
     // The camera looks along +Z from the origin; ten metres on, a block rises 3 m high.
     Build(R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, 0],
         "components": [{"type": "Camera"}]})");
-    ASSERT_NE(Camera::main(), nullptr);
-    Build(R"({"name": "Block", "layer": "Ground", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "_size": [8, 3, 8]}]})");
+    ASSERT_NE(Camera::Main(), nullptr);
+    Build(
+        R"({"name": "Block", "layer": "Ground", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "_size": [8, 3, 8]}]})");
     GameObject* go = Build(R"({"name": "Gift", "children": [{"name": "Toast", "components": [{"type": "HudToast",
           "_text": {"ref": "Toast/Line"}}], "children": [{"name": "Line", "components": [{"type": "Text"}]}]}],
         "components": [{"type": "PropDropPurchaser", "_nameId": "reward_ball_shower",
@@ -61,13 +62,14 @@ TEST_F(PropDropTest, TheShowerFallsAheadOfTheCameraOntoWhatIsThereAndTheOldestGo
     const std::vector<GameObject*> first = Balls();
     ASSERT_EQ(first.size(), 5u);
     for (size_t i = 0; i < first.size(); ++i) {
-        const glm::vec3 p = first[i]->transform()->position();
+        const glm::vec3 p = first[i]->GetTransform()->Position();
         EXPECT_LE(glm::length(glm::vec2(p.x, p.z - 10.0f)), 1.0f + 1e-4f) << i;
         EXPECT_GE(p.y, 3.0f + 6.0f - 1e-4f) << "above the block, not the floor under it";
         const char* colour = i % 2 ? "level_ball_blue" : "level_ball_red";
-        EXPECT_NE(first[i]->GetComponent<MeshRenderer>()->sharedMaterial()->AssetPath().find(colour), std::string::npos);
+        EXPECT_NE(first[i]->GetComponent<MeshRenderer>()->SharedMaterial()->AssetPath().find(colour),
+                  std::string::npos);
     }
-    EXPECT_EQ(go->GetComponentInChildren<HudToast>()->text(), "Here comes a ball shower!");
+    EXPECT_EQ(go->GetComponentInChildren<HudToast>()->GetText(), "Here comes a ball shower!");
 
     const std::vector<Ref<GameObject>> kept(first.begin(), first.end());
     gift->Purchase(true);
@@ -78,8 +80,9 @@ TEST_F(PropDropTest, TheShowerFallsAheadOfTheCameraOntoWhatIsThereAndTheOldestGo
 }
 
 TEST_F(PropDropTest, ARewardWithNothingToDropSaysSoAndDropsNothing) {
-    GameObject* go = Build(R"({"name": "Gift", "components": [{"type": "PropDropPurchaser", "_nameId": "reward_ball_shower"}]})");
+    GameObject* go =
+        Build(R"({"name": "Gift", "components": [{"type": "PropDropPurchaser", "_nameId": "reward_ball_shower"}]})");
     go->GetComponent<PropDropPurchaser>()->Purchase(true);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "no template to drop"));
+    EXPECT_TRUE(_log.Contains(LogLevel::Error, "no template to drop"));
     EXPECT_EQ(go->GetComponent<PropDropPurchaser>()->DroppedCount(), 0);
 }

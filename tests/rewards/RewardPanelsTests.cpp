@@ -22,14 +22,14 @@ protected:
         RewardsTest::SetUp();
         AdService::SetNetworkFactory([this] {
             auto n = std::make_unique<ScriptedAdNetwork>();
-            network = n.get();
+            _network = n.get();
             return n;
         });
         GameObject::Create("Ads")->AddComponent<AdsInit>();
         Step();
-        network->SetReady(AdType::Interstitial, true);
-        network->SetReady(AdType::Rewarded, true);
-        network->autoComplete = true;
+        _network->SetReady(AdType::Interstitial, true);
+        _network->SetReady(AdType::Rewarded, true);
+        _network->autoComplete = true;
     }
     void TearDown() override {
         InterAlert::AllowAd(true);
@@ -43,9 +43,11 @@ protected:
         EXPECT_TRUE(go) << error;
         return go;
     }
-    int Interstitials() const { return static_cast<int>(std::count(network->shown.begin(), network->shown.end(), AdType::Interstitial)); }
+    int Interstitials() const {
+        return static_cast<int>(std::count(_network->shown.begin(), _network->shown.end(), AdType::Interstitial));
+    }
 
-    ScriptedAdNetwork* network = nullptr;
+    ScriptedAdNetwork* _network = nullptr;
 };
 
 const char* BreakPanel(int delay) {
@@ -53,7 +55,8 @@ const char* BreakPanel(int delay) {
     json = R"({"name": "Break", "active": false, "children": [
         {"name": "Back", "components": [{"type": "Image", "color": [0, 0, 0, 1]}]},
         {"name": "Timer", "components": [{"type": "Text"}]}],
-      "components": [{"type": "CoffeeBreak", "_delay": )" + std::to_string(delay) + R"(,
+      "components": [{"type": "CoffeeBreak", "_delay": )" +
+           std::to_string(delay) + R"(,
         "_timerText": {"ref": "Timer"}, "_backImage": {"ref": "Back"}}]})";
     return json.c_str();
 }
@@ -69,14 +72,14 @@ struct Offer : Behaviour, IPurchaserBase {
 
 TEST_F(RewardPanelsTest, ABreakCountsDownInRealSecondsThenShowsAnInterstitial) {
     GameObject* panel = Load(BreakPanel(10));
-    auto* timer = panel->transform()->Find("Timer")->gameObject()->GetComponent<Text>();
-    auto* back = panel->transform()->Find("Back")->gameObject()->GetComponent<Image>();
+    auto* timer = panel->GetTransform()->Find("Timer")->GetGameObject()->GetComponent<Text>();
+    auto* back = panel->GetTransform()->Find("Back")->GetGameObject()->GetComponent<Image>();
     panel->SetActive(true);
     EXPECT_EQ(back->color.a, 0.0f);
     Step();
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
     std::vector<std::string> shown;
-    for (int frame = 0; frame < 60 * 12 && panel->activeSelf(); ++frame) {
+    for (int frame = 0; frame < 60 * 12 && panel->ActiveSelf(); ++frame) {
         if (shown.empty() || shown.back() != timer->text) shown.push_back(timer->text);
         Step();
     }
@@ -85,9 +88,9 @@ TEST_F(RewardPanelsTest, ABreakCountsDownInRealSecondsThenShowsAnInterstitial) {
     EXPECT_EQ(shown, expected);
     EXPECT_FLOAT_EQ(back->color.a, 0.6f) << "the fade ran on real time";
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(panel->activeSelf());
-    EXPECT_TRUE(log.Contains("Coffe timer tick"));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(_log.Contains("Coffe timer tick"));
     EXPECT_EQ(CoffeeBreak::FormatTime(65), "01:05");
 }
 
@@ -97,8 +100,8 @@ TEST_F(RewardPanelsTest, AnEmptyBreakShowsTheAdOnTheNextFrame) {
     EXPECT_EQ(Interstitials(), 0);
     Step();
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(panel->ActiveSelf());
     // Activating it again runs a new break.
     panel->SetActive(true);
     Step();
@@ -109,29 +112,30 @@ TEST_F(RewardPanelsTest, AnAlertAsksForOneInterstitialAfterItsCountdown) {
     GameObject* alert = Load(R"({"name": "Alert", "children": [{"name": "Panel"}],
         "components": [{"type": "InterAlert", "_panel": {"ref": "Panel"}, "_seconds": 2,
                         "_scaleCurve": [[0, 0], [1, 1]]}]})");
-    Transform* panel = alert->transform()->Find("Panel");
-    EXPECT_EQ(panel->localScale().y, 0.0f);
+    Transform* panel = alert->GetTransform()->Find("Panel");
+    EXPECT_EQ(panel->LocalScale().y, 0.0f);
     RunFor(1.0f / 6.0f);
-    EXPECT_NEAR(panel->localScale().y, 0.5f, 0.02f);
+    EXPECT_NEAR(panel->LocalScale().y, 0.5f, 0.02f);
     RunFor(2.0f);
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(world->Find("Alert"), nullptr);
+    EXPECT_EQ(_world->Find("Alert"), nullptr);
 
     InterAlert::AllowAd(false);
     Load(R"({"name": "Refused", "components": [{"type": "InterAlert", "_seconds": 0}]})");
     RunFor(1.0f);
-    EXPECT_TRUE(log.Contains("AD NOT ALLOWED"));
+    EXPECT_TRUE(_log.Contains("AD NOT ALLOWED"));
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(world->Find("Refused"), nullptr);
+    EXPECT_EQ(_world->Find("Refused"), nullptr);
 }
 
 TEST_F(RewardPanelsTest, APurchasePanelGrantsWhatTheAdPaidFor) {
     Localization::ReadFolder(Storage::ContentPath() + "/locale");
     Localization::SetCurrentLanguage("en");
-    GameObject* panel = Load(R"({"name": "Purchase", "children": [{"name": "Sentence", "components": [{"type": "Text"}]}],
+    GameObject* panel =
+        Load(R"({"name": "Purchase", "children": [{"name": "Sentence", "components": [{"type": "Text"}]}],
         "components": [{"type": "PurchasePanelRewarded", "_textBaseId": "purchase_offer", "_textField": {"ref": "Sentence"}}]})");
     auto* purchase = panel->GetComponent<PurchasePanelRewarded>();
-    auto* sentence = panel->transform()->Find("Sentence")->gameObject()->GetComponent<Text>();
+    auto* sentence = panel->GetTransform()->Find("Sentence")->GetGameObject()->GetComponent<Text>();
     auto* offer = GameObject::Create("Offer")->AddComponent<Offer>();
 
     PurchasePanelRewarded::SetPurchase(offer);
@@ -140,34 +144,35 @@ TEST_F(RewardPanelsTest, APurchasePanelGrantsWhatTheAdPaidFor) {
     purchase->Agree();
     purchase->Agree();  // pressed twice, paid once
     EXPECT_EQ(offer->rewarded, 1);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
 
     // A purchaser destroyed before the ad paid is never called.
     panel->SetActive(true);
-    Destroy(offer->gameObject());
+    Destroy(offer->GetGameObject());
     Step();
     RunFor(61.0f);
     purchase->Agree();
     EXPECT_EQ(PurchasePanelRewarded::Purchaser(), nullptr);
-    EXPECT_TRUE(log.Contains("the thing on offer is gone"));
+    EXPECT_TRUE(_log.Contains("the thing on offer is gone"));
     Localization::ResetForTests();
 }
 
 TEST_F(RewardPanelsTest, LocalizedTextsFollowTheLanguage) {
-    std::ofstream(data / "ui.json") << R"({"count": {"en": "{0} x{1}", "ru": "{0} ш{1}", "zh-Hans": "{0} 个{1}"}})";
-    Localization::ReadFolder(data.path());
+    std::ofstream(_data / "ui.json") << R"({"count": {"en": "{0} x{1}", "ru": "{0} ш{1}", "zh-Hans": "{0} 个{1}"}})";
+    Localization::ReadFolder(_data.Path());
     Localization::SetCurrentLanguage("en");
     auto make = [&](const char* name) {
         GameObject* go = Load((std::string(R"({"name": ")") + name +
                                R"(", "components": [{"type": "Text"}, {"type": "LocalizedTextExt",
-                                  "LocalizationKey": "count", "_inserts": ["a", "3"]}]})").c_str());
+                                  "LocalizationKey": "count", "_inserts": ["a", "3"]}]})")
+                                  .c_str());
         return go->GetComponent<Text>();
     };
     Text* kept = make("Kept");
     Text* gone = make("Gone");
     Step();
     EXPECT_EQ(kept->text, "a x3");
-    Destroy(gone->gameObject());
+    Destroy(gone->GetGameObject());
     Step();
     Localization::SetCurrentLanguage("ru");
     EXPECT_EQ(kept->text, "a ш3");

@@ -22,8 +22,8 @@ namespace Testing {
 class RewardsTest : public TestWorld {
 protected:
     void SetUp() override {
-        Engine::Storage::SetDataPath(data.path());
-        Engine::Prefs::Open(data / "prefs.db");
+        Engine::Storage::SetDataPath(_data.Path());
+        Engine::Prefs::Open(_data / "prefs.db");
         Engine::Analytics::ResetForTests();
         Engine::Analytics::SetOutputPath("");
         Engine::Services::SetSettings({});
@@ -64,7 +64,7 @@ protected:
         return sender;
     }
 
-    TestSupport::TempDir data;
+    TestSupport::TempDir _data;
 };
 
 }  // namespace Testing

@@ -16,22 +16,22 @@ using namespace Engine;
 namespace {
 
 AnalyticsDependencyStatus AwaitCheck(const std::shared_ptr<AnalyticsDependencyCheck>& check) {
-    for (int i = 0; i < 2000 && !check->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(check->isDone());
-    return check->result();
+    for (int i = 0; i < 2000 && !check->IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(check->IsDone());
+    return check->Result();
 }
 
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Analytics::ResetForTests();
-        Analytics::SetOutputPath(dir / "out/analytics.jsonl");
+        Analytics::SetOutputPath(_dir / "out/analytics.jsonl");
     }
     void TearDown() override {
         Analytics::ResetForTests();
         Analytics::SetOutputPath("");
     }
-    TestSupport::TempDir dir;
+    TestSupport::TempDir _dir;
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST_F(AnalyticsTest, NothingIsRecordedUntilCollectionIsEnabled) {
     AnalyticsCapture capture;
     Analytics::LogEvent("Death");
     EXPECT_TRUE(capture.Events().empty());
-    EXPECT_FALSE(Storage::FileExists(dir / "out/analytics.jsonl"));
+    EXPECT_FALSE(Storage::FileExists(_dir / "out/analytics.jsonl"));
 }
 
 TEST_F(AnalyticsTest, EventsGoToTheJsonLinesFileWithTypedParameters) {
@@ -52,7 +52,7 @@ TEST_F(AnalyticsTest, EventsGoToTheJsonLinesFileWithTypedParameters) {
     Analytics::LogEvent(Analytics::EventAdImpression, impression);
     ASSERT_EQ(capture.Events().size(), 2u);
 
-    std::ifstream in(dir / "out/analytics.jsonl");
+    std::ifstream in(_dir / "out/analytics.jsonl");
     std::string line;
     std::vector<nlohmann::json> lines;
     while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
@@ -67,7 +67,7 @@ TEST_F(AnalyticsTest, EventsGoToTheJsonLinesFileWithTypedParameters) {
 TEST_F(AnalyticsTest, TheStartUpCheckAnswersFromItsOwnThread) {
     EXPECT_EQ(AwaitCheck(Analytics::CheckAndFixDependenciesAsync()), AnalyticsDependencyStatus::Available);
     // A folder that cannot exist (its parent is a file) cannot take the events.
-    std::ofstream(dir / "blocker") << "x";
-    Analytics::SetOutputPath(dir / "blocker/analytics.jsonl");
+    std::ofstream(_dir / "blocker") << "x";
+    Analytics::SetOutputPath(_dir / "blocker/analytics.jsonl");
     EXPECT_EQ(AwaitCheck(Analytics::CheckAndFixDependenciesAsync()), AnalyticsDependencyStatus::UnavailablePermission);
 }

@@ -27,7 +27,7 @@ TEST(CrashReporter, AnUncaughtErrorWritesAReport) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        CrashReporter::Install(dir.path());
+        CrashReporter::Install(dir.Path());
         CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
         ThrowUncaught();
         ::_exit(0);
@@ -38,7 +38,7 @@ TEST(CrashReporter, AnUncaughtErrorWritesAReport) {
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
 
     std::string report;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().filename().string().rfind("crash-", 0) == 0) report = *Storage::ReadAllText(e.path().string());
     EXPECT_NE(report.find("message: uncaught exception: the level file vanished"), std::string::npos) << report;
     EXPECT_NE(report.find("fatal: true"), std::string::npos) << report;

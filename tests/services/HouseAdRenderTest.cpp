@@ -29,7 +29,7 @@ TEST_F(HouseAdRender, TheHouseAdCoversTheScreen) {
     ad.network = "HouseAds";
     ad.duration = 15.0f;
     presenter.Present(ad, {});
-    world->StepFrames(3, 1.0f / 60.0f);
+    _world->StepFrames(3, 1.0f / 60.0f);
     const Texture shot = Capture();
     Save(shot, "house-ad");
 

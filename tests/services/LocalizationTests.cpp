@@ -18,22 +18,22 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Localization::ResetForTests();
-        std::ofstream(dir / "ui.json") << R"({
+        std::ofstream(_dir / "ui.json") << R"({
             "greeting": {"en": "Hello", "ru": "Привет", "zh-Hans": "你好"},
             "count": {"en": "{0} x{1}", "ru": "{0} x{1}"},
             "english_only": {"en": "Only English"}
         })";
-        std::ofstream(dir / "broken.json") << "{ not json";
+        std::ofstream(_dir / "broken.json") << "{ not json";
     }
     void TearDown() override { Localization::ResetForTests(); }
-    TestSupport::TempDir dir;
+    TestSupport::TempDir _dir;
 };
 
 }  // namespace
 
 TEST_F(LocalizationTest, TextsFollowTheLanguage) {
     LogCapture log;
-    EXPECT_FALSE(Localization::ReadFolder(dir.path())) << "the broken table is reported";
+    EXPECT_FALSE(Localization::ReadFolder(_dir.Path())) << "the broken table is reported";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.json"));
     Localization::SetCurrentLanguage("en");
     EXPECT_EQ(Localization::Localize("greeting"), "Hello");
@@ -47,7 +47,7 @@ TEST_F(LocalizationTest, TextsFollowTheLanguage) {
 }
 
 TEST_F(LocalizationTest, MissingTextsShowAFallbackAndWarnOnce) {
-    Localization::ReadFolder(dir.path());
+    Localization::ReadFolder(_dir.Path());
     Localization::SetCurrentLanguage("ru");
     LogCapture log;
     EXPECT_EQ(Localization::Localize("english_only"), "Only English");
@@ -89,7 +89,8 @@ TEST(LocalizationContent, EveryKeyHasTheThreeLanguages) {
         const auto doc = nlohmann::json::parse(*Storage::ReadAllText(entry.path().string()));
         for (const auto& [key, texts] : doc.items())
             for (const char* language : {"en", "zh-Hans", "ru"})
-                EXPECT_TRUE(texts.contains(language)) << entry.path().filename() << ": " << key << " lacks " << language;
+                EXPECT_TRUE(texts.contains(language))
+                    << entry.path().filename() << ": " << key << " lacks " << language;
     }
     Localization::ResetForTests();
 }

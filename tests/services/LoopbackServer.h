@@ -23,7 +23,7 @@ public:
         if (_thread.joinable()) _thread.join();
     }
 
-    int port() const { return _port; }
+    int Port() const { return _port; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(_port); }
     std::string Url(const std::string& path) const { return Base() + path; }
 

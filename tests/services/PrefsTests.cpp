@@ -34,7 +34,7 @@ TEST(Prefs, ValuesSurviveReopening) {
     const std::string path = dir / "prefs.db";
     {
         PrefsStore store(path);
-        EXPECT_TRUE(store.persistent());
+        EXPECT_TRUE(store.Persistent());
         EXPECT_EQ(store.GetInt("purchasesVersion"), 0);
         EXPECT_TRUE(store.SetInt("purchasesVersion", 7));
         EXPECT_TRUE(store.SetFloat("volume", 0.25f));
@@ -78,9 +78,9 @@ TEST(Prefs, ACorruptStoreIsSetAsideAndTheGameStartsWithDefaults) {
     LogCapture log;
     PrefsStore store(path);
     EXPECT_TRUE(log.Count(LogLevel::Error) > 0);
-    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(store.Persistent());
     EXPECT_EQ(store.GetInt("purchasesVersion"), 0);
-    EXPECT_TRUE(HasFileStartingWith(dir.path(), "prefs.db.corrupt-"));
+    EXPECT_TRUE(HasFileStartingWith(dir.Path(), "prefs.db.corrupt-"));
     EXPECT_TRUE(store.SetInt("purchasesVersion", 1));
 }
 
@@ -91,7 +91,7 @@ TEST(Prefs, AFileThatIsNotAStoreIsSetAside) {
     LogCapture log;
     PrefsStore store(path);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "not a usable store"));
-    EXPECT_TRUE(HasFileStartingWith(dir.path(), "prefs.db.corrupt-"));
+    EXPECT_TRUE(HasFileStartingWith(dir.Path(), "prefs.db.corrupt-"));
     EXPECT_TRUE(store.SetString("k", "v"));
     EXPECT_EQ(store.GetString("k"), "v");
 }
@@ -101,7 +101,7 @@ TEST(Prefs, AnUncreatableStoreFallsBackToMemory) {
     std::ofstream(dir / "file") << "x";
     LogCapture log;
     PrefsStore store(dir / "file/prefs.db");
-    EXPECT_FALSE(store.persistent());
+    EXPECT_FALSE(store.Persistent());
     EXPECT_TRUE(store.SetInt("a", 1));
     EXPECT_EQ(store.GetInt("a"), 1);
 }
@@ -123,7 +123,7 @@ TEST(Prefs, AProcessKilledMidWriteLeavesAWholeValue) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         PrefsStore store(path);
-        ASSERT_TRUE(store.persistent());
+        ASSERT_TRUE(store.Persistent());
         const std::string value = store.GetString("big");
         if (value.empty()) continue;  // killed before the first commit
         ASSERT_EQ(value.size(), 20000u);

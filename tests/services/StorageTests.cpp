@@ -14,9 +14,9 @@ TEST(Storage, PlainFileNames) {
         const char* name;
         bool plain;
     };
-    for (const Case& c : {Case{"purchases", true}, Case{"stats.csv", true}, Case{"with space", true},
-                          Case{"", false}, Case{".", false}, Case{"..", false}, Case{"a/b", false},
-                          Case{"..\\up", false}, Case{"wild*", false}, Case{"new\nline", false}})
+    for (const Case& c :
+         {Case{"purchases", true}, Case{"stats.csv", true}, Case{"with space", true}, Case{"", false}, Case{".", false},
+          Case{"..", false}, Case{"a/b", false}, Case{"..\\up", false}, Case{"wild*", false}, Case{"new\nline", false}})
         EXPECT_EQ(Storage::IsPlainFileName(c.name), c.plain) << '"' << c.name << '"';
     EXPECT_TRUE(Storage::IsSafeRelativePath("Purchases/purchases"));
     EXPECT_FALSE(Storage::IsSafeRelativePath("Purchases/../../secret"));
@@ -49,7 +49,7 @@ TEST(AtomicFile, ReplacesTheWholeFile) {
     ASSERT_TRUE(AtomicFile::Write(path, "old,1\n"));
     ASSERT_TRUE(AtomicFile::Write(path, "new,2\n"));
     EXPECT_EQ(*Storage::ReadAllText(path), "new,2\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary file left behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left behind";
 }
 
 TEST(AtomicFile, AFailureAtAnyStageKeepsThePreviousFile) {
@@ -64,7 +64,7 @@ TEST(AtomicFile, AFailureAtAnyStageKeepsThePreviousFile) {
         AtomicFile::FailAtForTests(S::None);
         EXPECT_NE(error.find("No space left"), std::string::npos) << error;
         EXPECT_EQ(*Storage::ReadAllText(path), "previous contents\n") << "stage " << static_cast<int>(stage);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
     }
     // After the rename the new contents stand even if the folder cannot be flushed.
     AtomicFile::FailAtForTests(S::SyncFolder);

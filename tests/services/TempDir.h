@@ -20,7 +20,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return _path; }
+    const std::string& Path() const { return _path; }
     std::string operator/(const std::string& name) const { return _path + "/" + name; }
 
 private:

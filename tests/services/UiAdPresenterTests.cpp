@@ -31,58 +31,58 @@ protected:
         ad.network = "HouseAds";
         ad.duration = duration;
         ad.closeDelay = closeDelay;
-        presenter.Present(ad, {[this] { events.push_back("end"); }, [this] { events.push_back("closed"); }});
+        _presenter.Present(ad, {[this] { _events.push_back("end"); }, [this] { _events.push_back("closed"); }});
         Step();
     }
     // Real seconds of ad time, one frame at a time, as the ad step of the loop does it.
     void Play(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += Dt) {
-            presenter.Tick(Dt);
+            _presenter.Tick(Dt);
             Step();
         }
     }
 
-    UiAdPresenter presenter;
-    std::vector<std::string> events;
+    UiAdPresenter _presenter;
+    std::vector<std::string> _events;
 };
 
 }  // namespace
 
 TEST_F(UiAdPresenterTest, ARewardedAdPaysAtTheEndAndClosesOnTheButton) {
     Present(AdType::Rewarded, 3.0f, 0.0f);
-    ASSERT_NE(presenter.overlay(), nullptr);
-    EXPECT_EQ(Time::timeScale(), 0.0f) << "the game stands still behind the ad";
-    EXPECT_EQ(presenter.countdownText()->text, "Reward in 3");
-    EXPECT_TRUE(presenter.closeButton()->gameObject()->activeInHierarchy()) << "a rewarded ad can be left early";
-    EXPECT_TRUE(Cursor::heldFree()) << "the close button needs the pointer";
+    ASSERT_NE(_presenter.Overlay(), nullptr);
+    EXPECT_EQ(Time::TimeScale(), 0.0f) << "the game stands still behind the ad";
+    EXPECT_EQ(_presenter.CountdownText()->text, "Reward in 3");
+    EXPECT_TRUE(_presenter.CloseButton()->GetGameObject()->ActiveInHierarchy()) << "a rewarded ad can be left early";
+    EXPECT_TRUE(Cursor::HeldFree()) << "the close button needs the pointer";
     Play(3.05f);
-    EXPECT_EQ(events, std::vector<std::string>{"end"});
-    EXPECT_EQ(presenter.countdownText()->text, "Reward earned!");
-    presenter.closeButton()->Press();
-    EXPECT_EQ(events, (std::vector<std::string>{"end", "closed"}));
-    EXPECT_FALSE(Cursor::heldFree());
+    EXPECT_EQ(_events, std::vector<std::string>{"end"});
+    EXPECT_EQ(_presenter.CountdownText()->text, "Reward earned!");
+    _presenter.CloseButton()->Press();
+    EXPECT_EQ(_events, (std::vector<std::string>{"end", "closed"}));
+    EXPECT_FALSE(Cursor::HeldFree());
     Step();
-    EXPECT_EQ(world->Find("HouseAd"), nullptr);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(_world->Find("HouseAd"), nullptr);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 TEST_F(UiAdPresenterTest, ARewardedAdLeftEarlyPaysNothing) {
     Present(AdType::Rewarded, 3.0f, 0.0f);
     Play(1.0f);
-    presenter.closeButton()->Press();
+    _presenter.CloseButton()->Press();
     Play(3.0f);
-    EXPECT_EQ(events, std::vector<std::string>{"closed"});
+    EXPECT_EQ(_events, std::vector<std::string>{"closed"});
 }
 
 TEST_F(UiAdPresenterTest, AnInterstitialOffersItsCloseButtonAfterTheWait) {
     Present(AdType::Interstitial, 5.0f, 2.0f);
-    EXPECT_FALSE(presenter.closeButton()->gameObject()->activeInHierarchy());
-    EXPECT_EQ(presenter.countdownText()->text, "Close in 2");
+    EXPECT_FALSE(_presenter.CloseButton()->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(_presenter.CountdownText()->text, "Close in 2");
     Play(2.1f);
-    EXPECT_TRUE(presenter.closeButton()->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(_presenter.CloseButton()->GetGameObject()->ActiveInHierarchy());
     Play(3.0f);
-    EXPECT_EQ(events, std::vector<std::string>{"closed"}) << "closes by itself at its end";
-    EXPECT_FALSE(presenter.IsPresenting());
+    EXPECT_EQ(_events, std::vector<std::string>{"closed"}) << "closes by itself at its end";
+    EXPECT_FALSE(_presenter.IsPresenting());
 }
 
 TEST_F(UiAdPresenterTest, ATimeScaleSetDuringTheAdIsTheOneRestored) {
@@ -90,7 +90,7 @@ TEST_F(UiAdPresenterTest, ATimeScaleSetDuringTheAdIsTheOneRestored) {
     Present(AdType::Interstitial, 1.0f, 0.0f);
     Time::SetTimeScale(1.0f);  // and resumes the game right after asking
     Play(0.5f);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
     Play(0.6f);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }

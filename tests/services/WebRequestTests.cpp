@@ -13,12 +13,11 @@ namespace {
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("7\n", "text/csv");
-        });
-        server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        _server.server.Get("/text",
+                           [](const httplib::Request&, httplib::Response& res) { res.set_content("7\n", "text/csv"); });
+        _server.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         // Streams more than the cap without announcing a length.
-        server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        _server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
                 const std::string chunk(4096, 'z');
                 for (int i = 0; i < 64; ++i)
@@ -28,38 +27,38 @@ protected:
             });
         });
         // /hop/N redirects to /hop/N-1 until /hop/0, which answers.
-        server.server.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+        _server.server.Get(R"(/hop/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             const int n = std::stoi(req.matches[1]);
             if (n == 0) res.set_content("arrived", "text/plain");
-            else res.set_redirect(server.Url("/hop/" + std::to_string(n - 1)));
+            else res.set_redirect(_server.Url("/hop/" + std::to_string(n - 1)));
         });
-        server.server.Get("/to-plain-http", [](const httplib::Request&, httplib::Response& res) {
+        _server.server.Get("/to-plain-http", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("http://sheets.example.com/export");
         });
-        server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        _server.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(600ms);
             res.set_content("late", "text/plain");
         });
-        server.Start();
+        _server.Start();
     }
 
     std::shared_ptr<WebRequest> Fetch(const std::string& path, WebRequestOptions options = {}) {
-        auto request = WebRequest::Get(server.Url(path), options);
+        auto request = WebRequest::Get(_server.Url(path), options);
         request->Send();
         EXPECT_TRUE(request->WaitBlocking(10s));
         return request;
     }
 
-    TestSupport::LoopbackServer server;
+    TestSupport::LoopbackServer _server;
 };
 
 }  // namespace
 
 TEST_F(WebRequestTest, ABodyArrives) {
     auto r = Fetch("/text");
-    EXPECT_TRUE(r->Succeeded()) << r->error();
-    EXPECT_EQ(r->responseCode(), 200);
-    EXPECT_EQ(r->body(), "7\n");
+    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    EXPECT_EQ(r->ResponseCode(), 200);
+    EXPECT_EQ(r->Body(), "7\n");
 }
 
 TEST_F(WebRequestTest, FailuresCarryAnErrorText) {
@@ -73,16 +72,16 @@ TEST_F(WebRequestTest, FailuresCarryAnErrorText) {
                           Case{"/hop/6", "too many redirects"}, Case{"/to-plain-http", "only https"}}) {
         auto r = Fetch(c.path, capped);
         EXPECT_FALSE(r->Succeeded()) << c.path;
-        EXPECT_NE(r->error().find(c.error), std::string::npos) << c.path << ": " << r->error();
-        EXPECT_TRUE(r->body().empty()) << c.path;
+        EXPECT_NE(r->Error().find(c.error), std::string::npos) << c.path << ": " << r->Error();
+        EXPECT_TRUE(r->Body().empty()) << c.path;
     }
 }
 
 TEST_F(WebRequestTest, FiveRedirectsAreFollowed) {
     auto r = Fetch("/hop/5");
-    EXPECT_TRUE(r->Succeeded()) << r->error();
-    EXPECT_EQ(r->body(), "arrived");
-    EXPECT_EQ(r->finalUrl(), server.Url("/hop/0"));
+    EXPECT_TRUE(r->Succeeded()) << r->Error();
+    EXPECT_EQ(r->Body(), "arrived");
+    EXPECT_EQ(r->FinalUrl(), _server.Url("/hop/0"));
 }
 
 TEST_F(WebRequestTest, TheTotalTimeoutEndsASlowAnswer) {
@@ -90,7 +89,7 @@ TEST_F(WebRequestTest, TheTotalTimeoutEndsASlowAnswer) {
     quick.totalTimeoutMs = 150;
     auto r = Fetch("/slow", quick);
     EXPECT_FALSE(r->Succeeded());
-    EXPECT_FALSE(r->error().empty());
+    EXPECT_FALSE(r->Error().empty());
 }
 
 TEST(WebAddress, OnlyHttpsOrLoopbackHttp) {
@@ -98,11 +97,10 @@ TEST(WebAddress, OnlyHttpsOrLoopbackHttp) {
         const char* url;
         bool allowed;
     };
-    for (const Case& c : {Case{"https://sheets.example.com/spreadsheets/d/x/export", true},
-                          Case{"http://127.0.0.1:8080/x", true}, Case{"http://localhost/x", true},
-                          Case{"http://[::1]:9/x", true}, Case{"http://sheets.example.com/x", false},
-                          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false},
-                          Case{"not a url", false}})
+    for (const Case& c :
+         {Case{"https://sheets.example.com/spreadsheets/d/x/export", true}, Case{"http://127.0.0.1:8080/x", true},
+          Case{"http://localhost/x", true}, Case{"http://[::1]:9/x", true}, Case{"http://sheets.example.com/x", false},
+          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false}, Case{"not a url", false}})
         EXPECT_EQ(IsAllowedWebAddress(c.url), c.allowed) << c.url;
 }
 
@@ -112,5 +110,5 @@ TEST(WebRequest, AnUnreachableHostFails) {
     r->Send();
     ASSERT_TRUE(r->WaitBlocking(10s));
     EXPECT_FALSE(r->Succeeded());
-    EXPECT_FALSE(r->error().empty());
+    EXPECT_FALSE(r->Error().empty());
 }

@@ -12,15 +12,15 @@ class TestWorld : public ::testing::Test {
 protected:
     static constexpr float Dt = 1.0f / 60.0f;
 
-    void SetUp() override { world = std::make_unique<Engine::World>(Options()); }
-    void TearDown() override { world.reset(); }
+    void SetUp() override { _world = std::make_unique<Engine::World>(Options()); }
+    void TearDown() override { _world.reset(); }
     virtual Engine::WorldOptions Options() const { return {}; }
 
-    void Step(int frames = 1, float dt = Dt) { world->StepFrames(frames, dt); }
-    void RunFor(float seconds, float dt = Dt) { world->RunFor(seconds, dt); }
+    void Step(int frames = 1, float dt = Dt) { _world->StepFrames(frames, dt); }
+    void RunFor(float seconds, float dt = Dt) { _world->RunFor(seconds, dt); }
 
-    Engine::LogCapture log;
-    std::unique_ptr<Engine::World> world;
+    Engine::LogCapture _log;
+    std::unique_ptr<Engine::World> _world;
 };
 
 }  // namespace Testing

@@ -26,7 +26,7 @@ protected:
     }
 
     GameObject* Find(const std::string& path) {
-        GameObject* go = world->Find(path);
+        GameObject* go = _world->Find(path);
         EXPECT_NE(go, nullptr) << path;
         return go;
     }
@@ -39,47 +39,47 @@ protected:
         return hit.point.y;
     }
 
-    static float LandingSpeed(float height) { return std::sqrt(2.0f * glm::length(Physics::gravity()) * height); }
+    static float LandingSpeed(float height) { return std::sqrt(2.0f * glm::length(Physics::Gravity()) * height); }
 };
 
 TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
-    EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
     for (const char* path : {"Ground", "Tower", "Ledge", "MovingPlatform", "Props", "Lighting", "Sun"}) Find(path);
 
     GameObject* camera = Find("Main Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_NE(camera->GetComponent<Camera>(), nullptr);
     EXPECT_NE(camera->GetComponent<AudioListener>(), nullptr);
-    EXPECT_EQ(Camera::main(), camera->GetComponent<Camera>());
+    EXPECT_EQ(Camera::Main(), camera->GetComponent<Camera>());
 
     GameObject* music = Find("Music");
     ASSERT_NE(music, nullptr);
     auto* source = music->GetComponent<AudioSource>();
     ASSERT_NE(source, nullptr);
-    EXPECT_TRUE(source->loop());
-    EXPECT_TRUE(source->isPlaying());
-    EXPECT_LE(source->volume(), 0.4f) << "background music stays under the game's sounds";
+    EXPECT_TRUE(source->Loop());
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_LE(source->Volume(), 0.4f) << "background music stays under the game's sounds";
 
-    EXPECT_GT(Physics::killHeight(), -100.0f) << "set by the level";
-    EXPECT_LT(Physics::killHeight(), -5.0f);
+    EXPECT_GT(Physics::KillHeight(), -100.0f) << "set by the level";
+    EXPECT_LT(Physics::KillHeight(), -5.0f);
 
-    const Bounds ground = Find("Ground")->GetComponent<BoxCollider>()->bounds();
+    const Bounds ground = Find("Ground")->GetComponent<BoxCollider>()->GetBounds();
     EXPECT_GE(ground.size().x, 200.0f);
     EXPECT_GE(ground.size().z, 200.0f);
-    EXPECT_NEAR(ground.max().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(ground.Max().y, 0.0f, 1e-3f);
 }
 
 TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
     GameObject* root = Find("SpawnPoints");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->transform()->childCount(), 4);
+    EXPECT_EQ(root->GetTransform()->ChildCount(), 4);
     for (int i = 1; i <= 4; ++i) {
         const std::string name = "SpawnPoints/SpawnPoint" + std::to_string(i);
         GameObject* spawn = Find(name);
         if (!spawn) continue;
         EXPECT_EQ(spawn->GetComponents<Component>().size(), 1u) << name << " is an empty marker";
-        const glm::vec3 p = spawn->transform()->position();
+        const glm::vec3 p = spawn->GetTransform()->Position();
         if (i == 1) {
             EXPECT_LT(glm::length(p), 1.0f) << "the player starts at the origin";
         }
@@ -87,7 +87,7 @@ TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
         const LayerMask level = LayerMask::GetMask({"Default", "Ground", "Prop"});
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60, level)) << name;
-        EXPECT_EQ(hit.collider->gameObject()->name(), "Ground") << name << " has something overhead";
+        EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ground") << name << " has something overhead";
         EXPECT_NEAR(hit.point.y, p.y, 0.05f) << name << " stands on the ground";
         std::vector<Collider*> found(8);
         EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found, level), 0)
@@ -96,8 +96,8 @@ TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
 }
 
 TEST_F(SandboxLevel, TheTowerKillsTheLedgeHurtsAndBothCanBeClimbedOnFoot) {
-    const glm::vec3 tower = Find("Tower")->transform()->position();
-    const glm::vec3 ledge = Find("Ledge")->transform()->position();
+    const glm::vec3 tower = Find("Tower")->GetTransform()->Position();
+    const glm::vec3 ledge = Find("Ledge")->GetTransform()->Position();
     const float towerTop = SurfaceY(tower.x, tower.z);
     const float ledgeTop = SurfaceY(ledge.x, ledge.z);
     EXPECT_GE(towerTop, 16.0f);
@@ -112,9 +112,9 @@ TEST_F(SandboxLevel, TheTowerKillsTheLedgeHurtsAndBothCanBeClimbedOnFoot) {
         glm::vec2 from, to;  // (x, z)
         float startY, endY;
     };
-    const glm::vec3 stairs = Find("LedgeStairs")->transform()->position();
-    const glm::vec3 landing = Find("PlatformLanding")->transform()->position();
-    const glm::vec3 deck = Find("RampDeck")->transform()->position();
+    const glm::vec3 stairs = Find("LedgeStairs")->GetTransform()->Position();
+    const glm::vec3 landing = Find("PlatformLanding")->GetTransform()->Position();
+    const glm::vec3 deck = Find("RampDeck")->GetTransform()->Position();
     const Walk walks[] = {
         {"stairs to the ledge and on to the tower top", {stairs.x, stairs.z - 3}, {tower.x, tower.z}, 0, towerTop},
         {"stairs to the platform landing", {landing.x, landing.z - 12}, {landing.x, landing.z}, 0, 3},
@@ -144,26 +144,26 @@ TEST_F(SandboxLevel, PropsSitOnThePropLayerAndComeToRest) {
         glm::vec3 position;
     };
     std::vector<Start> props;
-    Transform* root = Find("Props")->transform();
-    for (int i = 0; i < root->childCount(); ++i) {
-        GameObject* go = root->GetChild(i)->gameObject();
+    Transform* root = Find("Props")->GetTransform();
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        GameObject* go = root->GetChild(i)->GetGameObject();
         auto* body = go->GetComponent<Rigidbody>();
-        ASSERT_NE(body, nullptr) << go->name();
-        EXPECT_EQ(go->layer(), Layers::NameToLayer("Prop")) << go->name();
-        EXPECT_FALSE(body->isKinematic()) << go->name();
-        EXPECT_GE(body->mass(), 1.0f) << go->name();
-        EXPECT_LE(body->mass(), 60.0f) << go->name();
-        props.push_back({body, body->position()});
+        ASSERT_NE(body, nullptr) << go->Name();
+        EXPECT_EQ(go->Layer(), Layers::NameToLayer("Prop")) << go->Name();
+        EXPECT_FALSE(body->IsKinematic()) << go->Name();
+        EXPECT_GE(body->Mass(), 1.0f) << go->Name();
+        EXPECT_LE(body->Mass(), 60.0f) << go->Name();
+        props.push_back({body, body->Position()});
     }
     EXPECT_GE(props.size(), 20u);
     RunFor(6.0f, Tick);
     for (const Start& s : props) {
-        const std::string& name = s.body->gameObject()->name();
-        EXPECT_FALSE(s.body->isFrozenByGuard()) << name;
-        EXPECT_LT(glm::length(s.body->velocity()), 0.05f) << name << " still moving";
-        EXPECT_LT(glm::length(s.body->angularVelocity()), 0.1f) << name << " still turning";
-        EXPECT_LT(glm::distance(s.body->position(), s.position), 0.25f) << name << " slid, toppled or fell";
-        EXPECT_GT(s.body->position().y, 0.2f) << name << " sank into the ground";
+        const std::string& name = s.body->GetGameObject()->Name();
+        EXPECT_FALSE(s.body->IsFrozenByGuard()) << name;
+        EXPECT_LT(glm::length(s.body->Velocity()), 0.05f) << name << " still moving";
+        EXPECT_LT(glm::length(s.body->AngularVelocity()), 0.1f) << name << " still turning";
+        EXPECT_LT(glm::distance(s.body->Position(), s.position), 0.25f) << name << " slid, toppled or fell";
+        EXPECT_GT(s.body->Position().y, 0.2f) << name << " sank into the ground";
     }
 }
 
@@ -171,17 +171,17 @@ TEST_F(SandboxLevel, TheMovingPlatformShuttlesBetweenTheDeckAndTheLanding) {
     auto* platform = Find("MovingPlatform")->GetComponent<MovingPlatform>();
     ASSERT_NE(platform, nullptr);
     auto* body = platform->GetComponent<Rigidbody>();
-    ASSERT_TRUE(body && body->isKinematic());
-    const float deckTop = SurfaceY(Find("RampDeck")->transform()->position().x, platform->PointA().z);
+    ASSERT_TRUE(body && body->IsKinematic());
+    const float deckTop = SurfaceY(Find("RampDeck")->GetTransform()->Position().x, platform->PointA().z);
     for (const glm::vec3& end : {platform->PointB(), platform->PointA()}) {
         int steps = 0;
         while (platform->IsPaused() && steps < 1000) Steps(1), ++steps;
         while (!platform->IsPaused() && steps < 1000) Steps(1), ++steps;
-        EXPECT_LT(glm::distance(body->position(), end), 0.01f);
+        EXPECT_LT(glm::distance(body->Position(), end), 0.01f);
         // Level with the deck it docks at, and close enough to step across.
-        const Bounds b = platform->GetComponent<BoxCollider>()->bounds();
-        EXPECT_NEAR(b.max().y, deckTop, 0.01f);
-        const float side = end == platform->PointA() ? b.min().x - 0.3f : b.max().x + 0.3f;
+        const Bounds b = platform->GetComponent<BoxCollider>()->GetBounds();
+        EXPECT_NEAR(b.Max().y, deckTop, 0.01f);
+        const float side = end == platform->PointA() ? b.Min().x - 0.3f : b.Max().x + 0.3f;
         EXPECT_NEAR(SurfaceY(side, end.z), deckTop, 0.01f) << "a gap to fall through at the dock";
     }
 }

@@ -13,16 +13,16 @@ TEST(Ease, EveryCurveStartsAtZeroEndsAtOneAndHasItsMidpoint) {
         float half;  // value at t = 0.5
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},       {Ease::InSine, 0.29289f},    {Ease::OutSine, 0.70711f},
-        {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},    {Ease::OutQuart, 0.9375f},
-        {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},   {Ease::OutQuint, 0.96875f},
-        {Ease::InOutQuint, 0.5f},   {Ease::InExpo, 0.03125f},    {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.13397f},    {Ease::OutCirc, 0.86603f},
-        {Ease::InOutCirc, 0.5f},    {Ease::InBack, -0.08770f},   {Ease::OutBack, 1.08770f},
+        {Ease::Linear, 0.5f},       {Ease::InSine, 0.29289f},      {Ease::OutSine, 0.70711f},
+        {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},   {Ease::InQuart, 0.0625f},      {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},   {Ease::InQuint, 0.03125f},     {Ease::OutQuint, 0.96875f},
+        {Ease::InOutQuint, 0.5f},   {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.13397f},      {Ease::OutCirc, 0.86603f},
+        {Ease::InOutCirc, 0.5f},    {Ease::InBack, -0.08770f},     {Ease::OutBack, 1.08770f},
         {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
-        {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f}, {Ease::OutBounce, 0.765625f},
+        {Ease::InOutElastic, 0.5f}, {Ease::InBounce, 0.234375f},   {Ease::OutBounce, 0.765625f},
         {Ease::InOutBounce, 0.5f},
     };
     static_assert(std::size(cases) == EaseCount, "every ease has a case");

@@ -15,9 +15,9 @@ protected:
     void SetUp() override {
         Engine::Screen::SetSize(1920, 1080);
         TestWorld::SetUp();
-        ui = world->Get<Engine::UISystem>();
+        _ui = _world->Get<Engine::UISystem>();
         Engine::GameObject* go = Engine::GameObject::Create("Canvas");
-        canvas = go->AddComponent<Engine::Canvas>();
+        _canvas = go->AddComponent<Engine::Canvas>();
         go->AddComponent<Engine::GraphicRaycaster>();
     }
     void TearDown() override {
@@ -28,7 +28,7 @@ protected:
     // An element at `pos` (anchored to the canvas centre) of `size`, under `parent` or the canvas.
     template <class T = Engine::Image>
     T* Element(const char* name, glm::vec2 pos, glm::vec2 size, Engine::Transform* parent = nullptr) {
-        Engine::GameObject* go = Engine::GameObject::Create(name, parent ? parent : canvas->transform());
+        Engine::GameObject* go = Engine::GameObject::Create(name, parent ? parent : _canvas->GetTransform());
         auto* rt = go->AddComponent<Engine::RectTransform>();
         rt->sizeDelta = size;
         rt->SetAnchoredPosition(pos);
@@ -36,13 +36,13 @@ protected:
     }
     // Feeds one frame of the mouse pointer.
     void Pointer(glm::vec2 screen, bool pressed, int id = Engine::UISystem::MousePointerId) {
-        ui->SetPointer(id, screen, pressed);
+        _ui->SetPointer(id, screen, pressed);
         Step();
     }
     static glm::vec2 Centre() { return {960.0f, 540.0f}; }
 
-    Engine::UISystem* ui = nullptr;
-    Engine::Canvas* canvas = nullptr;
+    Engine::UISystem* _ui = nullptr;
+    Engine::Canvas* _canvas = nullptr;
 };
 
 }  // namespace Testing

@@ -66,8 +66,8 @@ void ClimbGenerator::Sample(float time, HumanPose& out) const {
         limb(side == Side::Right ? 0.0f : 0.5f, y, off);
         const glm::vec3 ball(sign * _p.footWidth, y, _p.footDistance - off);
         const glm::vec3 ankle = ball + glm::vec3(0.0f, fb - 0.02f, -_rig.BallPoint().z);
-        SolveLeg(_rig, out, side, ankle, Pitch(10.0f * off / std::max(_p.reachOff, 1e-3f)), glm::vec3(sign * 0.3f, 0.2f, 1.0f),
-                 {0.965f, 0.999f});
+        SolveLeg(_rig, out, side, ankle, Pitch(10.0f * off / std::max(_p.reachOff, 1e-3f)),
+                 glm::vec3(sign * 0.3f, 0.2f, 1.0f), {0.965f, 0.999f});
     }
 }
 

@@ -13,15 +13,15 @@ struct ClimbParams {
     SANDBOX_REFLECT(ClimbParams);
 
 public:
-    float speed = 0.5f;          // metres climbed per second
+    float speed = 0.5f;  // metres climbed per second
     float rungSpacing = 0.3f;
     float handDistance = 0.34f;  // ladder rails ahead of the hips, where hands grip
     float footDistance = 0.22f;  // rungs ahead of the hips, where the balls of the feet stand
     float handWidth = 0.2f;
     float footWidth = 0.13f;
-    float handHeight = 1.72f;    // mean hand height above the feet
-    float hipsHeight = 0.86f;    // mean hips height above the feet
-    float reachOff = 0.07f;      // how far a moving limb swings off the ladder
+    float handHeight = 1.72f;  // mean hand height above the feet
+    float hipsHeight = 0.86f;  // mean hips height above the feet
+    float reachOff = 0.07f;    // how far a moving limb swings off the ladder
     float sway = 0.025f;
 };
 

@@ -5,7 +5,8 @@
 
 namespace Engine::Synth {
 
-std::shared_ptr<AnimationClip> ClipBaker::Bake(const ClipGenerator& generator, std::string name, float framesPerSecond) {
+std::shared_ptr<AnimationClip> ClipBaker::Bake(const ClipGenerator& generator, std::string name,
+                                               float framesPerSecond) {
     auto clip = std::make_shared<AnimationClip>();
     const float length = generator.Length();
     const int frames = std::max(2, static_cast<int>(std::ceil(length * framesPerSecond)) + 1);

@@ -289,7 +289,8 @@ void GaitGenerator::Pose(float time, HumanPose& out, float* outCorrection) const
     // Legs by their ankles; knees point ahead and a little out.
     for (const auto& [foot, s] : {std::pair{&feet[0], Side::Left}, std::pair{&feet[1], Side::Right}}) {
         const float side = SideSign(s);
-        const glm::vec3 knee = Yaw(turn + side * _p.toeOut * 0.7f) * glm::normalize(glm::vec3(side * _p.kneeOut, 0.0f, 1.0f));
+        const glm::vec3 knee =
+            Yaw(turn + side * _p.toeOut * 0.7f) * glm::normalize(glm::vec3(side * _p.kneeOut, 0.0f, 1.0f));
         SolveLeg(_rig, out, s, foot->ankle, foot->rotation, knee);
         out[Bone(s, HumanBone::LeftToes)] = Pitch(foot->toes);
     }
@@ -319,7 +320,8 @@ void GaitGenerator::SampleCurves(float time, float* outValues) const {
     for (int i = 0; i < 2; ++i) {
         const float ph = Frac(phase + (i == 1 ? 0.5f : 0.0f));
         const float u = ph / _p.duty;
-        outValues[i] = u < 1.0f ? Window(u, 0.0f, _p.footFlat, _p.heelOff, _p.heelOff + 0.3f * (1.0f - _p.heelOff)) : 0.0f;
+        outValues[i] =
+            u < 1.0f ? Window(u, 0.0f, _p.footFlat, _p.heelOff, _p.heelOff + 0.3f * (1.0f - _p.heelOff)) : 0.0f;
     }
 }
 

@@ -14,7 +14,7 @@ namespace Engine::Synth {
 
 struct HumanPose {
     glm::vec3 rootPosition{0};
-    float rootYaw = 0.0f;  // degrees about +Y
+    float rootYaw = 0.0f;       // degrees about +Y
     glm::vec3 hipsPosition{0};  // in the root's space
     std::array<glm::quat, HumanBoneCount> local;
 

@@ -74,7 +74,8 @@ std::unique_ptr<KeyPoseGenerator> KeyPoseGenerator::FromJson(const nlohmann::jso
         } else if (name == "rootTravel") {
             if (!ReadVec(value, s.rootTravel)) return fail(name, "expects 3 numbers in a list");
         } else if (name == "handSpace") {
-            if (!value.is_string() || (value != "chest" && value != "root")) return fail(name, "expects \"chest\" or \"root\"");
+            if (!value.is_string() || (value != "chest" && value != "root"))
+                return fail(name, "expects \"chest\" or \"root\"");
             s.handsInChestSpace = value == "chest";
         } else if (name == "overlap") {
             if (!value.is_object()) return fail(name, "expects an object of body regions and seconds");
@@ -198,7 +199,8 @@ void KeyPoseGenerator::Complete(std::vector<PoseKey>& keys) {
                 const glm::vec3 fallback = IsLeg(limb) ? glm::vec3(0, 0, 1) : glm::vec3(0, -0.3f, -1);
                 const glm::vec3 bend =
                     t.bend ? *t.bend
-                           : glm::inverse(frame) * IK::CurrentBend(space.Position(upper), space.Position(HumanBones::Parent(end)),
+                           : glm::inverse(frame) * IK::CurrentBend(space.Position(upper),
+                                                                   space.Position(HumanBones::Parent(end)),
                                                                    space.Position(end), frame * fallback);
                 for (int i = 0; i < 3; ++i) carry[ch + 6 + i] = bend[i];
             }
@@ -249,9 +251,9 @@ float KeyPoseGenerator::ValueAt(int ch, float time) const {
         const bool end = !_settings.loop && (k == 0 || k == n - 1);
         if (end || _stops[static_cast<size_t>(k % (n - 1 > 0 ? n - 1 : 1))]) return 0.0f;
         const float v0 = value(k - 1), v1 = value(k), v2 = value(k + 1);
-        constexpr float eps = 1e-5f;
+        constexpr float Eps = 1e-5f;
         // Holds stay exact; turning points ease instead of overshooting.
-        if (std::abs(v1 - v0) < eps || std::abs(v2 - v1) < eps) return 0.0f;
+        if (std::abs(v1 - v0) < Eps || std::abs(v2 - v1) < Eps) return 0.0f;
         if ((v1 - v0) * (v2 - v1) < 0.0f) return 0.0f;
         const float dt = timeOf(k + 1) - timeOf(k - 1);
         return dt > 1e-6f ? (v2 - v0) / dt : 0.0f;

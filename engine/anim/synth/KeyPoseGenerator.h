@@ -26,8 +26,8 @@ struct PoseKey {
     bool stop = false;
     std::optional<glm::vec3> root;
     std::optional<float> rootYaw;
-    std::optional<glm::vec3> hips;          // position in the root's space
-    std::optional<glm::vec3> hipsRotation;  // Euler degrees
+    std::optional<glm::vec3> hips;                               // position in the root's space
+    std::optional<glm::vec3> hipsRotation;                       // Euler degrees
     std::array<std::optional<glm::vec3>, HumanBoneCount> bones;  // Euler degrees
     struct Target {
         std::optional<glm::vec3> position;

@@ -23,9 +23,12 @@ void SolveChain(const HumanoidRig& rig, HumanPose& pose, HumanBone upper, HumanB
     const float b = glm::length(rig.RestLocalPosition(end));
     glm::vec3 target = wanted;
     if (reach.softStart < 1.0f) {
-        const float start = reach.softStart * (a + b), limit = std::max(reach.softLimit, reach.softStart + 1e-3f) * (a + b);
+        const float start = reach.softStart * (a + b),
+                    limit = std::max(reach.softLimit, reach.softStart + 1e-3f) * (a + b);
         const float dist = glm::length(wanted - root);
-        if (dist > start) target = root + (wanted - root) * ((start + (limit - start) * std::tanh((dist - start) / (limit - start))) / dist);
+        if (dist > start)
+            target = root +
+                     (wanted - root) * ((start + (limit - start) * std::tanh((dist - start) / (limit - start))) / dist);
     }
     const glm::vec3 mid = IK::TwoBoneMid(root, target, a, b, bendDirection);
 

@@ -15,7 +15,9 @@ public:
     bool RootMotion() const override { return _source->RootMotion(); }
     void Sample(float time, HumanPose& outPose) const override { _source->Sample(Length() - time, outPose); }
     std::vector<std::string> CurveNames() const override { return _source->CurveNames(); }
-    void SampleCurves(float time, float* outValues) const override { _source->SampleCurves(Length() - time, outValues); }
+    void SampleCurves(float time, float* outValues) const override {
+        _source->SampleCurves(Length() - time, outValues);
+    }
     std::vector<ClipEvent> Events() const override {
         std::vector<ClipEvent> events = _source->Events();
         for (ClipEvent& e : events) e.time = Length() - e.time;

@@ -77,9 +77,18 @@ public:
         _band = v1;
         _high = x - _k * v1 - v2;
     }
-    float Low(float x) { Process(x); return _low; }
-    float Band(float x) { Process(x); return _band; }
-    float High(float x) { Process(x); return _high; }
+    float Low(float x) {
+        Process(x);
+        return _low;
+    }
+    float Band(float x) {
+        Process(x);
+        return _band;
+    }
+    float High(float x) {
+        Process(x);
+        return _high;
+    }
     void Reset() { _ic1 = _ic2 = 0.0f; }
 
 private:

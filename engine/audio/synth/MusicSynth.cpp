@@ -101,11 +101,13 @@ void RenderLead(std::vector<float>& bus, float start, float length, int pitch, f
     for (size_t i = begin; i < end; ++i) {
         const float t = static_cast<float>(i - begin) / R;
         // Vibrato creeps in on held notes only, as a singer would; a bell has none.
-        const float vibrato = voice == LeadVoice::Bell ? 0.0f : std::clamp((t - 0.15f) / 0.2f, 0.0f, 1.0f) * 0.012f * Sine(t * 5.5f);
+        const float vibrato =
+            voice == LeadVoice::Bell ? 0.0f : std::clamp((t - 0.15f) / 0.2f, 0.0f, 1.0f) * 0.012f * Sine(t * 5.5f);
         const float f = hz * (1.0f + vibrato);
         float v;
         if (voice == LeadVoice::Bell) {
-            const float env = AttackDecay(t, 0.003f, 0.5f) * (t < length ? 1.0f : std::max(0.0f, 1.0f - (t - length) / release));
+            const float env =
+                AttackDecay(t, 0.003f, 0.5f) * (t < length ? 1.0f : std::max(0.0f, 1.0f - (t - length) / release));
             const float mod = Sine(t * f * 2.0f) * 1.8f * env;
             v = (Sine(t * f + mod / TwoPi) * 0.8f + Sine(t * f * 2.0f) * 0.15f * env) * env;
         } else if (voice == LeadVoice::Saw) {
@@ -159,7 +161,8 @@ void RenderDrum(std::vector<float>& bus, float start, Drum drum, float velocity,
         switch (drum) {
             case Drum::Kick:
                 phase += (48.0f + 110.0f * std::exp(-t / 0.03f)) / R;
-                v = Sine(phase) * AttackDecay(t, 0.001f, 0.22f) + noise.Next() * 0.15f * AttackDecay(t, 0.0002f, 0.002f);
+                v = Sine(phase) * AttackDecay(t, 0.001f, 0.22f) +
+                    noise.Next() * 0.15f * AttackDecay(t, 0.0002f, 0.002f);
                 break;
             case Drum::Snare:
                 v = band.Band(noise.Next()) * 1.4f * AttackDecay(t, 0.001f, 0.11f) +
@@ -169,7 +172,8 @@ void RenderDrum(std::vector<float>& bus, float start, Drum drum, float velocity,
                 // Three quick slaps and a short tail, as hands never hit exactly together.
                 const float n = band.Band(noise.Next()) * 1.8f;
                 float env = AttackDecay(t - 0.02f, 0.001f, 0.09f);
-                for (int k = 0; k < 3; ++k) env = std::max(env, AttackDecay(t - 0.01f * static_cast<float>(k), 0.0005f, 0.006f));
+                for (int k = 0; k < 3; ++k)
+                    env = std::max(env, AttackDecay(t - 0.01f * static_cast<float>(k), 0.0005f, 0.006f));
                 v = n * env;
                 break;
             }
@@ -261,30 +265,59 @@ MusicTrack MusicSynth::Groove() {
         if (bar >= 2) {
             constexpr std::array<int, 8> Steps = {0, 0, 12, 0, 0, 7, 12, 0};
             for (int s = 0; s < 8; ++s)
-                t.bass.push_back({static_cast<float>(bar * 4) + 0.5f * static_cast<float>(s), 0.42f, r + Steps[static_cast<size_t>(s)],
-                                  s % 2 == 0 ? 1.0f : 0.75f});
+                t.bass.push_back({static_cast<float>(bar * 4) + 0.5f * static_cast<float>(s), 0.42f,
+                                  r + Steps[static_cast<size_t>(s)], s % 2 == 0 ? 1.0f : 0.75f});
             AddDrums(t.drums, bar, Drum::Kick, {0.0f, 2.0f, 2.5f});
             AddDrums(t.drums, bar, Drum::Snare, {1.0f, 3.0f}, 0.9f);
             if (bar % 4 == 3) AddDrums(t.drums, bar, Drum::Snare, {3.75f}, 0.5f);
         }
-        for (int h = 0; h < 8; ++h) AddDrums(t.drums, bar, Drum::ClosedHat, {0.5f * static_cast<float>(h)}, h % 2 ? 0.9f : 0.55f);
+        for (int h = 0; h < 8; ++h)
+            AddDrums(t.drums, bar, Drum::ClosedHat, {0.5f * static_cast<float>(h)}, h % 2 ? 0.9f : 0.55f);
         if (bar % 2 == 1) AddDrums(t.drums, bar, Drum::OpenHat, {3.5f}, 0.7f);
     }
     AddDrums(t.drums, 8, Drum::Crash, {0.0f});
     // A minor pentatonic call (bars 4-7, 12-15) and answer (bars 8-11).
     for (int first : {4, 12})
-        AddPhrase(t.lead, first, {
-            {0, 0.0f, 1.0f, 76}, {0, 1.0f, 0.5f, 74}, {0, 1.5f, 0.5f, 72}, {0, 2.0f, 1.0f, 69}, {0, 3.0f, 0.5f, 72}, {0, 3.5f, 0.5f, 74},
-            {1, 0.0f, 2.0f, 72}, {1, 2.0f, 1.0f, 69}, {1, 3.0f, 1.0f, 67},
-            {2, 0.0f, 1.0f, 76}, {2, 1.0f, 0.5f, 79}, {2, 1.5f, 0.5f, 76}, {2, 2.0f, 1.0f, 74}, {2, 3.0f, 1.0f, 72},
-            {3, 0.0f, 3.0f, 74}, {3, 3.0f, 0.5f, 71}, {3, 3.5f, 0.5f, 74},
-        });
-    AddPhrase(t.lead, 8, {
-        {0, 0.0f, 1.0f, 81}, {0, 1.0f, 0.5f, 79}, {0, 1.5f, 0.5f, 76}, {0, 2.0f, 1.0f, 74}, {0, 3.0f, 1.0f, 76},
-        {1, 0.0f, 1.0f, 72}, {1, 1.0f, 0.5f, 74}, {1, 1.5f, 0.5f, 72}, {1, 2.0f, 2.0f, 69},
-        {2, 0.0f, 0.5f, 67}, {2, 0.5f, 0.5f, 69}, {2, 1.0f, 1.0f, 72}, {2, 2.0f, 1.0f, 76}, {2, 3.0f, 1.0f, 79},
-        {3, 0.0f, 2.0f, 79}, {3, 2.0f, 1.0f, 74}, {3, 3.0f, 1.0f, 71},
-    });
+        AddPhrase(t.lead, first,
+                  {
+                      {0, 0.0f, 1.0f, 76},
+                      {0, 1.0f, 0.5f, 74},
+                      {0, 1.5f, 0.5f, 72},
+                      {0, 2.0f, 1.0f, 69},
+                      {0, 3.0f, 0.5f, 72},
+                      {0, 3.5f, 0.5f, 74},
+                      {1, 0.0f, 2.0f, 72},
+                      {1, 2.0f, 1.0f, 69},
+                      {1, 3.0f, 1.0f, 67},
+                      {2, 0.0f, 1.0f, 76},
+                      {2, 1.0f, 0.5f, 79},
+                      {2, 1.5f, 0.5f, 76},
+                      {2, 2.0f, 1.0f, 74},
+                      {2, 3.0f, 1.0f, 72},
+                      {3, 0.0f, 3.0f, 74},
+                      {3, 3.0f, 0.5f, 71},
+                      {3, 3.5f, 0.5f, 74},
+                  });
+    AddPhrase(t.lead, 8,
+              {
+                  {0, 0.0f, 1.0f, 81},
+                  {0, 1.0f, 0.5f, 79},
+                  {0, 1.5f, 0.5f, 76},
+                  {0, 2.0f, 1.0f, 74},
+                  {0, 3.0f, 1.0f, 76},
+                  {1, 0.0f, 1.0f, 72},
+                  {1, 1.0f, 0.5f, 74},
+                  {1, 1.5f, 0.5f, 72},
+                  {1, 2.0f, 2.0f, 69},
+                  {2, 0.0f, 0.5f, 67},
+                  {2, 0.5f, 0.5f, 69},
+                  {2, 1.0f, 1.0f, 72},
+                  {2, 2.0f, 1.0f, 76},
+                  {2, 3.0f, 1.0f, 79},
+                  {3, 0.0f, 2.0f, 79},
+                  {3, 2.0f, 1.0f, 74},
+                  {3, 3.0f, 1.0f, 71},
+              });
     // The last note resolves home.
     t.lead.back() = {static_cast<float>(15 * 4) + 3.0f, 1.0f, 69, 1.0f};
     return t;
@@ -308,7 +341,8 @@ MusicTrack MusicSynth::Builder() {
         for (int s = 0; s < 16; ++s) {
             const int step = Arp[static_cast<size_t>(s % 8)];
             const int pitch = step == 3 ? c[0] + 24 : c[static_cast<size_t>(step)] + 12;
-            t.pluck.push_back({static_cast<float>(bar * 4) + 0.25f * static_cast<float>(s), 0.25f, pitch, s % 4 == 0 ? 1.0f : 0.7f});
+            t.pluck.push_back(
+                {static_cast<float>(bar * 4) + 0.25f * static_cast<float>(s), 0.25f, pitch, s % 4 == 0 ? 1.0f : 0.7f});
         }
         if (bar >= 2) {
             t.bass.push_back({static_cast<float>(bar * 4), 0.4f, r, 1.0f});
@@ -323,18 +357,31 @@ MusicTrack MusicSynth::Builder() {
     AddDrums(t.drums, 4, Drum::Crash, {0.0f});
     AddDrums(t.drums, 12, Drum::Crash, {0.0f});
     for (int first : {4, 12})
-        AddPhrase(t.lead, first, {
-            {0, 0.0f, 0.5f, 76}, {0, 0.5f, 0.5f, 79}, {0, 1.0f, 1.0f, 84}, {0, 2.0f, 0.5f, 79}, {0, 2.5f, 0.5f, 76}, {0, 3.0f, 1.0f, 74},
-            {1, 0.0f, 0.5f, 74}, {1, 0.5f, 0.5f, 79}, {1, 1.0f, 1.0f, 83}, {1, 2.0f, 0.5f, 81}, {1, 2.5f, 0.5f, 79}, {1, 3.0f, 1.0f, 74},
-            {2, 0.0f, 0.5f, 72}, {2, 0.5f, 0.5f, 76}, {2, 1.0f, 1.0f, 81}, {2, 2.0f, 0.5f, 79}, {2, 2.5f, 0.5f, 76}, {2, 3.0f, 1.0f, 72},
-            {3, 0.0f, 1.0f, 69}, {3, 1.0f, 1.0f, 72}, {3, 2.0f, 1.0f, 77}, {3, 3.0f, 0.5f, 76}, {3, 3.5f, 0.5f, 74},
-        });
-    AddPhrase(t.lead, 8, {
-        {0, 0.0f, 2.0f, 79}, {0, 2.0f, 1.0f, 76}, {0, 3.0f, 1.0f, 79},
-        {1, 0.0f, 1.0f, 81}, {1, 1.0f, 1.0f, 79}, {1, 2.0f, 2.0f, 74},
-        {2, 0.0f, 1.0f, 76}, {2, 1.0f, 1.0f, 81}, {2, 2.0f, 1.0f, 84}, {2, 3.0f, 1.0f, 83},
-        {3, 0.0f, 2.0f, 81}, {3, 2.0f, 1.0f, 79}, {3, 3.0f, 1.0f, 76},
-    });
+        AddPhrase(
+            t.lead, first,
+            {
+                {0, 0.0f, 0.5f, 76}, {0, 0.5f, 0.5f, 79}, {0, 1.0f, 1.0f, 84}, {0, 2.0f, 0.5f, 79}, {0, 2.5f, 0.5f, 76},
+                {0, 3.0f, 1.0f, 74}, {1, 0.0f, 0.5f, 74}, {1, 0.5f, 0.5f, 79}, {1, 1.0f, 1.0f, 83}, {1, 2.0f, 0.5f, 81},
+                {1, 2.5f, 0.5f, 79}, {1, 3.0f, 1.0f, 74}, {2, 0.0f, 0.5f, 72}, {2, 0.5f, 0.5f, 76}, {2, 1.0f, 1.0f, 81},
+                {2, 2.0f, 0.5f, 79}, {2, 2.5f, 0.5f, 76}, {2, 3.0f, 1.0f, 72}, {3, 0.0f, 1.0f, 69}, {3, 1.0f, 1.0f, 72},
+                {3, 2.0f, 1.0f, 77}, {3, 3.0f, 0.5f, 76}, {3, 3.5f, 0.5f, 74},
+            });
+    AddPhrase(t.lead, 8,
+              {
+                  {0, 0.0f, 2.0f, 79},
+                  {0, 2.0f, 1.0f, 76},
+                  {0, 3.0f, 1.0f, 79},
+                  {1, 0.0f, 1.0f, 81},
+                  {1, 1.0f, 1.0f, 79},
+                  {1, 2.0f, 2.0f, 74},
+                  {2, 0.0f, 1.0f, 76},
+                  {2, 1.0f, 1.0f, 81},
+                  {2, 2.0f, 1.0f, 84},
+                  {2, 3.0f, 1.0f, 83},
+                  {3, 0.0f, 2.0f, 81},
+                  {3, 2.0f, 1.0f, 79},
+                  {3, 3.0f, 1.0f, 76},
+              });
     t.lead.back() = {static_cast<float>(15 * 4) + 3.0f, 1.0f, 72, 1.0f};
     return t;
 }
@@ -356,29 +403,51 @@ MusicTrack MusicSynth::Arena() {
         t.bass.push_back({static_cast<float>(bar * 4) + 2.5f, 1.4f, r, 0.8f});
         constexpr std::array<int, 8> Arp = {0, 2, 1, 2, 0, 2, 1, 2};
         for (int s = 0; s < 8; ++s)
-            t.pluck.push_back({static_cast<float>(bar * 4) + 0.5f * static_cast<float>(s), 0.5f, c[static_cast<size_t>(Arp[static_cast<size_t>(s)])] + 12,
-                               s == 0 ? 1.0f : 0.65f});
+            t.pluck.push_back({static_cast<float>(bar * 4) + 0.5f * static_cast<float>(s), 0.5f,
+                               c[static_cast<size_t>(Arp[static_cast<size_t>(s)])] + 12, s == 0 ? 1.0f : 0.65f});
         if (bar >= 1) {
             AddDrums(t.drums, bar, Drum::Kick, {0.0f, 0.75f, 2.5f});
             AddDrums(t.drums, bar, Drum::Snare, {2.0f});
-            for (int h = 0; h < 8; ++h) AddDrums(t.drums, bar, Drum::ClosedHat, {0.5f * static_cast<float>(h)}, h % 2 ? 0.45f : 0.7f);
+            for (int h = 0; h < 8; ++h)
+                AddDrums(t.drums, bar, Drum::ClosedHat, {0.5f * static_cast<float>(h)}, h % 2 ? 0.45f : 0.7f);
         }
         if (bar % 4 == 3) AddDrums(t.drums, bar, Drum::Tom, {3.0f, 3.25f, 3.5f, 3.75f}, 0.8f);
     }
     AddDrums(t.drums, 4, Drum::Crash, {0.0f});
     AddDrums(t.drums, 8, Drum::Crash, {0.0f});
-    AddPhrase(t.lead, 4, {
-        {0, 0.0f, 1.0f, 69}, {0, 1.0f, 1.0f, 74}, {0, 2.0f, 2.0f, 77},
-        {1, 0.0f, 1.0f, 76}, {1, 1.0f, 1.0f, 74}, {1, 2.0f, 1.0f, 77}, {1, 3.0f, 1.0f, 74},
-        {2, 0.0f, 2.0f, 72}, {2, 2.0f, 1.0f, 69}, {2, 3.0f, 1.0f, 72},
-        {3, 0.0f, 3.0f, 76}, {3, 3.0f, 0.5f, 74}, {3, 3.5f, 0.5f, 76},
-    });
-    AddPhrase(t.lead, 8, {
-        {0, 0.0f, 1.0f, 77}, {0, 1.0f, 1.0f, 81}, {0, 2.0f, 0.5f, 79}, {0, 2.5f, 0.5f, 77}, {0, 3.0f, 1.0f, 76},
-        {1, 0.0f, 2.0f, 74}, {1, 2.0f, 1.0f, 77}, {1, 3.0f, 1.0f, 82},
-        {2, 0.0f, 2.0f, 81}, {2, 2.0f, 1.0f, 79}, {2, 3.0f, 1.0f, 77},
-        {3, 0.0f, 1.0f, 76}, {3, 1.0f, 1.0f, 79}, {3, 2.0f, 2.0f, 74},
-    });
+    AddPhrase(t.lead, 4,
+              {
+                  {0, 0.0f, 1.0f, 69},
+                  {0, 1.0f, 1.0f, 74},
+                  {0, 2.0f, 2.0f, 77},
+                  {1, 0.0f, 1.0f, 76},
+                  {1, 1.0f, 1.0f, 74},
+                  {1, 2.0f, 1.0f, 77},
+                  {1, 3.0f, 1.0f, 74},
+                  {2, 0.0f, 2.0f, 72},
+                  {2, 2.0f, 1.0f, 69},
+                  {2, 3.0f, 1.0f, 72},
+                  {3, 0.0f, 3.0f, 76},
+                  {3, 3.0f, 0.5f, 74},
+                  {3, 3.5f, 0.5f, 76},
+              });
+    AddPhrase(t.lead, 8,
+              {
+                  {0, 0.0f, 1.0f, 77},
+                  {0, 1.0f, 1.0f, 81},
+                  {0, 2.0f, 0.5f, 79},
+                  {0, 2.5f, 0.5f, 77},
+                  {0, 3.0f, 1.0f, 76},
+                  {1, 0.0f, 2.0f, 74},
+                  {1, 2.0f, 1.0f, 77},
+                  {1, 3.0f, 1.0f, 82},
+                  {2, 0.0f, 2.0f, 81},
+                  {2, 2.0f, 1.0f, 79},
+                  {2, 3.0f, 1.0f, 77},
+                  {3, 0.0f, 1.0f, 76},
+                  {3, 1.0f, 1.0f, 79},
+                  {3, 2.0f, 2.0f, 74},
+              });
     return t;
 }
 
@@ -386,11 +455,13 @@ SynthesizedSound MusicSynth::Render(const MusicTrack& track) {
     const float spb = track.SecondsPerBeat();
     const float seconds = static_cast<float>(track.bars * 4) * spb + TailSeconds;
     const size_t frames = Frame(seconds);
-    std::vector<float> bass(frames, 0.0f), pad(frames, 0.0f), lead(frames, 0.0f), pluck(frames, 0.0f), drums(frames, 0.0f),
-        hats(frames, 0.0f);
-    for (const MusicNote& n : track.bass) RenderBass(bass, n.beat * spb, n.length * spb, n.pitch, n.velocity, track.bassVoice);
+    std::vector<float> bass(frames, 0.0f), pad(frames, 0.0f), lead(frames, 0.0f), pluck(frames, 0.0f),
+        drums(frames, 0.0f), hats(frames, 0.0f);
+    for (const MusicNote& n : track.bass)
+        RenderBass(bass, n.beat * spb, n.length * spb, n.pitch, n.velocity, track.bassVoice);
     for (const MusicNote& n : track.pad) RenderPad(pad, n.beat * spb, n.length * spb, n.pitch, n.velocity);
-    for (const MusicNote& n : track.lead) RenderLead(lead, n.beat * spb, n.length * spb, n.pitch, n.velocity, track.leadVoice);
+    for (const MusicNote& n : track.lead)
+        RenderLead(lead, n.beat * spb, n.length * spb, n.pitch, n.velocity, track.leadVoice);
     for (const MusicNote& n : track.pluck) RenderPluck(pluck, n.beat * spb, n.length * spb, n.pitch, n.velocity);
     uint32_t seed = 1000;
     for (const DrumHit& h : track.drums) {

@@ -15,10 +15,10 @@ using namespace Dsp;
 constexpr float R = static_cast<float>(SoundSynth::Rate);
 
 constexpr std::array<std::string_view, 20> AllNames = {
-    "gunshot",        "shotgun_blast",  "laser_zap",        "explosion",          "footstep",
-    "footstep_2",     "footstep_3",     "body_impact",      "body_impact_2",      "ui_click",
-    "weapon_switch",  "prop_create",    "toolgun_start",    "toolgun_impact",     "toolgun_beam_loop",
-    "alarm",          "chime",          "music_groove",     "music_builder",      "music_arena",
+    "gunshot",       "shotgun_blast", "laser_zap",     "explosion",      "footstep",
+    "footstep_2",    "footstep_3",    "body_impact",   "body_impact_2",  "ui_click",
+    "weapon_switch", "prop_create",   "toolgun_start", "toolgun_impact", "toolgun_beam_loop",
+    "alarm",         "chime",         "music_groove",  "music_builder",  "music_arena",
 };
 
 SynthesizedSound Blank(float seconds) {
@@ -328,8 +328,8 @@ SynthesizedSound SoundSynth::ToolGunBeamLoop() {
         for (size_t i = 0; i < n; ++i) filtered[i] = band.Band(crackle[i]);
     for (size_t i = 0; i < n; ++i) {
         const float u = static_cast<float>(i) / static_cast<float>(n);  // loop position 0..1
-        const float hum = Sine(u * 220.0f) + Sine(u * 440.0f) * 0.5f + Sine(u * 660.0f) * 0.25f +
-                          Sine(u * 1100.0f) * 0.12f;
+        const float hum =
+            Sine(u * 220.0f) + Sine(u * 440.0f) * 0.5f + Sine(u * 660.0f) * 0.25f + Sine(u * 1100.0f) * 0.12f;
         const float detuned = Sine(u * 221.0f) * 0.7f;  // one slow beat per loop
         const float wobble = 0.8f + 0.2f * Sine(u * 8.0f);
         const float vibrato = 0.004f * Sine(u * 12.0f);
@@ -366,7 +366,8 @@ SynthesizedSound SoundSynth::Chime() {
         const float t = Time(i);
         float v = 0.0f;
         for (size_t k = 0; k < Notes.size(); ++k)
-            v += Bell(t - 0.08f * static_cast<float>(k), Notes[k], 0.45f, 2.0f) * (1.0f - 0.12f * static_cast<float>(k));
+            v +=
+                Bell(t - 0.08f * static_cast<float>(k), Notes[k], 0.45f, 2.0f) * (1.0f - 0.12f * static_cast<float>(k));
         s.samples[i] = v;
     }
     Finish(s.samples, 1, SoundSynth::Rate, 0.7f, 0.001f, 0.1f);

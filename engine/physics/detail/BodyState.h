@@ -49,7 +49,7 @@ struct BodyState {
     float maxLinearVelocity = 250.0f;
     float maxAngularVelocity = 50.0f;
     bool inWorld = false;
-    bool moved = false;   // Bullet reported a new pose this step
+    bool moved = false;  // Bullet reported a new pose this step
     bool hasTarget = false;
     bool comIsIdentity = true;  // the common case: one centred shape on the object itself
     bool guardFrozen = false;
@@ -71,15 +71,15 @@ struct BodyState {
     btVector3 inertia{1, 1, 1};
     float bulletMass = 1;
 
-    std::vector<ColliderState*> solids;      // the attached solids in the shape, in compound child order
-    std::vector<JointState*> joints;         // joints that use this body (either end)
+    std::vector<ColliderState*> solids;  // the attached solids in the shape, in compound child order
+    std::vector<JointState*> joints;     // joints that use this body (either end)
 
     int index = -1;  // in PhysicsWorld::_bodies
     glm::vec3 scale{1};
     int group = 0, mask = 0;
     bool dirty = true;
     bool queuedDirty = false;
-    bool mixed = false;   // solids differ in layer, excluded layers or material
+    bool mixed = false;  // solids differ in layer, excluded layers or material
     bool guardReported = false;
     bool badMassReported = false;
 

@@ -23,8 +23,8 @@ struct JointState {
     ConfigurableJoint* owner = nullptr;
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
-    Rigidbody* bodyA = nullptr;  // the joint's own body
-    Rigidbody* bodyB = nullptr;  // connected body, null = world
+    Rigidbody* bodyA = nullptr;          // the joint's own body
+    Rigidbody* bodyB = nullptr;          // connected body, null = world
     glm::quat restRotation{1, 0, 0, 0};  // this body's rotation in the connected frame at rest
     // Made once from the pose the bodies have when the joint is first built (or reconfigured) and
     // kept through every rebuild: a body switching to kinematic and back, or leaving the world

@@ -21,8 +21,9 @@ inline ColliderState* ColliderAt(const btCollisionObject* o, int childIndex) {
             const BodyState* b = static_cast<const BodyState*>(o->getUserPointer());
             if (b->single) return b->single;
             if (b->solids.empty()) return nullptr;
-            return childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size() ? b->solids[static_cast<size_t>(childIndex)]
-                                                                                           : nullptr;
+            return childIndex >= 0 && static_cast<size_t>(childIndex) < b->solids.size()
+                       ? b->solids[static_cast<size_t>(childIndex)]
+                       : nullptr;
         }
         case LinkCollider: return static_cast<ColliderState*>(o->getUserPointer());
         default: return nullptr;

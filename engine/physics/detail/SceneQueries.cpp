@@ -88,13 +88,13 @@ public:
         for (int i = 0; i < count; ++i)
             if (_out[static_cast<size_t>(i)].collider == c->owner) {
                 if (distance < _out[static_cast<size_t>(i)].distance)
-                    Fill(_out[static_cast<size_t>(i)], *c, _from.lerp(_to, r.m_hitFraction), Normal(r, normalInWorldSpace),
-                         distance, ChildIndex(r.m_localShapeInfo));
+                    Fill(_out[static_cast<size_t>(i)], *c, _from.lerp(_to, r.m_hitFraction),
+                         Normal(r, normalInWorldSpace), distance, ChildIndex(r.m_localShapeInfo));
                 return m_closestHitFraction;
             }
         if (static_cast<size_t>(count) < _out.size())
-            Fill(_out[static_cast<size_t>(count++)], *c, _from.lerp(_to, r.m_hitFraction), Normal(r, normalInWorldSpace),
-                 distance, ChildIndex(r.m_localShapeInfo));
+            Fill(_out[static_cast<size_t>(count++)], *c, _from.lerp(_to, r.m_hitFraction),
+                 Normal(r, normalInWorldSpace), distance, ChildIndex(r.m_localShapeInfo));
         return m_closestHitFraction;
     }
     int count = 0;
@@ -117,7 +117,8 @@ protected:
         return ColliderPasses(c, _filter) ? c : nullptr;
     }
     static btVector3 Normal(const btCollisionWorld::LocalConvexResult& r, bool inWorld) {
-        return inWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return inWorld ? r.m_hitNormalLocal
+                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     }
     QueryFilter _filter;
 };
@@ -142,7 +143,8 @@ public:
 
 class AllSweep final : public SweepBase {
 public:
-    AllSweep(const QueryFilter& f, std::span<RaycastHit> out, float length) : SweepBase(f), _out(out), _length(length) {}
+    AllSweep(const QueryFilter& f, std::span<RaycastHit> out, float length)
+        : SweepBase(f), _out(out), _length(length) {}
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         ColliderState* c = Accept(r);
         if (!c) return m_closestHitFraction;
@@ -204,9 +206,10 @@ private:
 
 }  // namespace
 
-bool SceneQueries::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter, RaycastHit* outHit) {
+bool SceneQueries::RayClosest(const btVector3& from, const btVector3& to, const QueryFilter& filter,
+                              RaycastHit* outHit) {
     ClosestRay cb(from, to, filter);
-    _sim.world().rayTest(from, to, cb);
+    _sim.GetWorld().rayTest(from, to, cb);
     ColliderState* hit = cb.Hit();
     if (!hit) return false;
     if (outHit)
@@ -219,7 +222,7 @@ int SceneQueries::RayAll(const btVector3& from, const btVector3& to, const Query
                          std::span<RaycastHit> outHits) {
     if (outHits.empty()) return 0;
     AllRay cb(from, to, filter, outHits);
-    _sim.world().rayTest(from, to, cb);
+    _sim.GetWorld().rayTest(from, to, cb);
     for (int i = 0; i < cb.count; ++i) {
         glm::vec3& n = outHits[static_cast<size_t>(i)].normal;
         const float len = glm::length(n);
@@ -232,8 +235,8 @@ bool SceneQueries::SweepClosest(const btVector3& from, const btVector3& to, floa
                                 RaycastHit* outHit) {
     btSphereShape sphere(radius);
     ClosestSweep cb(filter);
-    _sim.world().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    _sim.GetWorld().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), cb);
     if (!cb.hit) return false;
     if (outHit)
         Fill(*outHit, *cb.hit, cb.point, cb.normal.normalized(), cb.m_closestHitFraction * (to - from).length(),
@@ -246,8 +249,8 @@ int SceneQueries::SweepAll(const btVector3& from, const btVector3& to, float rad
     if (outHits.empty()) return 0;
     btSphereShape sphere(radius);
     AllSweep cb(filter, outHits, (to - from).length());
-    _sim.world().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    _sim.GetWorld().convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), cb);
     for (int i = 0; i < cb.count; ++i) {
         glm::vec3& n = outHits[static_cast<size_t>(i)].normal;
         const float len = glm::length(n);
@@ -261,7 +264,7 @@ int SceneQueries::Overlap(const btVector3& center, float radius, const QueryFilt
     if (outResults.empty()) return 0;
     OverlapCollector cb(center, radius, filter, outResults);
     const btVector3 r(radius, radius, radius);
-    _sim.broadphase().aabbTest(center - r, center + r, cb);
+    _sim.Broadphase().aabbTest(center - r, center + r, cb);
     return cb.count;
 }
 

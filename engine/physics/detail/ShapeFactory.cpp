@@ -19,7 +19,7 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 void Report(ColliderState& st, const std::string& what) {
     if (st.badShapeReported) return;
     st.badShapeReported = true;
-    Log::Error("{} on '{}': {}", st.owner->TypeName(), st.owner->transform()->Path(), what);
+    Log::Error("{} on '{}': {}", st.owner->TypeName(), st.owner->GetTransform()->Path(), what);
 }
 
 std::string Vec(const glm::vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
@@ -88,7 +88,8 @@ bool ShapeFactory::Build(ColliderState& st, const glm::vec3& rawScale) {
             const float sideScale = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
             r = std::max(r * sideScale, MinExtent);
             const float cylinder = std::max(h * axisScale - 2 * r, 0.0f);
-            st.volume = std::numbers::pi_v<float> * r * r * cylinder + 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
+            st.volume =
+                std::numbers::pi_v<float> * r * r * cylinder + 4.0f / 3.0f * std::numbers::pi_v<float> * r * r * r;
             if (axis == 0) st.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
             else if (axis == 2) st.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
             else st.shape = std::make_unique<btCapsuleShape>(r, cylinder);
@@ -108,8 +109,9 @@ bool ShapeFactory::Build(ColliderState& st, const glm::vec3& rawScale) {
             for (size_t i = 0; i < indexCount; ++i) {
                 const int k = (*idx)[i];
                 if (k < 0 || static_cast<size_t>(k) >= vertexCount) {
-                    Report(st, fmt::format("index {} at position {} is outside the {} vertices; the collider is left out",
-                                           k, i, vertexCount));
+                    Report(st,
+                           fmt::format("index {} at position {} is outside the {} vertices; the collider is left out",
+                                       k, i, vertexCount));
                     return false;
                 }
             }

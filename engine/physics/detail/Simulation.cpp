@@ -45,11 +45,11 @@ void FilteringDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pair
             const PhysicMaterial& m0 = c0->material ? *c0->material : PhysicMaterial::Default();
             const PhysicMaterial& m1 = c1->material ? *c1->material : PhysicMaterial::Default();
             pt.m_combinedFriction = Simulation::Combine(
-                m0.dynamicFriction(), m1.dynamicFriction(),
-                std::max(static_cast<int>(m0.frictionCombine()), static_cast<int>(m1.frictionCombine())));
+                m0.DynamicFriction(), m1.DynamicFriction(),
+                std::max(static_cast<int>(m0.FrictionCombine()), static_cast<int>(m1.FrictionCombine())));
             pt.m_combinedRestitution = Simulation::Combine(
-                m0.bounciness(), m1.bounciness(),
-                std::max(static_cast<int>(m0.bounceCombine()), static_cast<int>(m1.bounceCombine())));
+                m0.Bounciness(), m1.Bounciness(),
+                std::max(static_cast<int>(m0.BounceCombine()), static_cast<int>(m1.BounceCombine())));
         }
     }
 }
@@ -114,7 +114,8 @@ Simulation::Simulation() {
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&_filter);
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    _world =
+        std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
     Configure(*_world);
 }
 

@@ -33,9 +33,9 @@ public:
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 
-    btDiscreteDynamicsWorld& world() { return *_world; }
-    FilteringDispatcher& dispatcher() { return *_dispatcher; }
-    btBroadphaseInterface& broadphase() { return *_broadphase; }
+    btDiscreteDynamicsWorld& GetWorld() { return *_world; }
+    FilteringDispatcher& Dispatcher() { return *_dispatcher; }
+    btBroadphaseInterface& Broadphase() { return *_broadphase; }
 
     // One step of exactly dt seconds.
     void Step(float dt);

@@ -38,7 +38,8 @@ struct TriangleProbe final : btTriangleCallback {
 
 }  // namespace
 
-bool SphereOverlap::Test(const btVector3& center, float radius, const btCollisionShape& shape, const btTransform& pose) {
+bool SphereOverlap::Test(const btVector3& center, float radius, const btCollisionShape& shape,
+                         const btTransform& pose) {
     const btVector3 c = pose.invXform(center);
     switch (shape.getShapeType()) {
         case SPHERE_SHAPE_PROXYTYPE: {

@@ -8,7 +8,8 @@ namespace Engine::detail {
 class SphereOverlap {
 public:
     // Whether a sphere (world centre, radius) touches `shape` placed at `shapePose`.
-    static bool Test(const btVector3& center, float radius, const btCollisionShape& shape, const btTransform& shapePose);
+    static bool Test(const btVector3& center, float radius, const btCollisionShape& shape,
+                     const btTransform& shapePose);
 };
 
 }  // namespace Engine::detail

@@ -31,8 +31,8 @@ constexpr int ShadowUnit = 7;
 constexpr int InstanceAttrib = 4;
 
 class GLDevice;
-GLDevice* gLiveDevice = nullptr;
-uint32_t gNextContext = 1;
+GLDevice* g_gLiveDevice = nullptr;
+uint32_t g_gNextContext = 1;
 
 struct MeshGL {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -54,11 +54,11 @@ struct SceneTargets {
     uint64_t lastUse = 0;
 };
 
-glm::vec4 Vec(const Color& c) { return c.vec4(); }
+glm::vec4 Vec(const Color& c) { return c.Vec4(); }
 
 class GLDevice final : public IGraphicsDevice {
 public:
-    explicit GLDevice(Window& window) : _window(window), _context(gNextContext++) {}
+    explicit GLDevice(Window& window) : _window(window), _context(g_gNextContext++) {}
     ~GLDevice() override;
 
     bool Init(std::string& outError);
@@ -79,7 +79,7 @@ public:
 private:
     GLProgram* Program(const std::string& file, const std::vector<std::string>& defines, const ShaderInfo* info);
     GLProgram* ProgramFor(const Material& m) {
-        const ShaderInfo* info = &m.shader();
+        const ShaderInfo* info = &m.Shader();
         auto it = _materialPrograms.find(info);
         if (it != _materialPrograms.end()) return it->second;
         GLProgram* p = Program(info->file, info->defines, info);
@@ -127,7 +127,7 @@ private:
     GLProgram* _upProgram = nullptr;
     GLProgram* _compositeProgram = nullptr;
     GLProgram* _fxaaProgram = nullptr;
-    std::vector<MeshGL> _meshes;           // index = gpu id - 1
+    std::vector<MeshGL> _meshes;  // index = gpu id - 1
     std::vector<uint32_t> _freeMeshes;
     std::vector<GLuint> _textures;
     std::vector<uint32_t> _freeTextures;
@@ -156,7 +156,7 @@ private:
 };
 
 void ReleaseHook(GpuResourceKind kind, uint32_t id, uint32_t context) {
-    if (gLiveDevice) gLiveDevice->Release(kind, id, context);
+    if (g_gLiveDevice) g_gLiveDevice->Release(kind, id, context);
 }
 
 bool HasExtension(const char* name) {
@@ -172,7 +172,8 @@ bool HasExtension(const char* name) {
 bool GLDevice::Init(std::string& outError) {
     _hdr = HasExtension("GL_EXT_color_buffer_float") || HasExtension("GL_EXT_color_buffer_half_float");
     float maxAniso = 0.0f;
-    if (HasExtension("GL_EXT_texture_filter_anisotropic")) glGetFloatv(0x84FF, &maxAniso);  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+    if (HasExtension("GL_EXT_texture_filter_anisotropic"))
+        glGetFloatv(0x84FF, &maxAniso);  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_dynVao);
     glGenBuffers(1, &_dynVbo);
@@ -184,11 +185,13 @@ bool GLDevice::Init(std::string& outError) {
         glBindBuffer(GL_ARRAY_BUFFER, vao == _dynVao ? _dynVbo : _uiVbo);
         const GLsizei stride = sizeof(DynamicVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
     }
     glBindVertexArray(0);
     static_assert(sizeof(UIVertex) == sizeof(DynamicVertex), "UI and dynamic vertices share one layout");
@@ -207,14 +210,15 @@ bool GLDevice::Init(std::string& outError) {
     _aniso = TextureAnisotropyFor(renderer ? renderer : "", maxAniso);
     _description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") +
                    (_hdr ? ", HDR targets" : ", 8-bit targets") +
-                   (_aniso > 1.0f ? ", " + std::to_string(static_cast<int>(_aniso)) + "x anisotropic" : ", no anisotropic filtering");
-    gLiveDevice = this;
+                   (_aniso > 1.0f ? ", " + std::to_string(static_cast<int>(_aniso)) + "x anisotropic"
+                                  : ", no anisotropic filtering");
+    g_gLiveDevice = this;
     GpuResource::SetReleaseHook(&ReleaseHook);
     return true;
 }
 
 GLDevice::~GLDevice() {
-    if (gLiveDevice == this) gLiveDevice = nullptr;
+    if (g_gLiveDevice == this) g_gLiveDevice = nullptr;
     _programs.clear();
     for (MeshGL& m : _meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -293,7 +297,7 @@ GLProgram* GLDevice::Program(const std::string& file, const std::vector<std::str
 
 const MeshGL* GLDevice::MeshFor(const Mesh& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty()) return nullptr;
-    uint32_t id = mesh.gpuContext() == _context ? mesh.gpuId() : 0;
+    uint32_t id = mesh.GpuContext() == _context ? mesh.GpuId() : 0;
     if (id == 0) {
         if (!_freeMeshes.empty()) {
             id = _freeMeshes.back() + 1;
@@ -305,7 +309,7 @@ const MeshGL* GLDevice::MeshFor(const Mesh& mesh) {
         mesh.SetGpu(id, _context, 0);
     }
     MeshGL& m = _meshes[id - 1];
-    if (!m.vao || mesh.gpuVersion() != mesh.version()) {
+    if (!m.vao || mesh.GpuVersion() != mesh.Version()) {
         if (!m.vao) {
             glGenVertexArrays(1, &m.vao);
             glGenBuffers(1, &m.vbo);
@@ -313,8 +317,8 @@ const MeshGL* GLDevice::MeshFor(const Mesh& mesh) {
         }
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                      mesh.indices.data(), GL_STATIC_DRAW);
@@ -332,13 +336,13 @@ const MeshGL* GLDevice::MeshFor(const Mesh& mesh) {
         }
         glBindVertexArray(0);
         m.indexCount = static_cast<GLsizei>(mesh.indices.size());
-        mesh.SetGpu(id, _context, mesh.version());
+        mesh.SetGpu(id, _context, mesh.Version());
     }
     return &m;
 }
 
 GLuint GLDevice::TextureFor(const Texture& tex) {
-    uint32_t id = tex.gpuContext() == _context ? tex.gpuId() : 0;
+    uint32_t id = tex.GpuContext() == _context ? tex.GpuId() : 0;
     if (id == 0) {
         if (!_freeTextures.empty()) {
             id = _freeTextures.back() + 1;
@@ -350,33 +354,36 @@ GLuint GLDevice::TextureFor(const Texture& tex) {
         tex.SetGpu(id, _context, 0);
     }
     GLuint& gl = _textures[id - 1];
-    if (!gl || tex.gpuVersion() != tex.version()) {
+    if (!gl || tex.GpuVersion() != tex.Version()) {
         if (!gl) glGenTextures(1, &gl);
         glBindTexture(GL_TEXTURE_2D, gl);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (tex.format() == TextureFormat::R8)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.width(), tex.height(), 0, GL_RED, GL_UNSIGNED_BYTE, tex.pixels().data());
+        if (tex.Format() == TextureFormat::R8)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.Width(), tex.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                         tex.Pixels().data());
         else
-            glTexImage2D(GL_TEXTURE_2D, 0, tex.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8, tex.width(), tex.height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, tex.pixels().data());
-        const bool mips = tex.mipmaps() && tex.filterMode != FilterMode::Point;
+            glTexImage2D(GL_TEXTURE_2D, 0, tex.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8, tex.Width(), tex.Height(), 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, tex.Pixels().data());
+        const bool mips = tex.Mipmaps() && tex.filterMode != FilterMode::Point;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-        GLint minF = tex.filterMode == FilterMode::Point ? GL_NEAREST
-                     : mips ? (tex.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                            : GL_LINEAR;
+        GLint minF =
+            tex.filterMode == FilterMode::Point ? GL_NEAREST
+            : mips ? (tex.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                   : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        tex.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
         GLint wrap = tex.wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (mips && _aniso > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, _aniso);
-        tex.SetGpu(id, _context, tex.version());
+        tex.SetGpu(id, _context, tex.Version());
     }
     return gl;
 }
 
 TargetGL* GLDevice::TargetFor(const RenderTexture& rt) {
-    uint32_t id = rt.gpuContext() == _context ? rt.gpuId() : 0;
+    uint32_t id = rt.GpuContext() == _context ? rt.GpuId() : 0;
     if (id == 0) {
         if (!_freeTargets.empty()) {
             id = _freeTargets.back() + 1;
@@ -385,13 +392,13 @@ TargetGL* GLDevice::TargetFor(const RenderTexture& rt) {
             _targets.emplace_back();
             id = static_cast<uint32_t>(_targets.size());
         }
-        rt.SetGpu(id, _context, rt.version());
+        rt.SetGpu(id, _context, rt.Version());
     }
     TargetGL& t = _targets[id - 1];
     if (!t.fbo) {
         glGenTextures(1, &t.color);
         glBindTexture(GL_TEXTURE_2D, t.color);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, rt.width(), rt.height());
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, rt.Width(), rt.Height());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -399,8 +406,8 @@ TargetGL* GLDevice::TargetFor(const RenderTexture& rt) {
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-        t.width = rt.width();
-        t.height = rt.height();
+        t.width = rt.Width();
+        t.height = rt.Height();
     }
     return &t;
 }
@@ -427,8 +434,9 @@ SceneTargets& GLDevice::SceneFor(int w, int h) {
         }
     // A window resize leaves old sizes behind; keep a few (screen, icons) and drop the oldest.
     if (_scenes.size() >= 3) {
-        auto oldest = std::min_element(_scenes.begin(), _scenes.end(),
-                                       [](const SceneTargets& a, const SceneTargets& b) { return a.lastUse < b.lastUse; });
+        auto oldest =
+            std::min_element(_scenes.begin(), _scenes.end(),
+                             [](const SceneTargets& a, const SceneTargets& b) { return a.lastUse < b.lastUse; });
         DestroyScene(*oldest);
         _scenes.erase(oldest);
     }
@@ -454,7 +462,8 @@ SceneTargets& GLDevice::SceneFor(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("render: scene target {}x{} is incomplete", w, h);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("render: scene target {}x{} is incomplete", w, h);
     makeTex(s.ldrTex, GL_RGBA8, w, h);
     glGenFramebuffers(1, &s.ldrFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, s.ldrFbo);
@@ -520,16 +529,17 @@ void GLDevice::SetViewUniforms(GLProgram& p, const FrameData& f, const glm::mat4
     glUniform3fv(loc(EngineUniform::SunDir), 1, &f.sunDirection.x);
     glUniform3fv(loc(EngineUniform::SunColor), 1, &sunColor.x);
     const RenderSettings& s = f.settings;
-    glm::vec3 sky = s.ambientSky.rgb() * s.ambientIntensity, eq = s.ambientEquator.rgb() * s.ambientIntensity,
-              gr = s.ambientGround.rgb() * s.ambientIntensity;
+    glm::vec3 sky = s.ambientSky.Rgb() * s.ambientIntensity, eq = s.ambientEquator.Rgb() * s.ambientIntensity,
+              gr = s.ambientGround.Rgb() * s.ambientIntensity;
     glUniform3fv(loc(EngineUniform::AmbientSky), 1, &sky.x);
     glUniform3fv(loc(EngineUniform::AmbientEquator), 1, &eq.x);
     glUniform3fv(loc(EngineUniform::AmbientGround), 1, &gr.x);
-    glm::vec4 fog(s.fogColor.rgb(), s.fog && f.gameCamera ? s.fogDensity : 0.0f);
+    glm::vec4 fog(s.fogColor.Rgb(), s.fog && f.gameCamera ? s.fogDensity : 0.0f);
     glUniform4fv(loc(EngineUniform::Fog), 1, &fog.x);
     glUniform1f(loc(EngineUniform::FogStart), s.fogStart);
     glUniformMatrix4fv(loc(EngineUniform::ShadowMatrix), 1, GL_FALSE, &f.shadowViewProjection[0][0]);
-    glm::vec4 sp(f.shadows ? f.shadowStrength : 0.0f, f.shadowBias, 1.0f / std::max(1, _shadowSize), f.softShadows ? 1.0f : 0.0f);
+    glm::vec4 sp(f.shadows ? f.shadowStrength : 0.0f, f.shadowBias, 1.0f / std::max(1, _shadowSize),
+                 f.softShadows ? 1.0f : 0.0f);
     glUniform4fv(loc(EngineUniform::ShadowParams), 1, &sp.x);
     glUniform1i(loc(EngineUniform::ShadowMap), ShadowUnit);
     glm::vec4 pos[4] = {}, col[4] = {};
@@ -544,15 +554,15 @@ void GLDevice::SetViewUniforms(GLProgram& p, const FrameData& f, const glm::mat4
 }
 
 void GLDevice::ApplyMaterial(GLProgram& p, const Material& m, const MaterialProperties* block) {
-    const MaterialProperties& props = m.properties();
-    if (_lastProgram == &p && _lastMaterial == &m && _lastBlock == block && _lastMaterialVersion == props.version() &&
+    const MaterialProperties& props = m.Properties();
+    if (_lastProgram == &p && _lastMaterial == &m && _lastBlock == block && _lastMaterialVersion == props.Version() &&
         block == nullptr)
         return;
     _lastProgram = &p;
     _lastMaterial = &m;
     _lastBlock = block;
-    _lastMaterialVersion = props.version();
-    for (const MaterialUniform& u : p.materialUniforms()) {
+    _lastMaterialVersion = props.Version();
+    for (const MaterialUniform& u : p.MaterialUniforms()) {
         const MaterialProperty* v = block ? block->Find(u.propertyId) : nullptr;
         if (!v || (u.textureUnit >= 0 && !v->texture)) {
             const MaterialProperty* mv = props.Find(u.propertyId);
@@ -567,8 +577,9 @@ void GLDevice::ApplyMaterial(GLProgram& p, const Material& m, const MaterialProp
             const Texture* t = v && v->texture ? v->texture.get() : nullptr;
             std::shared_ptr<Texture> fallback;
             if (!t) {
-                fallback = u.declared && !u.declared->defaultTexture.empty() ? ProceduralTextures::ByName(u.declared->defaultTexture)
-                                                                              : Texture::White();
+                fallback = u.declared && !u.declared->defaultTexture.empty()
+                               ? ProceduralTextures::ByName(u.declared->defaultTexture)
+                               : Texture::White();
                 t = fallback ? fallback.get() : Texture::White().get();
             }
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.textureUnit));
@@ -626,14 +637,17 @@ void GLDevice::DrawItems(const DrawItem* items, size_t count, const FrameData& f
         const DrawItem& item = items[i];
         const MeshGL* mesh = MeshFor(*item.mesh);
         if (!mesh) continue;
-        static const ShaderInfo* const dissolveShader = ShaderInfo::Find("Dissolve");
-        const bool dissolves = shadowPass && &item.material->shader() == dissolveShader;
-        GLProgram* p = !shadowPass ? ProgramFor(*item.material)
-                       : dissolves ? (_shadowDissolveProgram ? _shadowDissolveProgram
-                                                             : (_shadowDissolveProgram = Program("shadow.glsl", {"DISSOLVE"}, ShaderInfo::Find("Dissolve"))))
-                                   : shadowProgram;
+        static const ShaderInfo* const DissolveShader = ShaderInfo::Find("Dissolve");
+        const bool dissolves = shadowPass && &item.material->Shader() == DissolveShader;
+        GLProgram* p =
+            !shadowPass ? ProgramFor(*item.material)
+            : dissolves
+                ? (_shadowDissolveProgram
+                       ? _shadowDissolveProgram
+                       : (_shadowDissolveProgram = Program("shadow.glsl", {"DISSOLVE"}, ShaderInfo::Find("Dissolve"))))
+                : shadowProgram;
         if (!p) continue;
-        glUseProgram(p->id());
+        glUseProgram(p->Id());
         if (shadowPass) {
             if (p->viewSerial != _viewSerial) {
                 p->viewSerial = _viewSerial;
@@ -643,20 +657,20 @@ void GLDevice::DrawItems(const DrawItem* items, size_t count, const FrameData& f
         } else {
             SetViewUniforms(*p, f, f.viewProjection);
             ApplyMaterial(*p, *item.material, item.block);
-            ApplyState(item.material->shader());
+            ApplyState(item.material->Shader());
             glUniform1f(p->Location(EngineUniform::ReceiveShadows), item.receiveShadows ? 1.0f : 0.0f);
             if (p->Location(EngineUniform::BoundsY) >= 0) {
-                const Bounds& b = item.mesh->bounds();
-                glUniform2f(p->Location(EngineUniform::BoundsY), b.min().y, b.max().y);
+                const Bounds& b = item.mesh->GetBounds();
+                glUniform2f(p->Location(EngineUniform::BoundsY), b.Min().y, b.Max().y);
             }
         }
         glBindVertexArray(mesh->vao);
         glVertexAttrib4f(3, 1, 1, 1, 1);
         BindInstances(item.firstInstance);
         if (item.instanceCount > 1)
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(item.instanceCount));
-        else
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(item.instanceCount));
+        else glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
         if (shadowPass) ++_shadowDrawCalls;
         else ++_drawCalls;
     }
@@ -666,10 +680,10 @@ void GLDevice::DrawDynamic(const DynamicDraw& d, const FrameData& f) {
     if (d.vertexCount == 0) return;
     GLProgram* p = ProgramFor(*d.material);
     if (!p) return;
-    glUseProgram(p->id());
+    glUseProgram(p->Id());
     SetViewUniforms(*p, f, f.viewProjection);
     ApplyMaterial(*p, *d.material, d.block);
-    ApplyState(d.material->shader());
+    ApplyState(d.material->Shader());
     glUniform1f(p->Location(EngineUniform::ReceiveShadows), 0.0f);
     glBindVertexArray(_dynVao);
     glVertexAttrib3f(1, 0, 1, 0);
@@ -704,13 +718,14 @@ void GLDevice::DrawView(const FrameData& f) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
     }
     if (!f.instances.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(f.instances.size() * sizeof(glm::mat4)), f.instances.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(f.instances.size() * sizeof(glm::mat4)),
+                        f.instances.data());
 
     // Debug lines ride in the dynamic buffer behind the frame's own dynamic vertices.
     _scratchLines.clear();
     for (const DebugDrawLine& l : f.debugLines) {
-        _scratchLines.push_back({l.a, {0, 0}, l.color.vec4()});
-        _scratchLines.push_back({l.b, {0, 0}, l.color.vec4()});
+        _scratchLines.push_back({l.a, {0, 0}, l.color.Vec4()});
+        _scratchLines.push_back({l.b, {0, 0}, l.color.Vec4()});
     }
     const size_t dynCount = f.dynamicVertices.size() + _scratchLines.size();
     glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
@@ -753,8 +768,8 @@ void GLDevice::DrawView(const FrameData& f) {
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glm::vec4 clear = f.clearFlags == CameraClearFlags::SolidColor ? Vec(f.clearColor)
-                      : f.clearFlags == CameraClearFlags::Skybox  ? glm::vec4(0, 0, 0, 1)
-                                                                  : glm::vec4(0.0f);
+                      : f.clearFlags == CameraClearFlags::Skybox   ? glm::vec4(0, 0, 0, 1)
+                                                                   : glm::vec4(0.0f);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepthf(1.0f);
     glClearStencil(0);
@@ -767,11 +782,11 @@ void GLDevice::DrawView(const FrameData& f) {
 
     if (f.clearFlags == CameraClearFlags::Skybox) {
         if (GLProgram* sky = Internal(_skyProgram, "sky.glsl")) {
-            glUseProgram(sky->id());
+            glUseProgram(sky->Id());
             glm::mat4 inv = glm::inverse(f.viewProjection);
             glUniformMatrix4fv(sky->Location(EngineUniform::InvViewProj), 1, GL_FALSE, &inv[0][0]);
             const RenderSettings& rs = f.settings;
-            glm::vec3 z = rs.skyZenith.rgb(), h = rs.skyHorizon.rgb(), g = rs.groundColor.rgb();
+            glm::vec3 z = rs.skyZenith.Rgb(), h = rs.skyHorizon.Rgb(), g = rs.groundColor.Rgb();
             glUniform3fv(sky->Location(EngineUniform::SkyZenith), 1, &z.x);
             glUniform3fv(sky->Location(EngineUniform::SkyHorizon), 1, &h.x);
             glUniform3fv(sky->Location(EngineUniform::SkyGround), 1, &g.x);
@@ -800,7 +815,7 @@ void GLDevice::DrawView(const FrameData& f) {
     // Outlines: mark the targets in the stencil, then draw their grown silhouettes around them.
     if (!f.outlines.empty()) {
         if (GLProgram* op = Internal(_outlineProgram, "outline.glsl")) {
-            glUseProgram(op->id());
+            glUseProgram(op->Id());
             glUniformMatrix4fv(op->Location(EngineUniform::ViewProj), 1, GL_FALSE, &f.viewProjection[0][0]);
             glEnable(GL_STENCIL_TEST);
             glDisable(GL_BLEND);
@@ -825,7 +840,7 @@ void GLDevice::DrawView(const FrameData& f) {
                 glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
                 glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
                 glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-                glm::vec4 c = o.color.vec4();
+                glm::vec4 c = o.color.Vec4();
                 glUniform4fv(op->Location(EngineUniform::OutlineColor), 1, &c.x);
                 glUniform1f(op->Location(EngineUniform::OutlineWidth), o.width);
                 for (uint32_t i = 0; i < o.itemCount; ++i) {
@@ -856,12 +871,13 @@ void GLDevice::DrawView(const FrameData& f) {
 
     if (!_scratchLines.empty()) {
         if (GLProgram* dp = Internal(_debugProgram, "debug.glsl")) {
-            glUseProgram(dp->id());
+            glUseProgram(dp->Id());
             glUniformMatrix4fv(dp->Location(EngineUniform::ViewProj), 1, GL_FALSE, &f.viewProjection[0][0]);
             glDisable(GL_BLEND);
             glDepthMask(GL_FALSE);
             glBindVertexArray(_dynVao);
-            glDrawArrays(GL_LINES, static_cast<GLint>(f.dynamicVertices.size()), static_cast<GLsizei>(_scratchLines.size()));
+            glDrawArrays(GL_LINES, static_cast<GLint>(f.dynamicVertices.size()),
+                         static_cast<GLsizei>(_scratchLines.size()));
             ++_drawCalls;
         }
     }
@@ -876,16 +892,16 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     const bool effects = f.postProcessing && f.screenEffectsEnabled;
-    const bool bloom = effects && f.post.BloomEnabled && f.post.BloomIntensity > 0.0f && !s.bloom.empty();
+    const bool bloom = effects && f.post.bloomEnabled && f.post.bloomIntensity > 0.0f && !s.bloom.empty();
     glActiveTexture(GL_TEXTURE0);
     if (bloom) {
         GLProgram* pre = Internal(_prefilterProgram, "post.glsl", "BLOOM_PREFILTER");
         GLProgram* down = Internal(_downProgram, "post.glsl", "BLOOM_DOWN");
         GLProgram* up = Internal(_upProgram, "post.glsl", "BLOOM_UP");
         if (pre && down && up) {
-            const float th = std::max(0.0f, f.post.BloomThreshold);
-            const float knee = std::max(1e-4f, th * std::clamp(f.post.BloomSoftThreshold, 0.0f, 1.0f) + 1e-4f);
-            glUseProgram(pre->id());
+            const float th = std::max(0.0f, f.post.bloomThreshold);
+            const float knee = std::max(1e-4f, th * std::clamp(f.post.bloomSoftThreshold, 0.0f, 1.0f) + 1e-4f);
+            glUseProgram(pre->Id());
             glUniform1i(pre->Location(EngineUniform::Source), 0);
             glUniform4f(pre->Location(EngineUniform::Threshold), th, knee, 2.0f * knee, 0.25f / knee);
             glUniform2f(pre->Location(EngineUniform::Texel), 1.0f / f.width, 1.0f / f.height);
@@ -893,7 +909,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
             glViewport(0, 0, s.bloom[0].w, s.bloom[0].h);
             glBindTexture(GL_TEXTURE_2D, s.color);
             FullscreenPass(*pre);
-            glUseProgram(down->id());
+            glUseProgram(down->Id());
             glUniform1i(down->Location(EngineUniform::Source), 0);
             for (size_t i = 1; i < s.bloom.size(); ++i) {
                 glUniform2f(down->Location(EngineUniform::Texel), 0.5f / s.bloom[i - 1].w, 0.5f / s.bloom[i - 1].h);
@@ -902,12 +918,12 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
                 glBindTexture(GL_TEXTURE_2D, s.bloom[i - 1].tex);
                 FullscreenPass(*down);
             }
-            glUseProgram(up->id());
+            glUseProgram(up->Id());
             glUniform1i(up->Location(EngineUniform::Source), 0);
             // Each level becomes a blend of itself and the blurred level below: the glow widens
             // with the scatter while its energy stays that of the bright pixels.
             glEnable(GL_BLEND);
-            glBlendColor(0, 0, 0, std::clamp(f.post.BloomScatter, 0.05f, 0.95f));
+            glBlendColor(0, 0, 0, std::clamp(f.post.bloomScatter, 0.05f, 0.95f));
             glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
             for (size_t i = s.bloom.size() - 1; i > 0; --i) {
                 glUniform2f(up->Location(EngineUniform::Texel), 1.0f / s.bloom[i].w, 1.0f / s.bloom[i].h);
@@ -921,7 +937,7 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
     }
 
     GLuint finalFbo = 0;
-    int fw = _window.width(), fh = _window.height();
+    int fw = _window.Width(), fh = _window.Height();
     if (f.target) {
         TargetGL* t = TargetFor(*f.target);
         finalFbo = t->fbo;
@@ -930,28 +946,30 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
     } else {
         _drewScreen = true;
     }
-    const bool fxaa = effects && f.post.AntiAliasing && f.gameCamera;
+    const bool fxaa = effects && f.post.antiAliasing && f.gameCamera;
     GLProgram* comp = Internal(_compositeProgram, "post.glsl", "COMPOSITE");
     if (!comp) return;
-    glUseProgram(comp->id());
+    glUseProgram(comp->Id());
     glUniform1i(comp->Location(EngineUniform::Source), 0);
     glUniform1i(comp->Location(EngineUniform::Bloom), 1);
-    glUniform4f(comp->Location(EngineUniform::Grade), std::max(0.0f, f.post.Exposure), effects ? f.post.Contrast : 1.0f,
-                effects ? f.post.Saturation : 1.0f, effects ? f.post.Vignette : 0.0f);
-    glUniform4f(comp->Location(EngineUniform::Effects), f.post.BloomIntensity, effects ? f.post.ChromaticAberration : 0.0f,
-                f.post.TonemappingEnabled ? 1.0f : 0.0f, bloom ? 1.0f : 0.0f);
+    glUniform4f(comp->Location(EngineUniform::Grade), std::max(0.0f, f.post.exposure), effects ? f.post.contrast : 1.0f,
+                effects ? f.post.saturation : 1.0f, effects ? f.post.vignette : 0.0f);
+    glUniform4f(comp->Location(EngineUniform::Effects), f.post.bloomIntensity,
+                effects ? f.post.chromaticAberration : 0.0f, f.post.tonemappingEnabled ? 1.0f : 0.0f,
+                bloom ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? s.bloom[0].tex : s.color);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.color);
-    const bool overlay = !f.target && (f.clearFlags == CameraClearFlags::Depth || f.clearFlags == CameraClearFlags::Nothing);
+    const bool overlay =
+        !f.target && (f.clearFlags == CameraClearFlags::Depth || f.clearFlags == CameraClearFlags::Nothing);
     if (fxaa) {
         glBindFramebuffer(GL_FRAMEBUFFER, s.ldrFbo);
         glViewport(0, 0, f.width, f.height);
         FullscreenPass(*comp);
         GLProgram* aa = Internal(_fxaaProgram, "post.glsl", "FXAA");
         if (!aa) return;
-        glUseProgram(aa->id());
+        glUseProgram(aa->Id());
         glUniform1i(aa->Location(EngineUniform::Source), 0);
         glUniform2f(aa->Location(EngineUniform::Texel), 1.0f / f.width, 1.0f / f.height);
         glBindTexture(GL_TEXTURE_2D, s.ldrTex);
@@ -974,11 +992,12 @@ void GLDevice::PostProcess(const FrameData& f, SceneTargets& s) {
     glDisable(GL_BLEND);
 }
 
-void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::mat4& viewProj, int w, int h, bool encode) {
+void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::mat4& viewProj, int w, int h,
+                          bool encode) {
     if (list.vertices.empty()) return;
     GLProgram* p = Internal(_uiProgram, "ui.glsl");
     if (!p) return;
-    glUseProgram(p->id());
+    glUseProgram(p->Id());
     glUniform2f(p->Location(EngineUniform::ScreenSize), static_cast<float>(w), static_cast<float>(h));
     glUniformMatrix4fv(p->Location(EngineUniform::ViewProj), 1, GL_FALSE, &viewProj[0][0]);
     glUniform1f(p->Location(EngineUniform::WorldSpace), worldSpace ? 1.0f : 0.0f);
@@ -1002,7 +1021,8 @@ void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::ma
         if (!worldSpace && b.clip.z >= b.clip.x) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y),
-                      static_cast<GLsizei>(std::max(0.0f, b.clip.z - b.clip.x)), static_cast<GLsizei>(std::max(0.0f, b.clip.w - b.clip.y)));
+                      static_cast<GLsizei>(std::max(0.0f, b.clip.z - b.clip.x)),
+                      static_cast<GLsizei>(std::max(0.0f, b.clip.w - b.clip.y)));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -1019,7 +1039,7 @@ void GLDevice::DrawUIList(const UIDrawList& list, bool worldSpace, const glm::ma
 void GLDevice::Present(const std::vector<const UIDrawList*>& ui, Texture* outCapture) {
     BeginFrameCounters();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const int w = _window.width(), h = _window.height();
+    const int w = _window.Width(), h = _window.Height();
     glViewport(0, 0, w, h);
     if (!_drewScreen) {
         glClearColor(0, 0, 0, 1);
@@ -1029,7 +1049,7 @@ void GLDevice::Present(const std::vector<const UIDrawList*>& ui, Texture* outCap
     if (outCapture) {
         outCapture->Resize(w, h);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, outCapture->pixels().data());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, outCapture->Pixels().data());
         outCapture->Apply();
     }
     glBindVertexArray(0);
@@ -1042,15 +1062,15 @@ bool GLDevice::ReadPixels(const RenderTexture& target, Texture& outTexture) {
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
     outTexture.Resize(t->width, t->height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, outTexture.pixels().data());
+    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, outTexture.Pixels().data());
     outTexture.Apply();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }
 
 void GLDevice::ReleaseTarget(const RenderTexture& target) {
-    if (target.gpuContext() != _context || target.gpuId() == 0) return;
-    Release(GpuResourceKind::RenderTarget, target.gpuId(), _context);
+    if (target.GpuContext() != _context || target.GpuId() == 0) return;
+    Release(GpuResourceKind::RenderTarget, target.GpuId(), _context);
     target.SetGpu(0, 0, 0);
 }
 

@@ -12,12 +12,13 @@ namespace Engine {
 namespace {
 
 constexpr const char* EngineNames[] = {
-    "u_ViewProj", "u_View", "u_CameraPos", "u_Time", "u_SunDir", "u_SunColor", "u_AmbientSky", "u_AmbientEquator",
-    "u_AmbientGround", "u_Fog", "u_FogStart", "u_ShadowMatrix", "u_ShadowMap", "u_ShadowParams", "u_ReceiveShadows",
-    "u_PointPos", "u_PointColor", "u_PointCount", "u_BoundsY", "u_InvViewProj", "u_SkyZenith", "u_SkyHorizon",
-    "u_SkyGround", "u_SunSize", "u_SunIntensity", "u_ScreenSize", "u_WorldSpace", "u_IsText", "u_HasTexture",
-    "u_Encode", "u_OutlineColor", "u_OutlineWidth", "u_Source", "u_Bloom", "u_Texel", "u_Threshold", "u_Scatter",
-    "u_Grade", "u_Effects"};
+    "u_ViewProj",     "u_View",           "u_CameraPos",      "u_Time",       "u_SunDir",     "u_SunColor",
+    "u_AmbientSky",   "u_AmbientEquator", "u_AmbientGround",  "u_Fog",        "u_FogStart",   "u_ShadowMatrix",
+    "u_ShadowMap",    "u_ShadowParams",   "u_ReceiveShadows", "u_PointPos",   "u_PointColor", "u_PointCount",
+    "u_BoundsY",      "u_InvViewProj",    "u_SkyZenith",      "u_SkyHorizon", "u_SkyGround",  "u_SunSize",
+    "u_SunIntensity", "u_ScreenSize",     "u_WorldSpace",     "u_IsText",     "u_HasTexture", "u_Encode",
+    "u_OutlineColor", "u_OutlineWidth",   "u_Source",         "u_Bloom",      "u_Texel",      "u_Threshold",
+    "u_Scatter",      "u_Grade",          "u_Effects"};
 static_assert(sizeof(EngineNames) / sizeof(EngineNames[0]) == static_cast<size_t>(EngineUniform::Count));
 
 GLuint Compile(GLenum stage, const std::string& source, const std::string& label, std::string& outError) {
@@ -71,7 +72,8 @@ std::unique_ptr<GLProgram> GLProgram::Build(const std::string& file, const std::
                                             const ShaderInfo* info, std::string& outError) {
     std::string body;
     if (!LoadShaderSource(file, body, outError)) return nullptr;
-    std::string header = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    std::string header =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
     for (const std::string& d : defines) header += "#define " + d + "\n";
     std::string label = file;
     for (const std::string& d : defines) label += " " + d;
@@ -97,7 +99,8 @@ std::unique_ptr<GLProgram> GLProgram::Build(const std::string& file, const std::
         outError = "shader " + label + " (link): " + log;
         return nullptr;
     }
-    for (int i = 0; i < static_cast<int>(EngineUniform::Count); ++i) p->_engine[i] = glGetUniformLocation(p->_id, EngineNames[i]);
+    for (int i = 0; i < static_cast<int>(EngineUniform::Count); ++i)
+        p->_engine[i] = glGetUniformLocation(p->_id, EngineNames[i]);
 
     glUseProgram(p->_id);
     GLint count = 0;

@@ -13,17 +13,53 @@ struct ShaderInfo;
 struct ShaderPropertyInfo;
 
 enum class EngineUniform : int {
-    ViewProj, View, CameraPos, Time, SunDir, SunColor, AmbientSky, AmbientEquator, AmbientGround, Fog, FogStart,
-    ShadowMatrix, ShadowMap, ShadowParams, ReceiveShadows, PointPos, PointColor, PointCount, BoundsY, InvViewProj,
-    SkyZenith, SkyHorizon, SkyGround, SunSize, SunIntensity, ScreenSize, WorldSpace, IsText, HasTexture, Encode,
-    OutlineColor, OutlineWidth, Source, Bloom, Texel, Threshold, Scatter, Grade, Effects, Count
+    ViewProj,
+    View,
+    CameraPos,
+    Time,
+    SunDir,
+    SunColor,
+    AmbientSky,
+    AmbientEquator,
+    AmbientGround,
+    Fog,
+    FogStart,
+    ShadowMatrix,
+    ShadowMap,
+    ShadowParams,
+    ReceiveShadows,
+    PointPos,
+    PointColor,
+    PointCount,
+    BoundsY,
+    InvViewProj,
+    SkyZenith,
+    SkyHorizon,
+    SkyGround,
+    SunSize,
+    SunIntensity,
+    ScreenSize,
+    WorldSpace,
+    IsText,
+    HasTexture,
+    Encode,
+    OutlineColor,
+    OutlineWidth,
+    Source,
+    Bloom,
+    Texel,
+    Threshold,
+    Scatter,
+    Grade,
+    Effects,
+    Count
 };
 
 struct MaterialUniform {
     int propertyId = -1;
     GLint location = -1;
     GLenum type = 0;
-    int textureUnit = -1;   // samplers
+    int textureUnit = -1;      // samplers
     bool scaleOffset = false;  // the "_ST" of a texture property
     const ShaderPropertyInfo* declared = nullptr;
 };
@@ -35,10 +71,10 @@ public:
                                             const ShaderInfo* info, std::string& outError);
     ~GLProgram();
 
-    GLuint id() const { return _id; }
+    GLuint Id() const { return _id; }
     GLint Location(EngineUniform u) const { return _engine[static_cast<int>(u)]; }
-    const std::vector<MaterialUniform>& materialUniforms() const { return _material; }
-    int textureUnitsUsed() const { return _unitsUsed; }
+    const std::vector<MaterialUniform>& MaterialUniforms() const { return _material; }
+    int TextureUnitsUsed() const { return _unitsUsed; }
 
     // Per-view bookkeeping of the device: the view whose shared uniforms are set.
     uint64_t viewSerial = 0;

@@ -13,10 +13,10 @@
 namespace Engine {
 
 enum class TweenKind : uint8_t {
-    Custom,         // getter/setter pair
-    Position,       // transform, world space
+    Custom,    // getter/setter pair
+    Position,  // transform, world space
     LocalPosition,
-    Rotation,       // shortest way to a world rotation
+    Rotation,  // shortest way to a world rotation
     LocalRotation,
     RotateByLocal,  // euler degrees added about the object's own axes, any number of turns
     RotateByWorld,  // euler degrees added about the world axes
