@@ -17,7 +17,6 @@
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
-#include "engine/input/ControlPath.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -169,12 +168,7 @@ int RunWithOptions(const AppOptions& options) {
     if (!options.script.empty()) {
         InputScript parsed;
         std::vector<std::string> errors;
-        auto validate = [](const std::string& path) {
-            std::string why;
-            Engine::ControlPath p;
-            return Engine::ControlPath::TryParse(path, p, &why) ? std::string() : why;
-        };
-        if (!LoadInputScript(options.script, validate, parsed, errors)) {
+        if (!LoadInputScript(options.script, parsed, errors)) {
             for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
             return Fail("the script has " + std::to_string(errors.size()) + " bad line(s); nothing was run");
         }

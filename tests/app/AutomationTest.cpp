@@ -121,7 +121,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     }
     Sandbox::InputScript script;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), nullptr, script, errors)) << errors.front();
+    ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), script, errors)) << errors.front();
     EXPECT_GE(script.commands.size(), 4u);
     Engine::World world;
     ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
@@ -134,7 +134,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
 TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     Sandbox::InputScript script;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", nullptr, script, errors));
+    ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", script, errors));
     Engine::World world;
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
     Engine::Time::SetTimeScale(0.0f);
