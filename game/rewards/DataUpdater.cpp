@@ -147,7 +147,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
     std::string host = Engine::Services::Settings().sheetHost;
     if (host.empty() || tableId.empty() || !SheetsValid()) {
         if (host.empty())
-            Log::Info(
+            Log::Debug(
                 "DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
         else if (tableId.empty())
             Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
@@ -156,7 +156,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
     }
 
     const std::string address = BuildAddress(host, tableId, 0);
-    Log::Info("Downloading: " + address + "...");
+    Log::Debug("Downloading: " + address + "...");
     Engine::WebRequestOptions versionOptions;
     versionOptions.maxBodyBytes = 64 * 1024;
     auto request = Engine::WebRequest::Get(address, versionOptions);
@@ -170,7 +170,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
 
     const std::string text = request->Body();
     const auto version = CsvSheet::ParseWholeNumber(text);
-    Log::Info("StringVersion " + text);
+    Log::Debug("StringVersion " + text);
     if (!version) {
         Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read", text);
         co_return;
@@ -191,14 +191,14 @@ Engine::Routine DataUpdater::SyncRoutine() {
     s.purchasesVersion = *version;
     Engine::Prefs::SetInt(VersionKey, *version);
     ReadData();
-    Log::Info("<color=yellow>Purchases sync completed!</color>");
+    Log::Debug("<color=yellow>Purchases sync completed!</color>");
 }
 
 Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outOk) {
     outOk = false;
-    Log::Info("<color=yellow>" + sheet.name + " purchases sync started...</color>");
+    Log::Debug("<color=yellow>" + sheet.name + " purchases sync started...</color>");
     const std::string address = BuildAddress(Engine::Services::Settings().sheetHost, tableId, sheet.id);
-    Log::Info("Downloading: " + address + "...");
+    Log::Debug("Downloading: " + address + "...");
     auto request = Engine::WebRequest::Get(address, TabOptions());
     request->Send();
     co_await request->Completion();
@@ -216,7 +216,7 @@ Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outO
             Log::Error("DataUpdater: cannot cache tab {}: {}", sheet.name, error);
             co_return;
         }
-        Log::Info(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.id, path));
+        Log::Debug(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.id, path));
     }
     outOk = true;
 }
@@ -240,7 +240,7 @@ void DataUpdater::ReadData() {
     };
     for (const Tab& tab : {Tab{&purchasesSheet, true}, Tab{&statsSheet, false}, Tab{&parametersSheet, true}}) {
         const std::string text = ReadTabText(*tab.sheet);
-        if (tab.sheet == &purchasesSheet) Log::Info("MainSheet text \n" + text);
+        if (tab.sheet == &purchasesSheet) Log::Debug("MainSheet text \n" + text);
         if (text.empty()) continue;
         std::string error;
         const bool ok = tab.rows ? CsvSheet::ReadRowSheet(text, s.remoteData, error)
