@@ -34,8 +34,8 @@ public:
     // Degrees per second of yaw at full right stick (pitch turns at a share of it).
     float gamepadLookSpeed = 150.0f;
 
-    float X() const { return _x; }
-    float Y() const { return _y; }
+    float Yaw() const { return _yaw; }
+    float Pitch() const { return _pitch; }
 
     void UpdateInput();
     void UpdateTransform(float deltaTime);
@@ -51,7 +51,7 @@ private:
     static constexpr float GamepadPitchShare = 0.6f;
     void GamepadLook();
 
-    float _x = 0, _y = 0;
+    float _yaw = 0, _pitch = 0;
     float _distanceTarget = 10.0f;
     float _blockedDistance = -1.0f;
     float _blockedVelocity = 0.0f;

@@ -60,10 +60,8 @@ void CharacterThirdPerson::OnCreate() {
     if (!userControl) userControl = GetComponent<UserControlThirdPerson>();
 }
 
-void CharacterThirdPerson::OnStart() { Start(); }
-
-void CharacterThirdPerson::Start() {
-    CharacterBase::Start();
+void CharacterThirdPerson::OnStart() {
+    CharacterBase::OnStart();
     _wallNormal = -Math::SafeNormalize(Physics::Gravity());
     _onGround = true;
     animState.onGround = true;
@@ -111,23 +109,23 @@ glm::vec3 CharacterThirdPerson::GetMoveDirection() {
 void CharacterThirdPerson::OnLateUpdate() {
     if (!cam) return;
     cam->UpdateInput();
-    const bool interpolating = _r && _r->Interpolation() == RigidbodyInterpolation::Interpolate;
+    const bool interpolating = _body && _body->Interpolation() == RigidbodyInterpolation::Interpolate;
     if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? Time::DeltaTime() : Time::FixedDeltaTime());
     _fixedFrame = false;
 }
 
 void CharacterThirdPerson::OnFixedUpdate() {
-    if (!_r || !_capsule) return;
+    if (!_body || !_capsule) return;
     UserControlThirdPerson::State& s = Input();
     const float now = Time::GetTime();
     const glm::vec3 up = Up();
 
     _gravity = fullRootMotion ? glm::vec3(0) : GetGravity();
-    _verticalVelocity = Math::Project(_r->Velocity(), _gravity);
+    _verticalVelocity = Math::Project(_body->Velocity(), _gravity);
     _velocityY = glm::length(_verticalVelocity);
     if (glm::dot(_verticalVelocity, _gravity) > 0.0f) _velocityY = -_velocityY;
 
-    _r->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
+    _body->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
 
     MoveFixed(_fixedDeltaPosition);
     _fixedDeltaTime = 0;
@@ -141,16 +139,17 @@ void CharacterThirdPerson::OnFixedUpdate() {
     const bool nearGround = _groundDistance < airborneThreshold * 0.5f;
     _capsule->SetSharedMaterial(noInput && nearGround ? _highFrictionMaterial : _zeroFrictionMaterial);
 
-    const bool stopSlide = !fullRootMotion && _onGround && noInput && glm::length(_r->Velocity()) < 0.5f && nearGround;
+    const bool stopSlide =
+        !fullRootMotion && _onGround && noInput && glm::length(_body->Velocity()) < 0.5f && nearGround;
     if (gravityTarget) {
-        _r->SetUseGravity(false);
-        if (!stopSlide) _r->AddForce(_gravity);
+        _body->SetUseGravity(false);
+        if (!stopSlide) _body->AddForce(_gravity);
     }
     if (stopSlide) {
-        _r->SetUseGravity(false);
-        _r->SetVelocity(glm::vec3(0));
+        _body->SetUseGravity(false);
+        _body->SetVelocity(glm::vec3(0));
     } else if (!gravityTarget) {
-        _r->SetUseGravity(true);
+        _body->SetUseGravity(true);
     }
 
     if (_onGround) {
@@ -162,7 +161,7 @@ void CharacterThirdPerson::OnFixedUpdate() {
             if (userControl) userControl->JumpProcessed();
             _jumpEndTime = now + 0.1f;
             animState.doubleJump = true;
-            _r->SetVelocity(s.move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
+            _body->SetVelocity(s.move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
             _doubleJumped = true;
         }
     } else {
@@ -190,7 +189,7 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
         velocity = _rootMotionVelocity;
     }
     if (fullRootMotion) {
-        _r->SetVelocity(velocity);
+        _body->SetVelocity(velocity);
         return;
     }
     velocity += Math::ProjectOnPlane(_platformVelocity, up);
@@ -199,18 +198,18 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
         velocity = glm::slerp(glm::quat(1, 0, 0, 0), toGround, velocityToGroundTangentWeight) * velocity;
     } else if (!_onGround) {
         const glm::vec3 airMove = Math::ProjectOnPlane(s.move * airSpeed, up);
-        velocity = Math::Lerp(_r->Velocity(), airMove, std::min(1.0f, dt * airControl));
+        velocity = Math::Lerp(_body->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
-    if (_onGround && Time::GetTime() > _jumpEndTime) _r->SetVelocity(_r->Velocity() - up * _stickyForce * dt);
+    if (_onGround && Time::GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
 
-    glm::vec3 vertical = Math::Project(_r->Velocity(), _gravity);
+    glm::vec3 vertical = Math::Project(_body->Velocity(), _gravity);
     glm::vec3 horizontal = velocity - Math::Project(velocity, _gravity);
     if (_onGround) {
         horizontal = Math::SafeNormalize(horizontal) * std::max(glm::length(horizontal) - glm::length(vertical), 0.0f);
         if (glm::dot(vertical, _gravity) < 0.0f && glm::length(vertical) > maxVerticalVelocityOnGround)
             vertical = glm::normalize(vertical) * maxVerticalVelocityOnGround;
     }
-    _r->SetVelocity(horizontal + vertical);
+    _body->SetVelocity(horizontal + vertical);
     _forwardMlp = 1.0f;
 }
 
@@ -222,7 +221,7 @@ void CharacterThirdPerson::GroundCheck() {
     _platformAngularVelocity = glm::vec3(0);
     _hit = GetSpherecastHit();
     _normal = up;
-    const glm::vec3 pos = _r->Position();
+    const glm::vec3 pos = _body->Position();
     _groundDistance = std::abs(glm::dot(pos - _hit.point, up));
 
     if (now > _jumpEndTime && _velocityY < jumpPower * 0.5f) {
@@ -236,8 +235,8 @@ void CharacterThirdPerson::GroundCheck() {
                 _platformAngularVelocity = Math::Project(_hit.rigidbody->AngularVelocity(), up);
             }
             const float height = glm::dot(pos - _hit.point, up);
-            const float magnitude = height * hoverSpring - hoverDamper * glm::dot(_r->Velocity(), -_normal);
-            _r->AddForce(-_normal * magnitude);
+            const float magnitude = height * hoverSpring - hoverDamper * glm::dot(_body->Velocity(), -_normal);
+            _body->AddForce(-_normal * magnitude);
         }
     }
     _platformVelocity =
@@ -256,9 +255,9 @@ bool CharacterThirdPerson::Jump() {
     const glm::vec3 jumpVelocity = s.move * airSpeed + Up() * jumpPower;
     if (smoothJump) {
         StopAllRoutines();
-        StartRoutine(JumpSmooth(jumpVelocity - _r->Velocity()));
+        StartRoutine(JumpSmooth(jumpVelocity - _body->Velocity()));
     } else {
-        _r->SetVelocity(jumpVelocity);
+        _body->SetVelocity(jumpVelocity);
     }
     return true;
 }
@@ -266,15 +265,15 @@ bool CharacterThirdPerson::Jump() {
 Routine CharacterThirdPerson::JumpSmooth(glm::vec3 jumpVelocity) {
     // Spread over three steps so the take-off does not jolt the ragdoll.
     for (int step = 0; step < 3; ++step) {
-        if (_r) _r->AddForce(jumpVelocity / 3.0f, ForceMode::VelocityChange);
+        if (_body) _body->AddForce(jumpVelocity / 3.0f, ForceMode::VelocityChange);
         co_await NextFixedStep();
     }
 }
 
 void CharacterThirdPerson::KeepUpright() {
-    if (!gravityTarget || !_r) return;
-    const glm::vec3 away = Math::SafeNormalize(_r->Position() - gravityTarget->Position());
-    _r->MoveRotation(Math::FromToRotation(Up(), away) * _r->Rotation());
+    if (!gravityTarget || !_body) return;
+    const glm::vec3 away = Math::SafeNormalize(_body->Position() - gravityTarget->Position());
+    _body->MoveRotation(Math::FromToRotation(Up(), away) * _body->Rotation());
 }
 
 void CharacterThirdPerson::Rotate() {
@@ -282,11 +281,11 @@ void CharacterThirdPerson::Rotate() {
     const float dt = Time::DeltaTime();
     KeepUpright();
     if (glm::dot(_platformAngularVelocity, _platformAngularVelocity) >= 1e-10f)
-        _r->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _r->Rotation());
+        _body->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _body->Rotation());
 
     const bool noInput = glm::dot(s.move, s.move) < 1e-10f;
     glm::vec3 forward;
-    if (IsStrafing()) forward = s.lookPos - _r->Position();
+    if (IsStrafing()) forward = s.lookPos - _body->Position();
     else forward = noInput ? GetTransform()->Forward() : s.move;
     float angle = GetAngleFromForward(forward);
     // Turning round behind the body: go the camera's way instead of spinning on the spot.
@@ -295,7 +294,7 @@ void CharacterThirdPerson::Rotate() {
         if (camT) angle = GetAngleFromForward(camT->Forward());
     }
     if (noInput) angle *= (1.01f - std::abs(angle) / 180.0f) * stationaryTurnSpeedMlp;
-    _r->MoveRotation(Math::AngleAxis(angle * dt * turnSpeed, Up()) * _r->Rotation());
+    _body->MoveRotation(Math::AngleAxis(angle * dt * turnSpeed, Up()) * _body->Rotation());
 }
 
 bool CharacterThirdPerson::CanWallRun() const {
@@ -313,8 +312,8 @@ void CharacterThirdPerson::WallRun() {
         // Look for a steep surface to either side.
         for (float side : {1.0f, -1.0f}) {
             RaycastHit wall;
-            if (Physics::Raycast(_r->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f, wallRunLayers,
-                                 QueryTriggerInteraction::Ignore) &&
+            if (Physics::Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f,
+                                 wallRunLayers, QueryTriggerInteraction::Ignore) &&
                 Math::Angle(wall.normal, gravityUp) > 60.0f) {
                 _wallNormal = wall.normal;
                 wallFound = true;
@@ -329,13 +328,13 @@ void CharacterThirdPerson::WallRun() {
     }
     // Lean into the wall, at most wallRunMaxRotationAngle, and hold the fall while running.
     const glm::vec3 leanUp = Math::Slerp(gravityUp, _wallNormal, _wallRunWeight * wallRunMaxRotationAngle / 90.0f);
-    const glm::quat target = Math::FromToRotation(Up(), leanUp) * _r->Rotation();
-    _r->MoveRotation(glm::slerp(_r->Rotation(), target, std::min(1.0f, dt * wallRunRotationSpeed)));
+    const glm::quat target = Math::FromToRotation(Up(), leanUp) * _body->Rotation();
+    _body->MoveRotation(glm::slerp(_body->Rotation(), target, std::min(1.0f, dt * wallRunRotationSpeed)));
     if (_wallRunWeight > 0.0f) {
-        glm::vec3 v = _r->Velocity();
+        glm::vec3 v = _body->Velocity();
         const float along = glm::dot(v, gravityUp);
         if (along < 0.0f) v -= gravityUp * along * _wallRunWeight;
-        _r->SetVelocity(v);
+        _body->SetVelocity(v);
     }
     if (_wallRunWeight <= 0.0f) _wallRunEndTime = Time::GetTime();
     _lastWallRunWeight = _wallRunWeight;

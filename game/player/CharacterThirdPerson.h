@@ -72,7 +72,6 @@ public:
     void OnFixedUpdate() override;
 
 protected:
-    void Start() override;
     virtual void Rotate();
     // With a gravity target, turns the body's up away from it.
     void KeepUpright();

@@ -84,7 +84,7 @@ TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
     Step();
     EXPECT_TRUE(_anim->BodyStateMachine().IsIn<Fall>());
     EXPECT_FALSE(_character->InControl());
-    EXPECT_EQ(_puppet->GetBalanceState(), ::BalanceState::Unpinned);
+    EXPECT_EQ(_puppet->GetBalanceState(), BalanceState::Unpinned);
 
     // Stick forward and jump while down: the body neither walks nor jumps.
     Input().SetValue("<Gamepad>/leftStick", {0, 1});
