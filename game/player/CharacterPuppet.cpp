@@ -34,12 +34,12 @@ bool CharacterPuppet::InControl() const {
 }
 
 void CharacterPuppet::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
-    if (!InControl()) {
-        Input().move = glm::vec3(0);
-        return;
-    }
+    // Down, the ragdoll takes the capsule along (FollowRagdoll); the animation does not move it.
+    if (!fullRootMotion && !InControl()) return;
     CharacterThirdPerson::Move(deltaPosition, deltaRotation);
 }
+
+bool CharacterPuppet::TakesInput() const { return InControl(); }
 
 void CharacterPuppet::Rotate() {
     if (InControl()) {

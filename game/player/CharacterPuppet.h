@@ -36,6 +36,7 @@ public:
     void OnCollisionEnter(const Engine::Collision& collision) override;
 
 protected:
+    bool TakesInput() const override;
     void Rotate() override;
     bool Jump() override;
 

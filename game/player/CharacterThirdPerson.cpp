@@ -41,10 +41,18 @@ SANDBOX_REGISTER(CharacterThirdPerson) {
         .Method("SetIsFP", &CharacterThirdPerson::SetIsFP);
 }
 
-UserControlThirdPerson::State& CharacterThirdPerson::Input() {
-    if (UserControlThirdPerson* u = userControl.Get()) return u->state;
-    return _noInput;
+const CharacterIntent& CharacterThirdPerson::Intent() const {
+    static const CharacterIntent NoIntent;
+    if (const UserControlThirdPerson* u = userControl.Get()) return u->Intent();
+    return NoIntent;
 }
+
+bool CharacterThirdPerson::JumpAsked() const {
+    const CharacterIntent& intent = Intent();
+    return intent.jumpHeld || intent.jumpPresses != _jumpPressesUsed;
+}
+
+void CharacterThirdPerson::UseJumpPresses() { _jumpPressesUsed = Intent().jumpPresses; }
 
 void CharacterThirdPerson::SetIsFP(bool value) {
     _isFP = value;
@@ -64,7 +72,7 @@ void CharacterThirdPerson::OnStart() {
     CharacterBase::OnStart();
     _wallNormal = -Math::SafeNormalize(Physics::Gravity());
     _onGround = true;
-    animState.onGround = true;
+    _state.onGround = true;
     // A template cannot point at the level's camera: take the main camera's orbit controller.
     if (!cam)
         if (Camera* main = Camera::Main())
@@ -76,30 +84,36 @@ void CharacterThirdPerson::OnStart() {
 }
 
 void CharacterThirdPerson::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
+    if (fullRootMotion) {
+        Transform* t = GetTransform();
+        t->SetPosition(t->Position() + deltaPosition);
+        t->SetRotation(deltaRotation * t->Rotation());
+        return;
+    }
     // Root motion arrives per frame; the physics step turns the sum into a velocity.
-    _fixedDeltaTime += Time::DeltaTime();
-    _fixedDeltaPosition += deltaPosition;
-    _fixedDeltaRotation = _fixedDeltaRotation * deltaRotation;
+    _rootMotion.time += Time::DeltaTime();
+    _rootMotion.deltaPosition += deltaPosition;
+    _rootMotion.deltaRotation = _rootMotion.deltaRotation * deltaRotation;
 }
 
 void CharacterThirdPerson::OnUpdate() {
     const float dt = Time::DeltaTime();
-    animState.onGround = _onGround;
-    animState.moveDirection = GetMoveDirection();
-    animState.yVelocity = Math::LerpUnclamped(animState.yVelocity, _velocityY, std::min(1.0f, 10.0f * dt));
-    animState.crouch = Input().crouch;
+    _state.moveDirection = GetMoveDirection();
+    _state.easedVerticalSpeed =
+        Math::LerpUnclamped(_state.easedVerticalSpeed, _state.verticalSpeed, std::min(1.0f, 10.0f * dt));
+    _state.crouch = Intent().crouch;
 }
 
 glm::vec3 CharacterThirdPerson::GetMoveDirection() {
     const float dt = Time::DeltaTime();
-    const UserControlThirdPerson::State& s = Input();
+    const CharacterIntent& intent = Intent();
     if (IsStrafing()) {
-        _moveDirection = Math::SmoothDamp(_moveDirection, s.move, _moveDirectionVelocity, smoothAccelerationTime,
+        _moveDirection = Math::SmoothDamp(_moveDirection, intent.move, _moveDirectionVelocity, smoothAccelerationTime,
                                           std::max(dt, 1e-6f));
-        _moveDirection = Math::MoveTowards(_moveDirection, s.move, dt * linearAccelerationSpeed);
+        _moveDirection = Math::MoveTowards(_moveDirection, intent.move, dt * linearAccelerationSpeed);
         return GetTransform()->InverseTransformDirection(_moveDirection);
     }
-    const glm::vec3 target(0, 0, glm::length(s.move));
+    const glm::vec3 target(0, 0, glm::length(intent.move));
     _moveDirection =
         Math::SmoothDamp(_moveDirection, target, _moveDirectionVelocity, smoothAccelerationTime, std::max(dt, 1e-6f));
     _moveDirection = Math::MoveTowards(_moveDirection, target, dt * linearAccelerationSpeed);
@@ -116,7 +130,8 @@ void CharacterThirdPerson::OnLateUpdate() {
 
 void CharacterThirdPerson::OnFixedUpdate() {
     if (!_body || !_capsule) return;
-    UserControlThirdPerson::State& s = Input();
+    const CharacterIntent& intent = Intent();
+    _move = TakesInput() ? intent.move : glm::vec3(0);
     const float now = Time::GetTime();
     const glm::vec3 up = Up();
 
@@ -127,15 +142,15 @@ void CharacterThirdPerson::OnFixedUpdate() {
 
     _body->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
 
-    MoveFixed(_fixedDeltaPosition);
-    _fixedDeltaTime = 0;
-    _fixedDeltaPosition = glm::vec3(0);
-    _fixedDeltaRotation = glm::quat(1, 0, 0, 0);
+    MoveFixed(_rootMotion.deltaPosition);
+    _rootMotion.time = 0;
+    _rootMotion.deltaPosition = glm::vec3(0);
+    _rootMotion.deltaRotation = glm::quat(1, 0, 0, 0);
 
     Rotate();
     GroundCheck();
 
-    const bool noInput = glm::dot(s.move, s.move) < 1e-10f;
+    const bool noInput = glm::dot(_move, _move) < 1e-10f;
     const bool nearGround = _groundDistance < airborneThreshold * 0.5f;
     _capsule->SetSharedMaterial(noInput && nearGround ? _highFrictionMaterial : _zeroFrictionMaterial);
 
@@ -153,36 +168,37 @@ void CharacterThirdPerson::OnFixedUpdate() {
     }
 
     if (_onGround) {
-        animState.jump = Jump();
+        if (Jump()) ++_state.jumps;
         _doubleJumped = false;
         _jumpReleased = false;
-    } else if (s.jump) {
+    } else if (JumpAsked()) {
         if (_jumpReleased && !_doubleJumped && doubleJumpEnabled) {
-            if (userControl) userControl->JumpProcessed();
+            UseJumpPresses();
             _jumpEndTime = now + 0.1f;
-            animState.doubleJump = true;
-            _body->SetVelocity(s.move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
+            ++_state.doubleJumps;
+            _body->SetVelocity(_move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
             _doubleJumped = true;
         }
     } else {
         _jumpReleased = true;
     }
 
-    ScaleCapsule(s.crouch ? crouchCapsuleScaleMlp : 1.0f);
+    ScaleCapsule(intent.crouch ? crouchCapsuleScaleMlp : 1.0f);
     _fixedFrame = true;
+    _state.onGround = _onGround;
+    _state.verticalSpeed = _velocityY;
 }
 
 void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
     WallRun();
-    const UserControlThirdPerson::State& s = Input();
     const float dt = Time::DeltaTime();
     const glm::vec3 up = Up();
     // Root motion arrives once a frame; a slow frame runs several physics steps, and each of
     // them carries the frame's speed (the first one alone would leave the body at a fraction of
     // it). Motion from an earlier frame is never reused: no root motion means no speed.
     glm::vec3 velocity(0);
-    if (_fixedDeltaTime > 0.0f) {
-        velocity = deltaPosition / _fixedDeltaTime;
+    if (_rootMotion.time > 0.0f) {
+        velocity = deltaPosition / _rootMotion.time;
         _rootMotionVelocity = velocity;
         _rootMotionFrame = Time::FrameCount();
     } else if (_rootMotionFrame == Time::FrameCount()) {
@@ -197,7 +213,7 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
         const glm::quat toGround = Math::FromToRotation(up, _normal);
         velocity = glm::slerp(glm::quat(1, 0, 0, 0), toGround, velocityToGroundTangentWeight) * velocity;
     } else if (!_onGround) {
-        const glm::vec3 airMove = Math::ProjectOnPlane(s.move * airSpeed, up);
+        const glm::vec3 airMove = Math::ProjectOnPlane(_move * airSpeed, up);
         velocity = Math::Lerp(_body->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
     if (_onGround && Time::GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
@@ -246,13 +262,13 @@ void CharacterThirdPerson::GroundCheck() {
 }
 
 bool CharacterThirdPerson::Jump() {
-    UserControlThirdPerson::State& s = Input();
     const float now = Time::GetTime();
-    if (!s.jump || s.crouch || !animationGrounded || now < _lastAirTime + jumpRepeatDelayTime) return false;
-    if (userControl) userControl->JumpProcessed();
+    if (!JumpAsked() || Intent().crouch || !_rootMotion.animationGrounded || now < _lastAirTime + jumpRepeatDelayTime)
+        return false;
+    UseJumpPresses();
     _onGround = false;
     _jumpEndTime = now + 0.1f;
-    const glm::vec3 jumpVelocity = s.move * airSpeed + Up() * jumpPower;
+    const glm::vec3 jumpVelocity = _move * airSpeed + Up() * jumpPower;
     if (smoothJump) {
         StopAllRoutines();
         StartRoutine(JumpSmooth(jumpVelocity - _body->Velocity()));
@@ -277,19 +293,19 @@ void CharacterThirdPerson::KeepUpright() {
 }
 
 void CharacterThirdPerson::Rotate() {
-    const UserControlThirdPerson::State& s = Input();
+    const CharacterIntent& intent = Intent();
     const float dt = Time::DeltaTime();
     KeepUpright();
     if (glm::dot(_platformAngularVelocity, _platformAngularVelocity) >= 1e-10f)
         _body->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _body->Rotation());
 
-    const bool noInput = glm::dot(s.move, s.move) < 1e-10f;
+    const bool noInput = glm::dot(_move, _move) < 1e-10f;
     glm::vec3 forward;
-    if (IsStrafing()) forward = s.lookPos - _body->Position();
-    else forward = noInput ? GetTransform()->Forward() : s.move;
+    if (IsStrafing()) forward = intent.lookAt - _body->Position();
+    else forward = noInput ? GetTransform()->Forward() : _move;
     float angle = GetAngleFromForward(forward);
     // Turning round behind the body: go the camera's way instead of spinning on the spot.
-    if (std::abs(angle) > 160.0f && s.input.y > -0.2f) {
+    if (std::abs(angle) > 160.0f && intent.input.y > -0.2f) {
         const Transform* camT = userControl && userControl->cam ? userControl->cam.Get() : nullptr;
         if (camT) angle = GetAngleFromForward(camT->Forward());
     }
@@ -299,9 +315,8 @@ void CharacterThirdPerson::Rotate() {
 
 bool CharacterThirdPerson::CanWallRun() const {
     const float now = Time::GetTime();
-    const UserControlThirdPerson::State& s = const_cast<CharacterThirdPerson*>(this)->Input();
     return now >= _jumpEndTime - 0.1f && now <= _jumpEndTime - 0.1f + wallRunMaxLength &&
-           _velocityY >= wallRunMinVelocityY && glm::length(s.move) >= wallRunMinMoveMag;
+           _velocityY >= wallRunMinVelocityY && glm::length(_move) >= wallRunMinMoveMag;
 }
 
 void CharacterThirdPerson::WallRun() {
