@@ -84,6 +84,23 @@ TEST_F(Locomotion, AJumpTapShorterThanAPhysicsStepStillJumps) {
     EXPECT_EQ(_character->State().jumps, 1) << "a press is used once: no second jump on landing";
 }
 
+TEST_F(Locomotion, ASecondPressInTheAirDoubleJumpsOnce) {
+    _character->doubleJumpEnabled = true;
+    Input().Press("<Keyboard>/space");
+    Input().Release("<Keyboard>/space");
+    Step(60);  // near the top of the jump
+    ASSERT_EQ(_character->State().jumps, 1);
+    const float before = _body->Velocity().y;
+    for (int i = 0; i < 2; ++i) {
+        Input().Press("<Keyboard>/space");
+        Input().Release("<Keyboard>/space");
+        Step(3);
+    }
+    EXPECT_EQ(_character->State().doubleJumps, 1) << "one jump from the air per take-off";
+    EXPECT_GT(_body->Velocity().y, before + 5.0f) << "the second jump lifts the body again";
+    EXPECT_FALSE(_character->OnGround());
+}
+
 // Held down, the button keeps jumping each time the body lands; a press made in the air (no
 // double jump here) is kept for the landing.
 TEST_F(Locomotion, AHeldJumpRepeatsOnLandingAndAPressInTheAirWaitsForIt) {
