@@ -142,7 +142,8 @@ void CharacterThirdPerson::OnFixedUpdate() {
 
     _body->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
 
-    MoveFixed(_rootMotion.deltaPosition);
+    // Drained: the frame's motion is used once (MoveFixed keeps its speed for the frame's other steps).
+    MoveFixed(_rootMotion);
     _rootMotion.time = 0;
     _rootMotion.deltaPosition = glm::vec3(0);
     _rootMotion.deltaRotation = glm::quat(1, 0, 0, 0);
@@ -189,7 +190,7 @@ void CharacterThirdPerson::OnFixedUpdate() {
     _state.verticalSpeed = _velocityY;
 }
 
-void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
+void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
     WallRun();
     const float dt = Time::DeltaTime();
     const glm::vec3 up = Up();
@@ -197,8 +198,8 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
     // them carries the frame's speed (the first one alone would leave the body at a fraction of
     // it). Motion from an earlier frame is never reused: no root motion means no speed.
     glm::vec3 velocity(0);
-    if (_rootMotion.time > 0.0f) {
-        velocity = deltaPosition / _rootMotion.time;
+    if (rootMotion.time > 0.0f) {
+        velocity = rootMotion.deltaPosition / rootMotion.time;
         _rootMotionVelocity = velocity;
         _rootMotionFrame = Time::FrameCount();
     } else if (_rootMotionFrame == Time::FrameCount()) {

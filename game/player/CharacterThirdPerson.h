@@ -109,7 +109,7 @@ protected:
     // With a gravity target, turns the body's up away from it.
     void KeepUpright();
     virtual bool Jump();
-    void MoveFixed(const glm::vec3& deltaPosition);
+    void MoveFixed(const RootMotionQueue& rootMotion);
     void GroundCheck();
     glm::vec3 GetMoveDirection();
     void WallRun();
