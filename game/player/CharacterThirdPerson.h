@@ -12,13 +12,15 @@
 // - RootMotionQueue: written by the animation alone, through Move() in the animation phase and
 //   SetAnimationGrounded() when its body state changes; the next fixed step here drains the
 //   motion and reads whether the pose can take off. Nothing else writes it.
+// While the puppet body is down (CharacterPuppet), its fixed step takes no input from the intent
+// and it drops the animation's root motion; the intent itself stays as the player left it.
 #include "engine/core/Core.h"
 #include "game/player/CameraController.h"
 #include "game/player/CharacterBase.h"
 #include "game/player/UserControlThirdPerson.h"
 
 struct LocomotionState {
-    // Set at the end of every fixed step.
+    // Set by every fixed step.
     bool onGround = true;
     // The body's speed against gravity (up is positive), m/s.
     float verticalSpeed = 0.0f;
