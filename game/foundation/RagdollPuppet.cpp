@@ -1,13 +1,16 @@
 #include "game/foundation/RagdollPuppet.h"
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
 
+using Engine::BalanceState;
 using Engine::Puppet;
 using Engine::PuppetBalance;
 using Engine::PuppetMode;
-
-SANDBOX_ENUM(PuppetState, {"Alive", 0}, {"Dead", 1}, {"Frozen", 2});
+using Engine::PuppetState;
+using Engine::Rigidbody;
+using Engine::Transform;
 
 SANDBOX_REGISTER(RagdollPuppet) {
     t.Field("_puppet", &RagdollPuppet::_puppet)
@@ -39,8 +42,7 @@ void RagdollPuppet::Bind() const {
         auto* self = const_cast<RagdollPuppet*>(this);
         _afterWrite = p->OnAfterWrite.Add(self, [self] { self->OnPostWrite.Invoke(); });
         // Others ask the engine puppet directly too (the tool gun kills what it holds).
-        _stateChanged =
-            p->OnStateChanged.Add(self, [self](Engine::PuppetState s) { self->_state = static_cast<PuppetState>(s); });
+        _stateChanged = p->OnStateChanged.Add(self, [self](PuppetState s) { self->_state = s; });
     }
 }
 
@@ -54,15 +56,17 @@ PuppetBalance* RagdollPuppet::Balance() const {
     return p ? p->GetBehaviour<PuppetBalance>() : nullptr;
 }
 
-PuppetState RagdollPuppet::GetState() const {
-    // The state asked for: the engine carries it out at its next update.
-    return _state;
+PuppetState RagdollPuppet::GetState() const { return _state; }
+
+PuppetState RagdollPuppet::CurrentState() const {
+    const Puppet* p = GetEngine();
+    return p ? p->State() : _state;
 }
 
 void RagdollPuppet::SetState(PuppetState state) {
     if (state == _state) return;  // alive to alive changes nothing
     _state = state;
-    if (Puppet* p = GetEngine()) p->SetState(static_cast<Engine::PuppetState>(state));
+    if (Puppet* p = GetEngine()) p->SetState(state);
 }
 
 void RagdollPuppet::Resurrect() {
@@ -85,6 +89,26 @@ void RagdollPuppet::SetPuppetEnabled(bool enabled) {
 }
 
 BalanceState RagdollPuppet::GetBalanceState() const {
-    if (const PuppetBalance* b = Balance()) return static_cast<BalanceState>(b->State());
+    if (const PuppetBalance* b = Balance()) return b->State();
     return _balance;
+}
+
+void RagdollPuppet::LoseBalance() {
+    if (PuppetBalance* b = Balance()) b->LoseBalance();
+}
+
+Rigidbody* RagdollPuppet::SimulatedHips() const {
+    Puppet* p = GetEngine();
+    if (!p || p->MuscleCount() == 0 || p->Mode() != PuppetMode::Active) return nullptr;
+    return p->Muscles()[0].body.Get();
+}
+
+bool RagdollPuppet::OwnsBody(const Rigidbody* body) const {
+    const Puppet* p = GetEngine();
+    return p && body && Puppet::FromBody(body) == p;
+}
+
+Transform* RagdollPuppet::AnimatedRoot() const {
+    const Puppet* p = GetEngine();
+    return p ? p->TargetRoot() : nullptr;
 }

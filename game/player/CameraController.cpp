@@ -41,8 +41,8 @@ SANDBOX_REGISTER(CameraController) {
 
 void CameraController::OnCreate() {
     const glm::vec3 e = GetTransform()->EulerAngles();
-    _x = e.y;
-    _y = e.x > 180.0f ? e.x - 360.0f : e.x;
+    _yaw = e.y;
+    _pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
     _distanceTarget = distance;
 }
 
@@ -58,11 +58,11 @@ void CameraController::UpdateInput() {
     }
     if (rotateAlways) {
         const glm::vec2 d = InputProvider::GameControls().Player().Mouse().ReadValue<glm::vec2>();
-        _x += d.x * rotationSensitivity;
-        _y -= d.y * rotationSensitivity;
+        _yaw += d.x * rotationSensitivity;
+        _pitch -= d.y * rotationSensitivity;
         GamepadLook();
-        _y = std::fmod(_y, 360.0f);
-        _y = std::clamp(_y, yMinLimit, yMaxLimit);
+        _pitch = std::fmod(_pitch, 360.0f);
+        _pitch = std::clamp(_pitch, yMinLimit, yMaxLimit);
     }
     _distanceTarget = std::clamp(_distanceTarget, minDistance, maxDistance);
 }
@@ -82,8 +82,8 @@ void CameraController::GamepadLook() {
         // Rescaled past the dead zone, and squared, so small pushes aim finely.
         const float amount = std::min(1.0f, (length - GamepadDeadZone) / (1.0f - GamepadDeadZone));
         stick *= amount * amount / length;
-        _x += stick.x * gamepadLookSpeed * dt;
-        _y -= stick.y * gamepadLookSpeed * GamepadPitchShare * dt;
+        _yaw += stick.x * gamepadLookSpeed * dt;
+        _pitch -= stick.y * gamepadLookSpeed * GamepadPitchShare * dt;
     }
 }
 
@@ -93,14 +93,14 @@ void CameraController::SetAngles(const glm::quat& rotation) {
 }
 
 void CameraController::SetAngles(float yaw, float pitch) {
-    _x = yaw;
-    _y = std::clamp(pitch, yMinLimit, yMaxLimit);
+    _yaw = yaw;
+    _pitch = std::clamp(pitch, yMinLimit, yMaxLimit);
 }
 
 void CameraController::UpdateTransform(float deltaTime) {
     if (!target) return;
     const glm::quat space = rotationSpace ? rotationSpace->Rotation() : glm::quat(1, 0, 0, 0);
-    const glm::quat rotation = space * Math::Euler(_y, _x, 0);
+    const glm::quat rotation = space * Math::Euler(_pitch, _yaw, 0);
 
     // The pivot sits offset.y above the target; offset.x and offset.z shift the view in its frame.
     const glm::vec3 wanted = target->Position() + space * glm::vec3(0, offset.y, 0);

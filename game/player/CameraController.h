@@ -39,8 +39,8 @@ public:
     // dead zone. Whoever consumes Scroll sets this and clears it when it lets go.
     bool scrollConsumerActive = false;
 
-    float X() const { return _x; }
-    float Y() const { return _y; }
+    float Yaw() const { return _yaw; }
+    float Pitch() const { return _pitch; }
 
     void UpdateInput();
     void UpdateTransform(float deltaTime);
@@ -56,7 +56,7 @@ private:
     static constexpr float GamepadPitchShare = 0.6f;
     void GamepadLook();
 
-    float _x = 0, _y = 0;
+    float _yaw = 0, _pitch = 0;
     float _distanceTarget = 10.0f;
     float _blockedDistance = -1.0f;
     float _blockedVelocity = 0.0f;

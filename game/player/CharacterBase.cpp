@@ -13,10 +13,10 @@ SANDBOX_REGISTER(CharacterBase) {
         .Field("groundLayers", &CharacterBase::groundLayers);
 }
 
-void CharacterBase::Start() {
+void CharacterBase::OnStart() {
     _capsule = GetComponent<CapsuleCollider>();
-    _r = GetComponent<Rigidbody>();
-    if (!_capsule || !_r) {
+    _body = GetComponent<Rigidbody>();
+    if (!_capsule || !_body) {
         Log::Error("{}: a character needs a CapsuleCollider and a Rigidbody on its object", Name());
         return;
     }
@@ -31,7 +31,7 @@ void CharacterBase::Start() {
     _zeroFrictionMaterial->SetBounceCombine(PhysicMaterialCombine::Minimum);
     _highFrictionMaterial = std::make_shared<PhysicMaterial>();
 
-    _r->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    _body->SetConstraints(RigidbodyConstraints::FreezeRotation);
 }
 
 glm::vec3 CharacterBase::Up() const { return GetTransform()->Up(); }
@@ -49,8 +49,8 @@ glm::vec3 CharacterBase::GetGravity() const {
 
 RaycastHit CharacterBase::GetSpherecastHit() {
     const glm::vec3 up = Up();
-    const glm::vec3 pos = _r ? _r->Position() : GetTransform()->Position();
-    const glm::vec3 vel = _r ? _r->Velocity() : glm::vec3(0);
+    const glm::vec3 pos = _body ? _body->Position() : GetTransform()->Position();
+    const glm::vec3 vel = _body ? _body->Velocity() : glm::vec3(0);
     const glm::vec3 origin = pos + vel * Time::FixedDeltaTime() + up * airborneThreshold;
     RaycastHit hit;
     if (!Physics::SphereCast(origin, spherecastRadius, -up, hit, airborneThreshold * 2.0f, groundLayers,

@@ -24,16 +24,17 @@ public:
     float spherecastRadius = 0.1f;
     Engine::LayerMask groundLayers = Engine::LayerMask::Everything();
 
-    Engine::Rigidbody* Body() const { return _r; }
+    Engine::Rigidbody* Body() const { return _body; }
+
+    void OnStart() override;
 
 protected:
-    virtual void Start();
     virtual Engine::RaycastHit GetSpherecastHit();
     glm::vec3 GetGravity() const;
     void ScaleCapsule(float mlp);
     glm::vec3 Up() const;
 
-    Engine::Rigidbody* _r = nullptr;
+    Engine::Rigidbody* _body = nullptr;
     Engine::CapsuleCollider* _capsule = nullptr;
     float _originalHeight = 2.0f;
     glm::vec3 _originalCenter{0};

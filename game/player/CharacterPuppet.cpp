@@ -4,8 +4,6 @@
 
 #include "engine/core/SettingCheck.h"
 #include "engine/physics/Collision.h"
-#include "engine/puppet/Puppet.h"
-#include "engine/puppet/PuppetBalance.h"
 
 using namespace Engine;
 
@@ -18,33 +16,30 @@ SANDBOX_REGISTER(CharacterPuppet) {
         .Field("knockOverSpeed", &CharacterPuppet::knockOverSpeed);
 }
 
-void CharacterPuppet::Start() {
-    CharacterThirdPerson::Start();
+void CharacterPuppet::OnStart() {
+    CharacterThirdPerson::OnStart();
     const std::string where = "CharacterPuppet on '" + GetTransform()->Path() + "'";
     CheckSetting(where, "followSpeed", followSpeed, DefaultFollowSpeed);
     CheckSetting(where, "knockOverImpulse", knockOverImpulse, DefaultKnockOverImpulse);
     CheckSetting(where, "knockOverSpeed", knockOverSpeed, DefaultKnockOverSpeed);
-    if (puppet) return;
-    if (Transform* parent = GetTransform()->Parent()) puppet = parent->GetComponentInChildren<PuppetBalance>();
+    if (!puppet) puppet = GetComponentInChildren<RagdollPuppet>();
     if (!puppet)
-        Log::Warning("{}: CharacterPuppet found no puppet balance next to it; it moves as a plain character", Name());
+        Log::Warning("{}: CharacterPuppet found no ragdoll puppet under it; it moves as a plain character", Name());
 }
 
 bool CharacterPuppet::InControl() const {
-    const PuppetBalance* b = puppet.Get();
-    if (!b) return true;
-    if (!b->IsNormal()) return false;
-    const Puppet* p = b->GetPuppet();
-    return !p || p->State() != Engine::PuppetState::Dead;
+    const RagdollPuppet* p = puppet.Get();
+    if (!p) return true;
+    return p->IsNormal() && p->CurrentState() != PuppetState::Dead;
 }
 
 void CharacterPuppet::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
-    if (!InControl()) {
-        Input().move = glm::vec3(0);
-        return;
-    }
+    // Down, the ragdoll takes the capsule along (FollowRagdoll); the animation does not move it.
+    if (!fullRootMotion && !InControl()) return;
     CharacterThirdPerson::Move(deltaPosition, deltaRotation);
 }
+
+bool CharacterPuppet::TakesInput() const { return InControl(); }
 
 void CharacterPuppet::Rotate() {
     if (InControl()) {
@@ -57,16 +52,16 @@ void CharacterPuppet::Rotate() {
 bool CharacterPuppet::Jump() { return InControl() && CharacterThirdPerson::Jump(); }
 
 void CharacterPuppet::OnCollisionEnter(const Collision& collision) {
-    PuppetBalance* b = puppet.Get();
+    RagdollPuppet* p = puppet.Get();
     const Rigidbody* other = collision.rigidbody;
-    if (!b || !b->IsNormal() || !(knockOverImpulse > 0.0f) || !other) return;
-    if (Puppet::FromBody(other) == b->GetPuppet()) return;
+    if (!p || !p->IsNormal() || !(knockOverImpulse > 0.0f) || !other) return;
+    if (p->OwnsBody(other)) return;
     // The other body's speed before the hit: the impulse on us is what it lost. A crate the
     // player runs into was at rest, whatever it moves at afterwards.
     glm::vec3 before = other->Velocity();
     if (!other->IsKinematic() && other->Mass() > 0.0f) before += collision.impulse / other->Mass();
     if (glm::length(before) < knockOverSpeed) return;
-    if (glm::length(collision.impulse) >= knockOverImpulse) b->LoseBalance();
+    if (glm::length(collision.impulse) >= knockOverImpulse) p->LoseBalance();
 }
 
 void CharacterPuppet::OnFixedUpdate() {
@@ -78,13 +73,12 @@ void CharacterPuppet::OnFixedUpdate() {
 // spot and the get-up would drag the body back there across the ground.
 void CharacterPuppet::FollowRagdoll() {
     const bool inControl = InControl();
-    PuppetBalance* b = puppet.Get();
-    Puppet* p = b ? b->GetPuppet() : nullptr;
-    const bool gettingUp = b && b->State() == Engine::BalanceState::GetUp;
+    RagdollPuppet* p = puppet.Get();
+    const bool gettingUp = p && p->GetBalanceState() == BalanceState::GetUp;
     const bool startsGettingUp = gettingUp && !_wasGettingUp;
     _wasGettingUp = gettingUp;
-    if (inControl || !p || !_r || _r->IsKinematic() || p->MuscleCount() == 0 || p->Mode() != PuppetMode::Active) return;
-    const Rigidbody* hips = p->Muscles()[0].body.Get();
+    if (inControl || !p || !_body || _body->IsKinematic()) return;
+    const Rigidbody* hips = p->SimulatedHips();
     if (!hips) return;
     const glm::vec3 up = Up();
 
@@ -92,22 +86,23 @@ void CharacterPuppet::FollowRagdoll() {
         // Stand where the get-up animation starts: the model root was put on the ground under
         // the hips, facing the way the body gets up.
         if (startsGettingUp)
-            if (Transform* root = p->TargetRoot()) {
+            if (Transform* root = p->AnimatedRoot()) {
                 const glm::vec3 facing = Math::ProjectOnPlane(root->Forward(), up);
-                _r->SetPosition(root->Position());
-                if (glm::dot(facing, facing) > 1e-6f) _r->SetRotation(Math::LookRotation(glm::normalize(facing), up));
+                _body->SetPosition(root->Position());
+                if (glm::dot(facing, facing) > 1e-6f)
+                    _body->SetRotation(Math::LookRotation(glm::normalize(facing), up));
             }
-        _r->SetVelocity(Math::Project(_r->Velocity(), up));
+        _body->SetVelocity(Math::Project(_body->Velocity(), up));
         return;
     }
     const float dt = Time::FixedDeltaTime();
     if (!(dt > 0.0f)) return;
-    const glm::vec3 toHips = Math::ProjectOnPlane(hips->Position() - _r->Position(), up);
+    const glm::vec3 toHips = Math::ProjectOnPlane(hips->Position() - _body->Position(), up);
     // Chased every step, a fallen body is never far; one this far away was left behind by a
     // teleport of the capsule, and the puppet brings it over.
     if (glm::dot(toHips, toHips) > MaxFollowDistance * MaxFollowDistance) return;
     glm::vec3 chase = toHips / dt;
     const float speed = glm::length(chase);
     if (speed > followSpeed) chase *= followSpeed / speed;
-    _r->SetVelocity(chase + Math::Project(_r->Velocity(), up));
+    _body->SetVelocity(chase + Math::Project(_body->Velocity(), up));
 }

@@ -4,11 +4,8 @@
 // it, it does not jump, and it only keeps upright; meanwhile the capsule follows the fallen body
 // so the camera and the model stay with it, and it stands where the body gets up.
 #include "engine/core/Core.h"
+#include "game/foundation/RagdollPuppet.h"
 #include "game/player/CharacterThirdPerson.h"
-
-namespace Engine {
-class PuppetBalance;
-}
 
 class CharacterPuppet : public CharacterThirdPerson {
     SANDBOX_REFLECT(CharacterPuppet);
@@ -20,8 +17,8 @@ class CharacterPuppet : public CharacterThirdPerson {
 public:
     // The muscle that holds props (weapons hang on it); optional.
     Engine::Ref<Engine::Transform> propMuscle;
-    // The puppet's balance behaviour; found next to this body when not set.
-    Engine::Ref<Engine::PuppetBalance> puppet;
+    // The model's ragdoll, the one way to the puppet; found under this body when not set.
+    Engine::Ref<RagdollPuppet> puppet;
     // Fastest the capsule chases the fallen body, in m/s.
     float followSpeed = DefaultFollowSpeed;
     // The capsule shields the ragdoll from most hits, so a hard hit on it knocks the body over:
@@ -33,12 +30,13 @@ public:
     // Locomotion and input drive the body: the balance is normal and the body is alive.
     bool InControl() const;
 
+    void OnStart() override;
     void Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) override;
     void OnFixedUpdate() override;
     void OnCollisionEnter(const Engine::Collision& collision) override;
 
 protected:
-    void Start() override;
+    bool TakesInput() const override;
     void Rotate() override;
     bool Jump() override;
 

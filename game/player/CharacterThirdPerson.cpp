@@ -41,10 +41,18 @@ SANDBOX_REGISTER(CharacterThirdPerson) {
         .Method("SetIsFP", &CharacterThirdPerson::SetIsFP);
 }
 
-UserControlThirdPerson::State& CharacterThirdPerson::Input() {
-    if (UserControlThirdPerson* u = userControl.Get()) return u->state;
-    return _noInput;
+const CharacterIntent& CharacterThirdPerson::Intent() const {
+    static const CharacterIntent NoIntent;
+    if (const UserControlThirdPerson* u = userControl.Get()) return u->Intent();
+    return NoIntent;
 }
+
+bool CharacterThirdPerson::JumpAsked() const {
+    const CharacterIntent& intent = Intent();
+    return intent.jumpHeld || intent.jumpPresses != _jumpPressesUsed;
+}
+
+void CharacterThirdPerson::UseJumpPresses() { _jumpPressesUsed = Intent().jumpPresses; }
 
 void CharacterThirdPerson::SetIsFP(bool value) {
     _isFP = value;
@@ -60,13 +68,11 @@ void CharacterThirdPerson::OnCreate() {
     if (!userControl) userControl = GetComponent<UserControlThirdPerson>();
 }
 
-void CharacterThirdPerson::OnStart() { Start(); }
-
-void CharacterThirdPerson::Start() {
-    CharacterBase::Start();
+void CharacterThirdPerson::OnStart() {
+    CharacterBase::OnStart();
     _wallNormal = -Math::SafeNormalize(Physics::Gravity());
     _onGround = true;
-    animState.onGround = true;
+    _state.onGround = true;
     // A template cannot point at the level's camera: take the main camera's orbit controller.
     if (!cam)
         if (Camera* main = Camera::Main())
@@ -78,30 +84,36 @@ void CharacterThirdPerson::Start() {
 }
 
 void CharacterThirdPerson::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
+    if (fullRootMotion) {
+        Transform* t = GetTransform();
+        t->SetPosition(t->Position() + deltaPosition);
+        t->SetRotation(deltaRotation * t->Rotation());
+        return;
+    }
     // Root motion arrives per frame; the physics step turns the sum into a velocity.
-    _fixedDeltaTime += Time::DeltaTime();
-    _fixedDeltaPosition += deltaPosition;
-    _fixedDeltaRotation = _fixedDeltaRotation * deltaRotation;
+    _rootMotion.time += Time::DeltaTime();
+    _rootMotion.deltaPosition += deltaPosition;
+    _rootMotion.deltaRotation = _rootMotion.deltaRotation * deltaRotation;
 }
 
 void CharacterThirdPerson::OnUpdate() {
     const float dt = Time::DeltaTime();
-    animState.onGround = _onGround;
-    animState.moveDirection = GetMoveDirection();
-    animState.yVelocity = Math::LerpUnclamped(animState.yVelocity, _velocityY, std::min(1.0f, 10.0f * dt));
-    animState.crouch = Input().crouch;
+    _state.moveDirection = GetMoveDirection();
+    _state.easedVerticalSpeed =
+        Math::LerpUnclamped(_state.easedVerticalSpeed, _state.verticalSpeed, std::min(1.0f, 10.0f * dt));
+    _state.crouch = Intent().crouch;
 }
 
 glm::vec3 CharacterThirdPerson::GetMoveDirection() {
     const float dt = Time::DeltaTime();
-    const UserControlThirdPerson::State& s = Input();
+    const CharacterIntent& intent = Intent();
     if (IsStrafing()) {
-        _moveDirection = Math::SmoothDamp(_moveDirection, s.move, _moveDirectionVelocity, smoothAccelerationTime,
+        _moveDirection = Math::SmoothDamp(_moveDirection, intent.move, _moveDirectionVelocity, smoothAccelerationTime,
                                           std::max(dt, 1e-6f));
-        _moveDirection = Math::MoveTowards(_moveDirection, s.move, dt * linearAccelerationSpeed);
+        _moveDirection = Math::MoveTowards(_moveDirection, intent.move, dt * linearAccelerationSpeed);
         return GetTransform()->InverseTransformDirection(_moveDirection);
     }
-    const glm::vec3 target(0, 0, glm::length(s.move));
+    const glm::vec3 target(0, 0, glm::length(intent.move));
     _moveDirection =
         Math::SmoothDamp(_moveDirection, target, _moveDirectionVelocity, smoothAccelerationTime, std::max(dt, 1e-6f));
     _moveDirection = Math::MoveTowards(_moveDirection, target, dt * linearAccelerationSpeed);
@@ -111,86 +123,90 @@ glm::vec3 CharacterThirdPerson::GetMoveDirection() {
 void CharacterThirdPerson::OnLateUpdate() {
     if (!cam) return;
     cam->UpdateInput();
-    const bool interpolating = _r && _r->Interpolation() == RigidbodyInterpolation::Interpolate;
+    const bool interpolating = _body && _body->Interpolation() == RigidbodyInterpolation::Interpolate;
     if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? Time::DeltaTime() : Time::FixedDeltaTime());
     _fixedFrame = false;
 }
 
 void CharacterThirdPerson::OnFixedUpdate() {
-    if (!_r || !_capsule) return;
-    UserControlThirdPerson::State& s = Input();
+    if (!_body || !_capsule) return;
+    const CharacterIntent& intent = Intent();
+    _move = TakesInput() ? intent.move : glm::vec3(0);
     const float now = Time::GetTime();
     const glm::vec3 up = Up();
 
     _gravity = fullRootMotion ? glm::vec3(0) : GetGravity();
-    _verticalVelocity = Math::Project(_r->Velocity(), _gravity);
+    _verticalVelocity = Math::Project(_body->Velocity(), _gravity);
     _velocityY = glm::length(_verticalVelocity);
     if (glm::dot(_verticalVelocity, _gravity) > 0.0f) _velocityY = -_velocityY;
 
-    _r->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
+    _body->SetInterpolation(smoothPhysics ? RigidbodyInterpolation::Interpolate : RigidbodyInterpolation::None);
 
-    MoveFixed(_fixedDeltaPosition);
-    _fixedDeltaTime = 0;
-    _fixedDeltaPosition = glm::vec3(0);
-    _fixedDeltaRotation = glm::quat(1, 0, 0, 0);
+    // Drained: the frame's motion is used once (MoveFixed keeps its speed for the frame's other steps).
+    MoveFixed(_rootMotion);
+    _rootMotion.time = 0;
+    _rootMotion.deltaPosition = glm::vec3(0);
+    _rootMotion.deltaRotation = glm::quat(1, 0, 0, 0);
 
     Rotate();
     GroundCheck();
 
-    const bool noInput = glm::dot(s.move, s.move) < 1e-10f;
+    const bool noInput = glm::dot(_move, _move) < 1e-10f;
     const bool nearGround = _groundDistance < airborneThreshold * 0.5f;
     _capsule->SetSharedMaterial(noInput && nearGround ? _highFrictionMaterial : _zeroFrictionMaterial);
 
-    const bool stopSlide = !fullRootMotion && _onGround && noInput && glm::length(_r->Velocity()) < 0.5f && nearGround;
+    const bool stopSlide =
+        !fullRootMotion && _onGround && noInput && glm::length(_body->Velocity()) < 0.5f && nearGround;
     if (gravityTarget) {
-        _r->SetUseGravity(false);
-        if (!stopSlide) _r->AddForce(_gravity);
+        _body->SetUseGravity(false);
+        if (!stopSlide) _body->AddForce(_gravity);
     }
     if (stopSlide) {
-        _r->SetUseGravity(false);
-        _r->SetVelocity(glm::vec3(0));
+        _body->SetUseGravity(false);
+        _body->SetVelocity(glm::vec3(0));
     } else if (!gravityTarget) {
-        _r->SetUseGravity(true);
+        _body->SetUseGravity(true);
     }
 
     if (_onGround) {
-        animState.jump = Jump();
+        if (Jump()) ++_state.jumps;
         _doubleJumped = false;
         _jumpReleased = false;
-    } else if (s.jump) {
+    } else if (JumpAsked()) {
         if (_jumpReleased && !_doubleJumped && doubleJumpEnabled) {
-            if (userControl) userControl->JumpProcessed();
+            UseJumpPresses();
             _jumpEndTime = now + 0.1f;
-            animState.doubleJump = true;
-            _r->SetVelocity(s.move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
+            ++_state.doubleJumps;
+            _body->SetVelocity(_move * airSpeed + up * jumpPower * doubleJumpPowerMlp);
             _doubleJumped = true;
         }
     } else {
         _jumpReleased = true;
     }
 
-    ScaleCapsule(s.crouch ? crouchCapsuleScaleMlp : 1.0f);
+    ScaleCapsule(intent.crouch ? crouchCapsuleScaleMlp : 1.0f);
     _fixedFrame = true;
+    _state.onGround = _onGround;
+    _state.verticalSpeed = _velocityY;
 }
 
-void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
+void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
     WallRun();
-    const UserControlThirdPerson::State& s = Input();
     const float dt = Time::DeltaTime();
     const glm::vec3 up = Up();
     // Root motion arrives once a frame; a slow frame runs several physics steps, and each of
     // them carries the frame's speed (the first one alone would leave the body at a fraction of
     // it). Motion from an earlier frame is never reused: no root motion means no speed.
     glm::vec3 velocity(0);
-    if (_fixedDeltaTime > 0.0f) {
-        velocity = deltaPosition / _fixedDeltaTime;
+    if (rootMotion.time > 0.0f) {
+        velocity = rootMotion.deltaPosition / rootMotion.time;
         _rootMotionVelocity = velocity;
         _rootMotionFrame = Time::FrameCount();
     } else if (_rootMotionFrame == Time::FrameCount()) {
         velocity = _rootMotionVelocity;
     }
     if (fullRootMotion) {
-        _r->SetVelocity(velocity);
+        _body->SetVelocity(velocity);
         return;
     }
     velocity += Math::ProjectOnPlane(_platformVelocity, up);
@@ -198,19 +214,19 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
         const glm::quat toGround = Math::FromToRotation(up, _normal);
         velocity = glm::slerp(glm::quat(1, 0, 0, 0), toGround, velocityToGroundTangentWeight) * velocity;
     } else if (!_onGround) {
-        const glm::vec3 airMove = Math::ProjectOnPlane(s.move * airSpeed, up);
-        velocity = Math::Lerp(_r->Velocity(), airMove, std::min(1.0f, dt * airControl));
+        const glm::vec3 airMove = Math::ProjectOnPlane(_move * airSpeed, up);
+        velocity = Math::Lerp(_body->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
-    if (_onGround && Time::GetTime() > _jumpEndTime) _r->SetVelocity(_r->Velocity() - up * _stickyForce * dt);
+    if (_onGround && Time::GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
 
-    glm::vec3 vertical = Math::Project(_r->Velocity(), _gravity);
+    glm::vec3 vertical = Math::Project(_body->Velocity(), _gravity);
     glm::vec3 horizontal = velocity - Math::Project(velocity, _gravity);
     if (_onGround) {
         horizontal = Math::SafeNormalize(horizontal) * std::max(glm::length(horizontal) - glm::length(vertical), 0.0f);
         if (glm::dot(vertical, _gravity) < 0.0f && glm::length(vertical) > maxVerticalVelocityOnGround)
             vertical = glm::normalize(vertical) * maxVerticalVelocityOnGround;
     }
-    _r->SetVelocity(horizontal + vertical);
+    _body->SetVelocity(horizontal + vertical);
     _forwardMlp = 1.0f;
 }
 
@@ -222,7 +238,7 @@ void CharacterThirdPerson::GroundCheck() {
     _platformAngularVelocity = glm::vec3(0);
     _hit = GetSpherecastHit();
     _normal = up;
-    const glm::vec3 pos = _r->Position();
+    const glm::vec3 pos = _body->Position();
     _groundDistance = std::abs(glm::dot(pos - _hit.point, up));
 
     if (now > _jumpEndTime && _velocityY < jumpPower * 0.5f) {
@@ -236,8 +252,8 @@ void CharacterThirdPerson::GroundCheck() {
                 _platformAngularVelocity = Math::Project(_hit.rigidbody->AngularVelocity(), up);
             }
             const float height = glm::dot(pos - _hit.point, up);
-            const float magnitude = height * hoverSpring - hoverDamper * glm::dot(_r->Velocity(), -_normal);
-            _r->AddForce(-_normal * magnitude);
+            const float magnitude = height * hoverSpring - hoverDamper * glm::dot(_body->Velocity(), -_normal);
+            _body->AddForce(-_normal * magnitude);
         }
     }
     _platformVelocity =
@@ -247,18 +263,18 @@ void CharacterThirdPerson::GroundCheck() {
 }
 
 bool CharacterThirdPerson::Jump() {
-    UserControlThirdPerson::State& s = Input();
     const float now = Time::GetTime();
-    if (!s.jump || s.crouch || !animationGrounded || now < _lastAirTime + jumpRepeatDelayTime) return false;
-    if (userControl) userControl->JumpProcessed();
+    if (!JumpAsked() || Intent().crouch || !_rootMotion.animationGrounded || now < _lastAirTime + jumpRepeatDelayTime)
+        return false;
+    UseJumpPresses();
     _onGround = false;
     _jumpEndTime = now + 0.1f;
-    const glm::vec3 jumpVelocity = s.move * airSpeed + Up() * jumpPower;
+    const glm::vec3 jumpVelocity = _move * airSpeed + Up() * jumpPower;
     if (smoothJump) {
         StopAllRoutines();
-        StartRoutine(JumpSmooth(jumpVelocity - _r->Velocity()));
+        StartRoutine(JumpSmooth(jumpVelocity - _body->Velocity()));
     } else {
-        _r->SetVelocity(jumpVelocity);
+        _body->SetVelocity(jumpVelocity);
     }
     return true;
 }
@@ -266,43 +282,42 @@ bool CharacterThirdPerson::Jump() {
 Routine CharacterThirdPerson::JumpSmooth(glm::vec3 jumpVelocity) {
     // Spread over three steps so the take-off does not jolt the ragdoll.
     for (int step = 0; step < 3; ++step) {
-        if (_r) _r->AddForce(jumpVelocity / 3.0f, ForceMode::VelocityChange);
+        if (_body) _body->AddForce(jumpVelocity / 3.0f, ForceMode::VelocityChange);
         co_await NextFixedStep();
     }
 }
 
 void CharacterThirdPerson::KeepUpright() {
-    if (!gravityTarget || !_r) return;
-    const glm::vec3 away = Math::SafeNormalize(_r->Position() - gravityTarget->Position());
-    _r->MoveRotation(Math::FromToRotation(Up(), away) * _r->Rotation());
+    if (!gravityTarget || !_body) return;
+    const glm::vec3 away = Math::SafeNormalize(_body->Position() - gravityTarget->Position());
+    _body->MoveRotation(Math::FromToRotation(Up(), away) * _body->Rotation());
 }
 
 void CharacterThirdPerson::Rotate() {
-    const UserControlThirdPerson::State& s = Input();
+    const CharacterIntent& intent = Intent();
     const float dt = Time::DeltaTime();
     KeepUpright();
     if (glm::dot(_platformAngularVelocity, _platformAngularVelocity) >= 1e-10f)
-        _r->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _r->Rotation());
+        _body->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _body->Rotation());
 
-    const bool noInput = glm::dot(s.move, s.move) < 1e-10f;
+    const bool noInput = glm::dot(_move, _move) < 1e-10f;
     glm::vec3 forward;
-    if (IsStrafing()) forward = s.lookPos - _r->Position();
-    else forward = noInput ? GetTransform()->Forward() : s.move;
+    if (IsStrafing()) forward = intent.lookAt - _body->Position();
+    else forward = noInput ? GetTransform()->Forward() : _move;
     float angle = GetAngleFromForward(forward);
     // Turning round behind the body: go the camera's way instead of spinning on the spot.
-    if (std::abs(angle) > 160.0f && s.input.y > -0.2f) {
+    if (std::abs(angle) > 160.0f && intent.input.y > -0.2f) {
         const Transform* camT = userControl && userControl->cam ? userControl->cam.Get() : nullptr;
         if (camT) angle = GetAngleFromForward(camT->Forward());
     }
     if (noInput) angle *= (1.01f - std::abs(angle) / 180.0f) * stationaryTurnSpeedMlp;
-    _r->MoveRotation(Math::AngleAxis(angle * dt * turnSpeed, Up()) * _r->Rotation());
+    _body->MoveRotation(Math::AngleAxis(angle * dt * turnSpeed, Up()) * _body->Rotation());
 }
 
 bool CharacterThirdPerson::CanWallRun() const {
     const float now = Time::GetTime();
-    const UserControlThirdPerson::State& s = const_cast<CharacterThirdPerson*>(this)->Input();
     return now >= _jumpEndTime - 0.1f && now <= _jumpEndTime - 0.1f + wallRunMaxLength &&
-           _velocityY >= wallRunMinVelocityY && glm::length(s.move) >= wallRunMinMoveMag;
+           _velocityY >= wallRunMinVelocityY && glm::length(_move) >= wallRunMinMoveMag;
 }
 
 void CharacterThirdPerson::WallRun() {
@@ -313,8 +328,8 @@ void CharacterThirdPerson::WallRun() {
         // Look for a steep surface to either side.
         for (float side : {1.0f, -1.0f}) {
             RaycastHit wall;
-            if (Physics::Raycast(_r->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f, wallRunLayers,
-                                 QueryTriggerInteraction::Ignore) &&
+            if (Physics::Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f,
+                                 wallRunLayers, QueryTriggerInteraction::Ignore) &&
                 Math::Angle(wall.normal, gravityUp) > 60.0f) {
                 _wallNormal = wall.normal;
                 wallFound = true;
@@ -329,13 +344,13 @@ void CharacterThirdPerson::WallRun() {
     }
     // Lean into the wall, at most wallRunMaxRotationAngle, and hold the fall while running.
     const glm::vec3 leanUp = Math::Slerp(gravityUp, _wallNormal, _wallRunWeight * wallRunMaxRotationAngle / 90.0f);
-    const glm::quat target = Math::FromToRotation(Up(), leanUp) * _r->Rotation();
-    _r->MoveRotation(glm::slerp(_r->Rotation(), target, std::min(1.0f, dt * wallRunRotationSpeed)));
+    const glm::quat target = Math::FromToRotation(Up(), leanUp) * _body->Rotation();
+    _body->MoveRotation(glm::slerp(_body->Rotation(), target, std::min(1.0f, dt * wallRunRotationSpeed)));
     if (_wallRunWeight > 0.0f) {
-        glm::vec3 v = _r->Velocity();
+        glm::vec3 v = _body->Velocity();
         const float along = glm::dot(v, gravityUp);
         if (along < 0.0f) v -= gravityUp * along * _wallRunWeight;
-        _r->SetVelocity(v);
+        _body->SetVelocity(v);
     }
     if (_wallRunWeight <= 0.0f) _wallRunEndTime = Time::GetTime();
     _lastWallRunWeight = _wallRunWeight;

@@ -33,7 +33,7 @@ CustomCharacterAnimation::~CustomCharacterAnimation() = default;
 
 void CustomCharacterAnimation::SetAnimationGrounded(bool value) {
     _animationGrounded = value;
-    if (characterController) characterController->animationGrounded = value;
+    if (characterController) characterController->SetAnimationGrounded(value);
 }
 
 float CustomCharacterAnimation::GetAngleFromForward(const glm::vec3& worldDirection) const {
@@ -105,8 +105,8 @@ void CustomCharacterAnimation::SetDeath() { _machine.SetState<Death>(); }
 void CustomCharacterAnimation::OnUpdate() {
     const float dt = Time::DeltaTime();
     if (dt == 0.0f || !characterController) return;
-    const CharacterThirdPerson::AnimState& a = characterController->animState;
-    if (a.jump && !_lastJump && _animator) {
+    const LocomotionState& a = characterController->State();
+    if (a.jumps != _lastJumps && _animator) {
         // The leg that leads the take-off follows the run cycle's phase.
         float normalized = 0.0f;
         if (AnimationState* s = _animator->Layer(0).CurrentState()) normalized = s->NormalizedTime();
@@ -114,7 +114,7 @@ void CustomCharacterAnimation::OnUpdate() {
         p = std::clamp(p - std::floor(p), 0.0f, 1.0f);
         _jumpLeg = p < 0.5f ? a.moveDirection.z : -a.moveDirection.z;
     }
-    _lastJump = a.jump;
+    _lastJumps = a.jumps;
     _forward = a.moveDirection.z;
     _right = a.moveDirection.x;
     _onGroundFlag = a.onGround;
@@ -122,7 +122,7 @@ void CustomCharacterAnimation::OnUpdate() {
         _jump = 0.0f;
         if (_animator) _animator->SetSpeed(_forward > 0.0f ? animSpeedMultiplier : 1.0f);
     } else {
-        _jump = a.yVelocity;
+        _jump = a.easedVerticalSpeed;
         if (_animator) _animator->SetSpeed(1.0f);
     }
     _machine.Run();
@@ -158,12 +158,5 @@ void CustomCharacterAnimation::ApplyLanding() {
 }
 
 void CustomCharacterAnimation::OnRootMotion(glm::vec3 deltaPosition, glm::quat deltaRotation) {
-    if (!characterController) return;
-    if (characterController->fullRootMotion) {
-        Transform* c = characterController->GetTransform();
-        c->SetPosition(c->Position() + deltaPosition);
-        c->SetRotation(deltaRotation * c->Rotation());
-    } else {
-        characterController->Move(deltaPosition, deltaRotation);
-    }
+    if (characterController) characterController->Move(deltaPosition, deltaRotation);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Animates the puppet player's body: reads the locomotion's movement summary every frame,
-// turns it into blend parameters, and runs the body state machine (ground, strafe, airborne,
-// get-up, death, plus states other components add, such as the fall). Hands the animation's
-// root motion to the locomotion, keeps the model glued smoothly to the capsule, plays
-// footsteps, and turns hard landings into a frozen ragdoll or death.
+// Animates the puppet player's body: reads the locomotion's published state every frame (never
+// writes it), turns it into blend parameters, and runs the body state machine (ground, strafe,
+// airborne, get-up, death, plus states other components add, such as the fall). Queues the
+// animation's root motion and whether its pose is grounded for the locomotion's next fixed step
+// (the RootMotionQueue, CharacterThirdPerson.h), keeps the model glued smoothly to the capsule,
+// plays footsteps, and turns hard landings into a frozen ragdoll or death.
 #include <memory>
 #include <vector>
 
@@ -109,7 +110,7 @@ private:
     float _forward = 0, _right = 0, _jump = 0, _jumpLeg = 0;
     bool _onGroundFlag = true;
     bool _animationGrounded = true;
-    bool _lastJump = false;
+    int _lastJumps = 0;
     bool _started = false;
     glm::vec3 _lastPosition{0};
     glm::quat _lastRotation{1, 0, 0, 0};

@@ -34,8 +34,10 @@ void PlayerDeath::Death() {
 }
 
 Routine PlayerDeath::Respawn() {
-    std::vector<Renderer*> weaponRenderers;
-    if (_weaponHolder) weaponRenderers = _weaponHolder->GetComponentsInChildren<Renderer>(true);
+    // Held as Refs: weapons change and get destroyed while the routine waits.
+    std::vector<Ref<Renderer>> weaponRenderers;
+    if (_weaponHolder)
+        for (Renderer* r : _weaponHolder->GetComponentsInChildren<Renderer>(true)) weaponRenderers.emplace_back(r);
     co_await Wait(2.0f);
 
     // Every slot of the body shows the dissolving look; the slots come back afterwards.
@@ -49,8 +51,8 @@ Routine PlayerDeath::Respawn() {
     }
     co_await Wait(1.0f);
 
-    for (Renderer* r : weaponRenderers)
-        if (Ref<Renderer>(r)) r->SetEnabled(false);
+    for (const Ref<Renderer>& r : weaponRenderers)
+        if (r) r->SetEnabled(false);
     if (_puppet) {
         _puppet->SetKinematic(true);
         _puppet->SetPuppetEnabled(false);
@@ -76,8 +78,8 @@ Routine PlayerDeath::Respawn() {
     }
     co_await Wait(0.5f);
 
-    for (Renderer* r : weaponRenderers)
-        if (Ref<Renderer>(r)) r->SetEnabled(true);
+    for (const Ref<Renderer>& r : weaponRenderers)
+        if (r) r->SetEnabled(true);
     if (_health) {
         _health->ResetHP();
         _health->SetInvul(10.0f);

@@ -40,9 +40,9 @@ void UserControlThirdPerson::OnStart() {
 
 void UserControlThirdPerson::OnUpdate() {
     if (!_gameControls) return;
-    state.input = _gameControls->Player().Move().ReadValue<glm::vec2>();
+    _intent.input = _gameControls->Player().Move().ReadValue<glm::vec2>();
     const glm::quat camRotation = cam ? cam->Rotation() : glm::quat(1, 0, 0, 0);
-    glm::vec3 v = camRotation * glm::vec3(state.input.x, 0, state.input.y);
+    glm::vec3 v = camRotation * glm::vec3(_intent.input.x, 0, _intent.input.y);
     if (glm::dot(v, v) >= 1e-10f) {
         // Flatten onto the body's horizontal plane, keeping the stick's magnitude.
         const glm::vec3 up = GetTransform()->Up();
@@ -50,26 +50,15 @@ void UserControlThirdPerson::OnUpdate() {
         const glm::vec3 flat = Math::SafeNormalize(v - up * glm::dot(v, up));
         v = flat * len;
     }
-    state.move = v * (walkByDefault ? 0.5f : 1.0f);
+    _intent.move = v * (walkByDefault ? 0.5f : 1.0f);
     const glm::vec3 camForward = cam ? cam->Forward() : GetTransform()->Forward();
-    state.lookPos = GetTransform()->Position() + camForward * 100.0f;
+    _intent.lookAt = GetTransform()->Position() + camForward * 100.0f;
 }
 
 void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext&) {
-    _isJumpProcessed = false;
-    state.jump = canJump;
+    if (!canJump) return;
+    ++_intent.jumpPresses;
+    _intent.jumpHeld = true;
 }
 
-void UserControlThirdPerson::OnJumpUp(const InputAction::CallbackContext&) {
-    if (_isJumpProcessed) {
-        state.jump = false;
-        return;
-    }
-    // A tap shorter than a physics step: keep the jump down until the body has used it.
-    if (GetGameObject()->ActiveInHierarchy()) StartRoutine(ClearJumpWhenProcessed());
-}
-
-Routine UserControlThirdPerson::ClearJumpWhenProcessed() {
-    co_await WaitUntil([this] { return _isJumpProcessed; });
-    state.jump = false;
-}
+void UserControlThirdPerson::OnJumpUp(const InputAction::CallbackContext&) { _intent.jumpHeld = false; }

@@ -31,21 +31,21 @@ TEST_F(OrbitCamera, TheRightStickOrbitsAtItsSpeedAndRestsInsideTheDeadZone) {
     for (int i = 0; i < 60; ++i) {
         Step();  // enabled on its own, the camera reads its input every frame
     }
-    EXPECT_NEAR(_cam->X(), _cam->gamepadLookSpeed, _cam->gamepadLookSpeed * 0.05f) << "one second at full stick";
+    EXPECT_NEAR(_cam->Yaw(), _cam->gamepadLookSpeed, _cam->gamepadLookSpeed * 0.05f) << "one second at full stick";
 
     Input().SetValue("<Gamepad>/rightStick", {0, 1});  // up looks up: the pitch falls to its limit
     for (int i = 0; i < 120; ++i) {
         Step();
     }
-    EXPECT_FLOAT_EQ(_cam->Y(), _cam->yMinLimit);
+    EXPECT_FLOAT_EQ(_cam->Pitch(), _cam->yMinLimit);
 
     Input().SetValue("<Gamepad>/rightStick", {0.1f, 0.1f});  // a worn stick's drift
-    const float x = _cam->X(), y = _cam->Y();
+    const float x = _cam->Yaw(), y = _cam->Pitch();
     for (int i = 0; i < 60; ++i) {
         Step();
     }
-    EXPECT_EQ(_cam->X(), x);
-    EXPECT_EQ(_cam->Y(), y);
+    EXPECT_EQ(_cam->Yaw(), x);
+    EXPECT_EQ(_cam->Pitch(), y);
 }
 
 // The tool gun reads the stick's y as Scroll while it holds something; the camera must not pitch too.

@@ -70,14 +70,62 @@ TEST_F(Locomotion, AJumpTapShorterThanAPhysicsStepStillJumps) {
     Input().Press("<Keyboard>/space");
     Input().Release("<Keyboard>/space");
     _world->Step(0.005f);  // less than the 20 ms physics step: no step this frame
-    EXPECT_TRUE(_control->state.jump) << "the release waits for the body to use the jump";
+    EXPECT_EQ(_control->Intent().jumpPresses, 1);
+    EXPECT_FALSE(_control->Intent().jumpHeld);
+    EXPECT_EQ(_character->State().jumps, 0) << "the press waits for the body's next step";
     float peak = 0;
     for (int i = 0; i < 60; ++i) {
         Step();
         peak = std::max(peak, _body->Position().y);
     }
     EXPECT_GT(peak, 1.0f);
-    EXPECT_FALSE(_control->state.jump);
+    EXPECT_EQ(_character->State().jumps, 1);
+    Step(60);
+    EXPECT_EQ(_character->State().jumps, 1) << "a press is used once: no second jump on landing";
+}
+
+TEST_F(Locomotion, ASecondPressInTheAirDoubleJumpsOnce) {
+    _character->doubleJumpEnabled = true;
+    Input().Press("<Keyboard>/space");
+    Input().Release("<Keyboard>/space");
+    Step(60);  // near the top of the jump
+    ASSERT_EQ(_character->State().jumps, 1);
+    const float before = _body->Velocity().y;
+    for (int i = 0; i < 2; ++i) {
+        Input().Press("<Keyboard>/space");
+        Input().Release("<Keyboard>/space");
+        Step(3);
+    }
+    EXPECT_EQ(_character->State().doubleJumps, 1) << "one jump from the air per take-off";
+    EXPECT_GT(_body->Velocity().y, before + 5.0f) << "the second jump lifts the body again";
+    EXPECT_FALSE(_character->OnGround());
+}
+
+// Held down, the button keeps jumping each time the body lands; a press made in the air (no
+// double jump here) is kept for the landing.
+TEST_F(Locomotion, AHeldJumpRepeatsOnLandingAndAPressInTheAirWaitsForIt) {
+    _character->jumpPower = 5.0f;  // about a second in the air
+    auto land = [&] {
+        for (int i = 0; i < 180 && !_character->OnGround(); ++i) Step();
+        Step(5);
+    };
+    Input().Press("<Keyboard>/space");
+    Step(150);
+    EXPECT_GE(_character->State().jumps, 2);
+    Input().Release("<Keyboard>/space");
+    land();
+    const int landed = _character->State().jumps;
+    ASSERT_TRUE(_character->OnGround());
+
+    Input().Press("<Keyboard>/space");
+    Input().Release("<Keyboard>/space");
+    Step(10);
+    EXPECT_EQ(_character->State().jumps, landed + 1);
+    Input().Press("<Keyboard>/space");  // in the air
+    Input().Release("<Keyboard>/space");
+    for (int i = 0; i < 120 && _character->State().jumps == landed + 1; ++i) Step();
+    EXPECT_EQ(_character->State().jumps, landed + 2) << "jumped again on landing";
+    EXPECT_EQ(_character->State().doubleJumps, 0);
 }
 
 TEST_F(Locomotion, HalfStickGivesHalfTheAirSpeedInAJump) {

@@ -1,5 +1,6 @@
 // The player template in a small level: falls that kill or freeze, death and respawn.
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/foundation/RagdollPuppet.h"
 #include "game/player/CustomCharacterAnimation.h"
 #include "game/player/CustomCharacterAnimationStates.h"
@@ -63,4 +64,34 @@ TEST_F(PlayerTemplate, DeathRespawnsAtTheSpawnPointWithFullHealthAndInvulnerabil
     EXPECT_TRUE(_anim->BodyStateMachine().IsIn<OnGroundDirectional>()) << "got up at the spawn point";
     EXPECT_TRUE(_puppet->IsNormal());
     EXPECT_FALSE(_log.Contains("SetFall")) << "the ragdoll brought back from the dead was not knocked straight over";
+}
+
+// Weapons change while the player is dead: a renderer under the weapon holder can be gone by the
+// time the respawn hides the weapons, or by the time it shows them again.
+TEST_F(PlayerTemplate, WeaponRenderersDestroyedDuringTheRespawnAreSkippedAndTheRestComeBack) {
+    const Json spawnPoints = Json::array({{{"ref", "SpawnPoints/SpawnPoint1"}}});
+    Load(
+        0.0f,
+        {{"Character",
+          {{"PlayerDeath", {{"_spawnPoints", spawnPoints}, {"_weaponHolder", {{"ref", "Player/Character/Model"}}}}}}}});
+    ASSERT_FALSE(HasFatalFailure());
+    Transform* holder = _player->GetTransform()->Find("Model");
+    ASSERT_NE(holder, nullptr);
+    auto weapon = [&](const char* name) { return GameObject::Create(name, holder)->AddComponent<MeshRenderer>(); };
+    MeshRenderer* droppedBeforeHiding = weapon("Pistol");
+    MeshRenderer* swappedWhileHidden = weapon("Rifle");
+    MeshRenderer* kept = weapon("Knife");
+    RunFor(0.5f);
+
+    _health->Kill();
+    RunFor(1.0f);
+    _world->Destroy(droppedBeforeHiding->GetGameObject());
+    RunFor(2.2f);  // 3.2 s after the death: the weapons are hidden
+    EXPECT_FALSE(kept->Enabled());
+    _world->Destroy(swappedWhileHidden->GetGameObject());
+    RunFor(1.0f);  // shown again
+    EXPECT_TRUE(kept->Enabled());
+    RunFor(2.0f);
+    EXPECT_FALSE(_player->GetComponent<PlayerDeath>()->IsRespawning());
+    EXPECT_EQ(_deaths, 1);
 }

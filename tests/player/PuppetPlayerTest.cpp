@@ -84,7 +84,7 @@ TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
     Step();
     EXPECT_TRUE(_anim->BodyStateMachine().IsIn<Fall>());
     EXPECT_FALSE(_character->InControl());
-    EXPECT_EQ(_puppet->GetBalanceState(), ::BalanceState::Unpinned);
+    EXPECT_EQ(_puppet->GetBalanceState(), BalanceState::Unpinned);
 
     // Stick forward and jump while down: the body neither walks nor jumps.
     Input().SetValue("<Gamepad>/leftStick", {0, 1});
@@ -97,6 +97,8 @@ TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
     Input().Release("<Keyboard>/space");
     Input().SetValue("<Gamepad>/leftStick", {0, 0});
     EXPECT_LT(highest, 0.2f) << "no jump while knocked down";
+    EXPECT_GT(glm::length(_player->GetComponent<UserControlThirdPerson>()->Intent().move), 0.5f)
+        << "the intent stays the player's: the body ignores it, it does not clear it";
     EXPECT_LT(HorizontalDistance(Hips()->Position(), _body->Position()), 0.5f)
         << "the capsule stays with the fallen body";
 
