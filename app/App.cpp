@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -11,19 +10,21 @@
 #include <memory>
 
 #include "app/Autopilot.h"
+#include "app/BuildInfo.h"
 #include "app/FrameProfiler.h"
 #include "app/MouseCapture.h"
+#include "app/ProgressBar.h"
 #include "app/RunSummary.h"
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
-#include "engine/input/ControlPath.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsCapture.h"
+#include "engine/services/CrashReporter.h"
 #include "engine/services/Services.h"
 #include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UISystem.h"
@@ -51,14 +52,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-void PrintProgress(double t, double total) {
-    const int width = 30;
-    const int filled = total > 0 ? static_cast<int>(width * std::min(1.0, t / total)) : 0;
-    std::fprintf(stderr, "\r[%.*s%*s] %6.1f / %.1f s", filled, "==============================", width - filled, "", t,
-                 total);
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
@@ -72,7 +65,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->capture_default_str();
     cli.add_option("--seed", out.seed, "Seed of the game's random numbers")->capture_default_str();
     cli.add_option("--data-dir", out.dataDir, "Folder for preferences, caches, analytics and crash reports");
-    cli.add_option("--log-file", out.logFile, "Also write the developer log to this file");
+    cli.add_option("--log-file", out.logFile, "Also write the whole developer log (debug lines too) to this file");
+    auto* verbose = cli.add_flag("--verbose", out.verbose, "Show every log line on the console, debug lines too");
+    cli.add_flag("--quiet", out.quiet, "Show only warnings and errors on the console")->excludes(verbose);
     cli.add_option("--analytics-out", out.analyticsOut, "Write analytics events to this JSON Lines file");
     cli.add_option("--lang", out.lang, "Language code of the game's texts (en, ru, zh, ...)");
     cli.add_option("--ads", out.ads, "Ad network: local (house ads in the game) or off")
@@ -91,6 +86,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
     cli.add_flag("--autopilot", out.autopilot, "Let the game play itself through the input devices");
     cli.add_flag("--profile", out.profile, "Print the per-phase frame cost every 5 seconds");
+    cli.set_version_flag("--version", fmt::format("sandbox {} (commit {})", GameVersion(), BuildCommit()),
+                         "Print the version and the commit of this build, then exit");
     cli.add_option("--screenshot", shots, "Save a screenshot: FILE (at the end) or FILE@SECONDS; repeatable");
     try {
         cli.parse(argc, argv);
@@ -110,6 +107,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
 }
 
 int RunWithOptions(const AppOptions& options) {
+    Engine::Log::SetConsoleLevel(options.verbose ? Engine::LogLevel::Debug
+                                 : options.quiet ? Engine::LogLevel::Warning
+                                                 : Engine::LogLevel::Info);
     if (!options.logFile.empty() && !Engine::Log::SetFile(options.logFile)) return 2;
 
     Engine::ServiceSettings services = Engine::Services::FromEnvironment();
@@ -118,6 +118,7 @@ int RunWithOptions(const AppOptions& options) {
     if (!options.analyticsOut.empty()) services.analyticsOut = options.analyticsOut;
     if (!options.lang.empty()) services.language = options.lang;
     services.ads = options.ads == "off" ? Engine::AdsMode::Off : Engine::AdsMode::Local;
+    Engine::CrashReporter::SetBuildInfo(GameVersion(), BuildCommit());
     Engine::Services::Configure(services);
 
     Engine::WorldOptions wo;
@@ -169,12 +170,7 @@ int RunWithOptions(const AppOptions& options) {
     if (!options.script.empty()) {
         InputScript parsed;
         std::vector<std::string> errors;
-        auto validate = [](const std::string& path) {
-            std::string why;
-            Engine::ControlPath p;
-            return Engine::ControlPath::TryParse(path, p, &why) ? std::string() : why;
-        };
-        if (!LoadInputScript(options.script, validate, parsed, errors)) {
+        if (!LoadInputScript(options.script, parsed, errors)) {
             for (auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
             return Fail("the script has " + std::to_string(errors.size()) + " bad line(s); nothing was run");
         }
@@ -197,7 +193,9 @@ int RunWithOptions(const AppOptions& options) {
     if (measure) profiler = std::make_unique<FrameProfiler>(world);
 
     std::vector<TimedShot> pendingShots = options.screenshots;
-    const bool showProgress = options.headless && options.seconds && isatty(STDERR_FILENO);
+    std::optional<ProgressBar> progress;
+    if (options.headless && options.seconds && ProgressBar::WantedOn(stderr))
+        progress.emplace(stderr, *options.seconds);
     const auto start = std::chrono::steady_clock::now();
     auto last = start;
     double nextProfile = 5.0;
@@ -228,7 +226,8 @@ int RunWithOptions(const AppOptions& options) {
             std::fprintf(stderr, "\n-- frame cost at %.0f s\n%s", gameTime, profiler->Table().c_str());
             nextProfile += 5.0;
         }
-        if (showProgress) PrintProgress(gameTime, *options.seconds);
+        if (progress)
+            progress->Update(gameTime, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (script && script->QuitRequested()) break;
         if (options.seconds && gameTime + 1e-9 >= *options.seconds) break;
         if (options.headless && !options.seconds && script && script->Finished()) break;
@@ -238,7 +237,7 @@ int RunWithOptions(const AppOptions& options) {
         for (auto& s : pendingShots) screenshot(s.file);
         world.Step(options.headless ? options.fixedDt : 1.0f / 60.0f);
     }
-    if (showProgress) std::fprintf(stderr, "\n");
+    if (progress) progress->Finish(world.GetClock().time);
     const double realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options.summary.empty()) {
         std::map<std::string, int> counts;

@@ -22,6 +22,8 @@ struct AppOptions {
     uint64_t seed = 1;
     std::string dataDir;
     std::string logFile;
+    bool verbose = false;  // the console shows debug lines too
+    bool quiet = false;    // the console shows only warnings and errors
     std::string analyticsOut;
     std::string lang;
     std::string ads = "local";

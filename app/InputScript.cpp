@@ -26,26 +26,16 @@ bool ParseNumber(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    double d;
-    if (!ParseNumber(s, d)) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-// Structural check of "<Device>/control[/part]"; the input system refines it.
-std::string BasicPathCheck(const std::string& p) {
-    if (p.size() < 4 || p[0] != '<') return "expects a control path like <Keyboard>/space";
-    const size_t close = p.find('>');
-    if (close == std::string::npos || close < 2 || close + 2 > p.size() || p[close + 1] != '/')
-        return "expects a control path like <Keyboard>/space";
-    return {};
+std::string Join(const std::vector<std::string>& words, size_t from) {
+    std::string s;
+    for (size_t i = from; i < words.size(); ++i) s += (s.empty() ? "" : " ") + words[i];
+    return s;
 }
 
 }  // namespace
 
-bool ParseInputScript(const std::string& text, const std::string& label, const PathValidator& validate,
-                      InputScript& out, std::vector<std::string>& outErrors) {
+bool ParseInputScript(const std::string& text, const std::string& label, InputScript& out,
+                      std::vector<std::string>& outErrors) {
     out.commands.clear();
     std::istringstream in(text);
     std::string raw;
@@ -67,63 +57,39 @@ bool ParseInputScript(const std::string& text, const std::string& label, const P
             continue;
         }
         const std::string& verb = w[1];
-        auto needPath = [&](size_t count) {
-            if (w.size() != count) {
-                fail(fmt::format("{} expects {} argument(s)", verb, count - 2));
-                return false;
-            }
-            c.path = w[2];
-            std::string why = BasicPathCheck(c.path);
-            if (why.empty() && validate) why = validate(c.path);
-            if (!why.empty()) {
-                fail(verb + " " + c.path + ": " + why);
-                return false;
-            }
-            return true;
+        // A device line is the input system's own command after the time; a tap is its press.
+        auto device = [&](const std::string& command) {
+            std::string error;
+            if (Engine::InputCommand::Parse(command, c.device, &error)) return true;
+            fail(error);
+            return false;
         };
         using K = ScriptCommand::Kind;
-        if (verb == "down" || verb == "up" || verb == "tap") {
-            c.kind = verb == "down" ? K::Down : verb == "up" ? K::Up : K::Tap;
-            if (!needPath(3)) continue;
-        } else if (verb == "set") {
-            c.kind = K::Set;
-            if (w.size() != 4 && w.size() != 5) {
-                fail("set expects PATH X [Y]");
+        if (verb == "down" || verb == "up" || verb == "set" || verb == "delta") {
+            c.kind = verb == "down" ? K::Down : verb == "up" ? K::Up : verb == "set" ? K::Set : K::Delta;
+            if (w.size() >= 3) c.path = w[2];
+            if (!device(Join(w, 1))) continue;
+        } else if (verb == "tap") {
+            c.kind = K::Tap;
+            if (w.size() != 3) {
+                fail("tap expects 1 argument(s)");
                 continue;
             }
-            if (!ParseFloat(w[3], c.x) || (w.size() == 5 && !ParseFloat(w[4], c.y))) {
-                fail("set expects numbers after the path");
-                continue;
-            }
-            c.values = static_cast<int>(w.size()) - 3;
-            w.resize(3);
-            if (!needPath(3)) continue;
-        } else if (verb == "delta") {
-            c.kind = K::Delta;
-            if (w.size() != 5 || !ParseFloat(w[3], c.x) || !ParseFloat(w[4], c.y)) {
-                fail("delta expects PATH X Y");
-                continue;
-            }
-            c.values = 2;
-            w.resize(3);
-            if (!needPath(3)) continue;
+            c.path = w[2];
+            if (!device("down " + c.path)) continue;
         } else if (verb == "touch") {
             c.kind = K::Touch;
             double id;
+            // Ten fingers at most, and a script has no cancel: it lifts its fingers with up.
             if (w.size() != 6 || !ParseNumber(w[2], id) || id < 0 || id > 9 || id != std::floor(id)) {
                 fail("touch expects ID (0..9) down|move|up X Y");
                 continue;
             }
-            c.touchId = static_cast<int>(id);
-            c.touchPhase = w[3];
-            if (c.touchPhase != "down" && c.touchPhase != "move" && c.touchPhase != "up") {
-                fail("touch phase must be down, move or up, got \"" + c.touchPhase + "\"");
+            if (w[3] != "down" && w[3] != "move" && w[3] != "up") {
+                fail("touch phase must be down, move or up, got \"" + w[3] + "\"");
                 continue;
             }
-            if (!ParseFloat(w[4], c.x) || !ParseFloat(w[5], c.y)) {
-                fail("touch expects numbers for X and Y");
-                continue;
-            }
+            if (!device(Join(w, 1))) continue;
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (w.size() != 3) {
@@ -158,8 +124,7 @@ bool ParseInputScript(const std::string& text, const std::string& label, const P
     return outErrors.empty();
 }
 
-bool LoadInputScript(const std::string& file, const PathValidator& validate, InputScript& out,
-                     std::vector<std::string>& outErrors) {
+bool LoadInputScript(const std::string& file, InputScript& out, std::vector<std::string>& outErrors) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         outErrors.push_back("cannot open script " + file);
@@ -167,21 +132,19 @@ bool LoadInputScript(const std::string& file, const PathValidator& validate, Inp
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    return ParseInputScript(ss.str(), file, validate, out, outErrors);
+    return ParseInputScript(ss.str(), file, out, outErrors);
 }
 
 std::string FormatScriptCommand(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     const std::string t = fmt::format("{:.9g}", c.time);
     switch (c.kind) {
-        case K::Down: return t + " down " + c.path;
-        case K::Up: return t + " up " + c.path;
-        case K::Tap: return t + " tap " + c.path;
+        case K::Down:
+        case K::Up:
         case K::Set:
-            return c.values == 2 ? fmt::format("{} set {} {} {}", t, c.path, c.x, c.y)
-                                 : fmt::format("{} set {} {}", t, c.path, c.x);
-        case K::Delta: return fmt::format("{} delta {} {} {}", t, c.path, c.x, c.y);
-        case K::Touch: return fmt::format("{} touch {} {} {} {}", t, c.touchId, c.touchPhase, c.x, c.y);
+        case K::Delta:
+        case K::Touch: return t + " " + Engine::InputCommand::Format(c.device.event);
+        case K::Tap: return t + " tap " + c.path;
         case K::Screenshot: return t + " screenshot " + c.path;
         case K::Call: {
             std::string s = t + " call " + c.path + " " + c.component + " " + c.method;

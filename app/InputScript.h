@@ -4,10 +4,12 @@
 //   T touch ID down|move|up X Y | T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
 //   T quit
 // T is seconds of unscaled time (it runs on while the game stands still). Paths use the binding syntax
-// ("<Keyboard>/space").
-#include <functional>
+// ("<Keyboard>/space"). Device lines are parsed once, here, into the input command the player
+// queues as it is.
 #include <string>
 #include <vector>
+
+#include "engine/input/InputCommand.h"
 
 namespace Sandbox {
 
@@ -16,10 +18,8 @@ struct ScriptCommand {
     double time = 0;
     Kind kind = Kind::Quit;
     std::string path;  // control path, file, or object name
-    float x = 0, y = 0;
-    int values = 0;  // how many of x, y were given (set)
-    int touchId = 0;
-    std::string touchPhase;  // down, move, up
+    // The device change of down, up, set, delta and touch; tap holds its press.
+    Engine::InputCommand device;
     std::string component, method;
     std::vector<std::string> args;
     int line = 0;
@@ -29,14 +29,11 @@ struct InputScript {
     std::vector<ScriptCommand> commands;  // sorted by time, stable for equal times
 };
 
-// Returns "" for a valid control path, or what is wrong with it.
-using PathValidator = std::function<std::string(const std::string& path)>;
-
-// Parses a whole script; every bad line is reported ("FILE:LINE: message") in `outErrors`.
-bool ParseInputScript(const std::string& text, const std::string& label, const PathValidator& validate,
-                      InputScript& out, std::vector<std::string>& outErrors);
-bool LoadInputScript(const std::string& file, const PathValidator& validate, InputScript& out,
-                     std::vector<std::string>& outErrors);
+// Parses a whole script; every bad line (a control path included) is reported ("FILE:LINE: message")
+// in `outErrors`.
+bool ParseInputScript(const std::string& text, const std::string& label, InputScript& out,
+                      std::vector<std::string>& outErrors);
+bool LoadInputScript(const std::string& file, InputScript& out, std::vector<std::string>& outErrors);
 
 // One line in the script format, for recording.
 std::string FormatScriptCommand(const ScriptCommand& c);

@@ -27,8 +27,8 @@ ScriptPlayer::ScriptPlayer(Engine::World& world, InputScript script, ScreenshotF
 
 void ScriptPlayer::Apply() {
     Engine::InputSystem* input = _world.Get<Engine::InputSystem>();
-    for (const std::string& up : _pendingUps)
-        if (input) input->ApplyCommand("up " + up);
+    for (const Engine::InputCommand& up : _pendingUps)
+        if (input) input->ApplyCommand(up, Engine::InputSource::Script);
     _pendingUps.clear();
     // Unscaled: a script is what a player's hands do, and they go on while the game stands
     // still (a pause break, an ad), so a script can close the ad that holds the game.
@@ -36,23 +36,21 @@ void ScriptPlayer::Apply() {
     using K = ScriptCommand::Kind;
     while (_next < _script.commands.size() && _script.commands[_next].time <= now + 1e-6) {
         const ScriptCommand& c = _script.commands[_next++];
-        std::string error;
         switch (c.kind) {
             case K::Down:
             case K::Up:
             case K::Set:
             case K::Delta:
-            case K::Touch: {
-                std::string line = FormatScriptCommand(c);
-                line = line.substr(line.find(' ') + 1);  // drop the time
-                if (input && !input->ApplyCommand(line, Engine::InputSource::Script, &error))
-                    Engine::Log::Error("script line {}: {}", c.line, error);
+            case K::Touch:
+                if (input) input->ApplyCommand(c.device, Engine::InputSource::Script);
                 break;
-            }
             case K::Tap:
-                if (input && input->ApplyCommand("down " + c.path, Engine::InputSource::Script, &error))
-                    _pendingUps.push_back(c.path);
-                else if (!error.empty()) Engine::Log::Error("script line {}: {}", c.line, error);
+                if (input) {
+                    input->ApplyCommand(c.device, Engine::InputSource::Script);
+                    Engine::InputCommand up = c.device;
+                    up.event.value = {0.0f, 0.0f};
+                    _pendingUps.push_back(up);
+                }
                 break;
             case K::Screenshot:
                 if (_screenshot) _screenshot(c.path);

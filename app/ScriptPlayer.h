@@ -29,7 +29,7 @@ private:
     InputScript _script;
     ScreenshotFn _screenshot;
     size_t _next = 0;
-    std::vector<std::string> _pendingUps;  // taps release on the next frame
+    std::vector<Engine::InputCommand> _pendingUps;  // taps release on the next frame
     bool _quit = false;
 };
 

@@ -30,6 +30,7 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return spdlog::level::debug;
         case LogLevel::Info: return spdlog::level::info;
         case LogLevel::Warning: return spdlog::level::warn;
         case LogLevel::Error: return spdlog::level::err;
@@ -37,14 +38,40 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
+bool IsMarkupTag(std::string_view tag) {
+    if (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
+    const std::string_view name = tag.substr(0, tag.find('='));
+    for (std::string_view known : {"color", "b", "i", "u", "s", "size"})
+        if (name == known) return name.size() == tag.size() ? true : tag.size() > name.size() + 1;
+    return false;
+}
+
 }  // namespace
+
+std::string Log::StripMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t close = text[i] == '<' ? text.find('>', i) : std::string_view::npos;
+        if (close != std::string_view::npos && IsMarkupTag(text.substr(i + 1, close - i - 1))) {
+            i = close + 1;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
     for (LogCapture* c : s.captures) c->_lines.push_back({level, std::string(text)});
+    const bool toConsole = s.consoleEnabled && s.console->should_log(ToSpd(level));
+    if (!toConsole && !s.file) return;
+    const std::string plain = text.find('<') == std::string_view::npos ? std::string(text) : StripMarkup(text);
     // "{}" keeps braces in the text from being read as format fields.
-    if (s.consoleEnabled) s.console->log(ToSpd(level), "{}", text);
-    if (s.file) s.file->log(ToSpd(level), "{}", text);
+    if (toConsole) s.console->log(ToSpd(level), "{}", plain);
+    if (s.file) s.file->log(ToSpd(level), "{}", plain);
 }
 
 bool Log::SetFile(const std::string& path) {
@@ -57,8 +84,9 @@ bool Log::SetFile(const std::string& path) {
     try {
         s.file = std::make_shared<spdlog::logger>("sandbox-file",
                                                   std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true));
-        s.file->set_pattern("%H:%M:%S.%e [%l] %v");
-        s.file->flush_on(spdlog::level::info);
+        s.file->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        s.file->set_level(spdlog::level::trace);
+        s.file->flush_on(spdlog::level::trace);
         return true;
     } catch (const std::exception& e) {
         Write(LogLevel::Error, fmt::format("cannot open log file {}: {}", path, e.what()));
@@ -67,6 +95,7 @@ bool Log::SetFile(const std::string& path) {
 }
 
 void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 

@@ -1,6 +1,9 @@
 #pragma once
-// The developer log: three levels, plain-text lines. Colour mark-up such as "<color=yellow>"
-// is part of the text and passes through untouched; nothing in the game parses log lines.
+// The developer log: plain-text lines at four levels. Debug is the developer's trace (what the
+// game's components report as they work); info and above is what a player running the game
+// from a terminal may want to know. The console shows info and above unless told otherwise;
+// the log file gets every line with its date and time. Rich-text mark-up in a line (such as
+// "<color=yellow>") is kept for captures but stripped from what the console and file show.
 #include <fmt/format.h>
 #include <string>
 #include <string_view>
@@ -8,7 +11,7 @@
 
 namespace Engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -17,10 +20,15 @@ struct LogLine {
 
 namespace Log {
 void Write(LogLevel level, std::string_view text);
+inline void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 inline void Info(std::string_view text) { Write(LogLevel::Info, text); }
 inline void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 inline void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+template <class... Args>
+void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+}
 template <class... Args>
 void Info(fmt::format_string<Args...> f, Args&&... args) {
     Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
@@ -34,10 +42,15 @@ void Error(fmt::format_string<Args...> f, Args&&... args) {
     Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
 }
 
-// Also write every line to this file (the --log-file option). Empty path closes it.
+// Also write every line, debug included, to this file (the --log-file option). Empty path closes it.
 bool SetFile(const std::string& path);
 // Silence the console sink (tests keep their output readable; captures still see every line).
 void SetConsoleEnabled(bool enabled);
+// The lowest level the console shows (Info unless --verbose or --quiet say otherwise).
+void SetConsoleLevel(LogLevel level);
+// The text without rich-text tags (<color=...>, </color>, <b>, <i>, <size=...> and their ends);
+// other angle brackets, such as control paths ("<Keyboard>/space"), stay.
+std::string StripMarkup(std::string_view text);
 }  // namespace Log
 
 // Collects every line written while it lives; tests read it. Captures nest.

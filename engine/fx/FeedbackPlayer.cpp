@@ -142,7 +142,7 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
             const HapticPulse pulse{std::clamp(e.amplitude * intensity, 0.0f, 1.0f), e.duration};
             auto& haptics = FeedbackEvents::OnHaptic();
             if (haptics.Empty())
-                Log::Info("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
+                Log::Debug("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
             else haptics.Invoke(pulse);
             break;
         }

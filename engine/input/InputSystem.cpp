@@ -173,10 +173,15 @@ bool InputSystem::AddDelta(std::string_view path, glm::vec2 delta, InputSource s
 bool InputSystem::ApplyCommand(std::string_view line, InputSource source, std::string* outError) {
     InputCommand command;
     if (!InputCommand::Parse(line, command, outError)) return false;
-    command.event.source = source;
-    command.event.deviceId = DefaultDevice(command.event.control.device)->Id();
-    Queue(command.event);
+    ApplyCommand(command, source);
     return true;
+}
+
+void InputSystem::ApplyCommand(const InputCommand& command, InputSource source) {
+    InputEvent e = command.event;
+    e.source = source;
+    e.deviceId = DefaultDevice(e.control.device)->Id();
+    Queue(e);
 }
 
 std::string InputSystem::FormatCommand(const InputEvent& event) { return InputCommand::Format(event); }

@@ -28,6 +28,7 @@
 namespace Engine {
 
 class World;
+struct InputCommand;
 
 class InputSystem : public Subsystem {
 public:
@@ -82,6 +83,8 @@ public:
     // One script line: "down PATH", "up PATH", "set PATH X [Y]", "delta PATH X [Y]",
     // "touch ID down|move|up X Y". False with a message when it cannot be applied.
     bool ApplyCommand(std::string_view line, InputSource source = InputSource::Script, std::string* outError = nullptr);
+    // A command parsed before (an input script parses its lines once, when it loads).
+    void ApplyCommand(const InputCommand& command, InputSource source = InputSource::Script);
     // The script line that reproduces an applied event (see OnEventApplied).
     static std::string FormatCommand(const InputEvent& event);
     // Every device change as it is applied, with its source; a session recorder writes

@@ -1,5 +1,7 @@
 #include "engine/services/CrashReporter.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +12,10 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <map>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -26,6 +31,8 @@ std::terminate_handler g_gPreviousTerminate = nullptr;
 // The signal handler cannot allocate, so the file name it writes to is made in advance.
 char g_gSignalReportPath[4096] = {};
 std::string g_gFolder;
+// The head of every report, made in advance for the signal handler.
+std::string g_gBuildLines = "version: unknown\ncommit: unknown\n";
 
 void WriteRaw(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -55,7 +62,11 @@ void OnTerminate() {
             message = "uncaught exception of an unknown type";
         }
     }
-    CrashReporter::WriteReport("uncaught exception", message);
+    const std::string path = CrashReporter::WriteReport("uncaught exception", message);
+    if (!path.empty()) {
+        std::fprintf(stderr, "sandbox: crashed; the crash report is %s\n", path.c_str());
+        std::fflush(stderr);
+    }
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -76,12 +87,21 @@ void OnSignal(int sig) {
     if (!g_gReporting.exchange(true) && g_gSignalReportPath[0]) {
         const int fd = ::open(g_gSignalReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
+            WriteRaw(fd, g_gBuildLines);
             WriteRaw(fd, "kind: fatal signal\nfatal: true\nmessage: ");
             WriteRaw(fd, SignalName(sig));
             WriteRaw(fd, "\nbacktrace:\n");
             void* frames[64];
             const int count = ::backtrace(frames, 64);
             ::backtrace_symbols_fd(frames, count, fd);
+            WriteRaw(2, "sandbox: crashed; the crash report is ");
+            WriteRaw(2, g_gSignalReportPath);
+            WriteRaw(2, "\n");
+            // The raw frames are safe on disk; naming the functions allocates and may start
+            // addr2line, which a broken heap can hang, so the alarm ends the process if it does.
+            ::alarm(5);
+            WriteRaw(fd, "stack:\n");
+            WriteRaw(fd, CrashReporter::SymbolizeFrames(frames, count));
             ::close(fd);
         }
     }
@@ -109,6 +129,10 @@ bool CrashReporter::Install(const std::string& folder) {
 }
 
 bool CrashReporter::IsInstalled() { return g_gInstalled.load(); }
+
+void CrashReporter::SetBuildInfo(const std::string& version, const std::string& commit) {
+    g_gBuildLines = fmt::format("version: {}\ncommit: {}\n", version, commit);
+}
 void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_gFatal.store(fatal); }
 bool CrashReporter::ReportUncaughtExceptionsAsFatal() { return g_gFatal.load(); }
 
@@ -117,14 +141,83 @@ std::string CrashReporter::WriteReport(const std::string& kind, const std::strin
     const std::string path = NewReportPath();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
-    std::fprintf(f, "kind: %s\nfatal: %s\nmessage: %s\nbacktrace:\n", kind.c_str(), g_gFatal.load() ? "true" : "false",
-                 message.c_str());
-    std::fflush(f);
     void* frames[64];
     const int count = ::backtrace(frames, 64);
-    ::backtrace_symbols_fd(frames, count, ::fileno(f));
+    std::fprintf(f, "%skind: %s\nfatal: %s\nmessage: %s\nstack:\n%s", g_gBuildLines.c_str(), kind.c_str(),
+                 g_gFatal.load() ? "true" : "false", message.c_str(), SymbolizeFrames(frames, count).c_str());
     std::fclose(f);
     return path;
+}
+
+namespace {
+
+std::string Demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return status == 0 && plain ? std::string(plain.get()) : std::string(name);
+}
+
+// Function names of module offsets, from addr2line (it reads the symbol table and the debug
+// information, which the dynamic symbols of an executable lack). Empty when it cannot run.
+std::vector<std::string> Addr2Line(const std::string& module, const std::vector<uintptr_t>& offsets) {
+    static const char* const Tool = "/usr/bin/addr2line";
+    if (offsets.empty() || ::access(Tool, X_OK) != 0 || module.find('\'') != std::string::npos) return {};
+    std::string command = fmt::format("{} -f -C -e '{}'", Tool, module);
+    for (uintptr_t o : offsets) command += fmt::format(" {:#x}", o);
+    command += " 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::vector<std::string> names;
+    char line[4096];
+    // Two lines per address: the function, then file:line.
+    for (bool function = true; std::fgets(line, sizeof line, pipe); function = !function) {
+        if (!function) continue;
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        names.push_back(name);
+    }
+    ::pclose(pipe);
+    if (names.size() != offsets.size()) return {};
+    return names;
+}
+
+}  // namespace
+
+std::string CrashReporter::SymbolizeFrames(void* const* frames, int count) {
+    struct Frame {
+        std::string module, function;
+        uintptr_t offset = 0;
+    };
+    std::vector<Frame> out(static_cast<size_t>(std::max(count, 0)));
+    std::map<std::string, std::vector<size_t>> unnamed;  // module -> frames without a name
+    for (size_t i = 0; i < out.size(); ++i) {
+        Dl_info info{};
+        const auto address = reinterpret_cast<uintptr_t>(frames[i]);
+        if (::dladdr(frames[i], &info) && info.dli_fname) {
+            out[i].module = info.dli_fname;
+            // The executable may be named as it was started (relative, or not at all).
+            if (out[i].module.empty() || ::access(out[i].module.c_str(), R_OK) != 0) out[i].module = "/proc/self/exe";
+            // A return address points past the call; one byte back is inside the calling line.
+            out[i].offset = address - reinterpret_cast<uintptr_t>(info.dli_fbase) - (i > 0 ? 1 : 0);
+            if (info.dli_sname) out[i].function = Demangle(info.dli_sname);
+            else unnamed[out[i].module].push_back(i);
+        } else {
+            out[i].module = "?";
+            out[i].offset = address;
+        }
+    }
+    for (const auto& [module, indices] : unnamed) {
+        std::vector<uintptr_t> offsets;
+        for (size_t i : indices) offsets.push_back(out[i].offset);
+        const std::vector<std::string> names = Addr2Line(module, offsets);
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] != "??") out[indices[k]].function = names[k];
+    }
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i)
+        text += fmt::format("#{} {} ({}+{:#x})\n", i, out[i].function.empty() ? "??" : out[i].function, out[i].module,
+                            out[i].offset);
+    return text;
 }
 
 }  // namespace Engine

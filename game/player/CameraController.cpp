@@ -76,6 +76,7 @@ void CameraController::GamepadLook() {
     for (InputDevice* device : input->Devices(DeviceKind::Gamepad)) {
         if (device->IsVirtual()) continue;
         glm::vec2 stick = static_cast<Gamepad*>(device)->RightStick();
+        if (scrollConsumerActive) stick.y = 0.0f;
         const float length = glm::length(stick);
         if (length < GamepadDeadZone) continue;
         // Rescaled past the dead zone, and squared, so small pushes aim finely.

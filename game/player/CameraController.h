@@ -33,6 +33,11 @@ public:
     float blockedOffset = 0.5f;
     // Degrees per second of yaw at full right stick (pitch turns at a share of it).
     float gamepadLookSpeed = 150.0f;
+    // The right stick's y is also the "Scroll" action. While something reads it as Scroll (the
+    // tool gun holding an object pulls it nearer or pushes it away), the stick only turns the
+    // camera sideways: the stick's y leaves the pitch alone, and only its x counts against the
+    // dead zone. Whoever consumes Scroll sets this and clears it when it lets go.
+    bool scrollConsumerActive = false;
 
     float X() const { return _x; }
     float Y() const { return _y; }

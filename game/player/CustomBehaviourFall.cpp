@@ -29,7 +29,7 @@ SANDBOX_REGISTER(CustomBehaviourFall) {
 }
 
 void CustomBehaviourFall::OnInitiate() {
-    Log::Info("AddFall");
+    Log::Debug("AddFall");
     const std::string where = "CustomBehaviourFall on '" + GetTransform()->Path() + "'";
     CheckSetting(where, "writheHeight", writheHeight, DefaultWritheHeight);
     CheckSetting(where, "writheYVelocity", writheYVelocity, DefaultWritheYVelocity, -3.4e38f);
@@ -75,7 +75,7 @@ void CustomBehaviourFall::OnMuscleReconnected(Muscle& m) {
 Routine CustomBehaviourFall::Activation() {
     _timer = 0.0f;
     _endTriggered = false;
-    Log::Info("SetFall");
+    Log::Debug("SetFall");
     if (characterAnimation && _fall) characterAnimation->BodyStateMachine().SetState<Fall>();
     Puppet* p = GetPuppet();
     if (!p) co_return;

@@ -90,12 +90,12 @@ void CustomCharacterAnimation::OnDestroy() {
 }
 
 void CustomCharacterAnimation::SetGetUp() {
-    Log::Info("Set GetUp");
+    Log::Debug("Set GetUp");
     _machine.SetState<GetUp>();
 }
 
 void CustomCharacterAnimation::SetGetUp(bool isOnSupine) {
-    Log::Info("Set GetUp with arg");
+    Log::Debug("Set GetUp with arg");
     if (_getUp) _getUp->isOnSupine = isOnSupine;
     _machine.SetState<GetUp>();
 }

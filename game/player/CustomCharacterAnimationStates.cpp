@@ -151,13 +151,13 @@ void Airborne::OnRun() {
         if (!_killed) {
             _killed = true;
             if (Health* h = o->GetHealth()) h->ApplyDamage(INT_MAX);
-            Log::Info("Set dead");
+            Log::Debug("Set dead");
         }
     } else if (jump < -11.0f) {
         if (!_frozen && !_killed) {
             _frozen = true;
             if (puppet) puppet->Freeze();
-            Log::Info("Set frozen");
+            Log::Debug("Set frozen");
         }
     } else if (jump > -2.0f && o->OnGround()) {
         o->bodyEffectorWeight = 1.0f;
@@ -189,11 +189,11 @@ void GetUp::OnEnter() {
 }
 
 void GetUp::Exit() {
-    Log::Info("Fall exit");
+    Log::Debug("Fall exit");
     _initializer->BodyStateMachine().SetState<OnGroundDirectional>();
 }
 
 void Death::OnEnter() {
-    Log::Info("Char Death");
+    Log::Debug("Char Death");
     if (RagdollPuppet* p = _initializer->GetPuppet()) p->Kill();
 }

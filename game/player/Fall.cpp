@@ -23,6 +23,6 @@ void Fall::OnRun() {
 }
 
 void Fall::Exit() {
-    Log::Info("Fall exit");
+    Log::Debug("Fall exit");
     _initializer->BodyStateMachine().SetState<OnGroundDirectional>();
 }

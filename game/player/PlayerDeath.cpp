@@ -27,7 +27,7 @@ void PlayerDeath::OnDisable() {
 }
 
 void PlayerDeath::Death() {
-    Log::Info("Player death");
+    Log::Debug("Player death");
     AnalyticsSender::SendEvent("Death");
     if (_puppet) _puppet->SetState(PuppetState::Dead);
     if (!_respawn) _respawn = StartRoutine(Respawn());

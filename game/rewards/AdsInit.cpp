@@ -146,7 +146,7 @@ void AdsInit::ShowInterstitial() {
 }
 
 void AdsInit::HandleUserEarnedReward() {
-    Engine::Log::Info("RewardHandler");
+    Engine::Log::Debug("RewardHandler");
     OnRewardedGet().Invoke();
     OnRewardedGet().Clear();
     if (!_delayRunning) {

@@ -62,7 +62,7 @@ Engine::Routine AnalyticsSender::AwaitCheck(std::shared_ptr<Engine::AnalyticsDep
     }
     Engine::Analytics::SetAnalyticsCollectionEnabled(true);
     Engine::Analytics::SetSessionTimeoutDuration(std::chrono::minutes(5));
-    Engine::Log::Info("Analytics initialized successfully: {}", statusName);
+    Engine::Log::Debug("Analytics initialized successfully: {}", statusName);
     app = Engine::Analytics::DefaultApp();
     Engine::CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
     g_gInitialized.store(true, std::memory_order_release);
@@ -95,7 +95,7 @@ void AnalyticsSender::SendEvent(AnalyticsEventType type, const AnalyticsMessage&
 }
 
 void AnalyticsSender::HandleAdRevenueEvent(const AdRevenueEvent& e) {
-    Engine::Log::Info("Anal report");
+    Engine::Log::Debug("Anal report");
     if (!IsInitialized()) return;
     using A = Engine::Analytics;
     const Engine::AnalyticsParam params[] = {

@@ -58,7 +58,7 @@ Engine::Routine CoffeeBreak::Break() {
             GetGameObject()->SetActive(false);
             co_return;
         }
-        Engine::Log::Info("Coffe timer tick");
+        Engine::Log::Debug("Coffe timer tick");
         if (Engine::Text* text = _timerText.Get()) text->SetText(FormatTime(_currentDelay));
         co_await TimersHelper::Wait1Real;
         --_currentDelay;

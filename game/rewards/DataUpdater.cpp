@@ -152,7 +152,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
     std::string host = Engine::Services::Settings().sheetHost;
     if (host.empty() || tableId.empty() || !SheetsValid()) {
         if (host.empty())
-            Log::Info(
+            Log::Debug(
                 "DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
         else if (tableId.empty())
             Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
@@ -161,7 +161,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
     }
 
     const std::string address = BuildAddress(host, tableId, 0);
-    Log::Info("Downloading: " + address + "...");
+    Log::Debug("Downloading: " + address + "...");
     Engine::WebRequestOptions versionOptions;
     versionOptions.maxBodyBytes = 64 * 1024;
     auto request = Engine::WebRequest::Get(address, versionOptions);
@@ -175,7 +175,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
 
     const std::string text = request->Body();
     const auto version = CsvSheet::ParseWholeNumber(text);
-    Log::Info("StringVersion " + CsvSheet::Excerpt(text));
+    Log::Debug("StringVersion " + CsvSheet::Excerpt(text));
     if (!version) {
         Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read",
                    CsvSheet::Excerpt(text));
@@ -197,14 +197,14 @@ Engine::Routine DataUpdater::SyncRoutine() {
     s.purchasesVersion = *version;
     Engine::Prefs::SetInt(VersionKey, *version);
     co_await ReadData();
-    Log::Info("<color=yellow>Purchases sync completed!</color>");
+    Log::Debug("<color=yellow>Purchases sync completed!</color>");
 }
 
 Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outOk) {
     outOk = false;
-    Log::Info("<color=yellow>" + sheet.name + " purchases sync started...</color>");
+    Log::Debug("<color=yellow>" + sheet.name + " purchases sync started...</color>");
     const std::string address = BuildAddress(Engine::Services::Settings().sheetHost, tableId, sheet.id);
-    Log::Info("Downloading: " + address + "...");
+    Log::Debug("Downloading: " + address + "...");
     auto request = Engine::WebRequest::Get(address, TabOptions());
     request->Send();
     co_await request->Completion();
@@ -222,7 +222,7 @@ Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outO
             Log::Error("DataUpdater: cannot cache tab {}: {}", sheet.name, error);
             co_return;
         }
-        Log::Info(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.id, path));
+        Log::Debug(fmt::format("Sheet {0} downloaded to <color=grey>{1}</color>", sheet.id, path));
     }
     outOk = true;
 }
@@ -276,9 +276,7 @@ Engine::Routine DataUpdater::ReadData() {
     for (const auto& [sheet, rows] :
          {std::pair{&purchasesSheet, true}, std::pair{&statsSheet, false}, std::pair{&parametersSheet, true}}) {
         tabs.push_back({sheet->name, ReadTabText(*sheet), rows});
-        if (sheet == &purchasesSheet)
-            Log::Info(fmt::format("MainSheet text ({} bytes)\n{}", tabs.back().text.size(),
-                                  CsvSheet::Excerpt(tabs.back().text)));
+        if (sheet == &purchasesSheet) Log::Debug("MainSheet text \n" + CsvSheet::Excerpt(tabs.back().text));
     }
     const auto shared = std::make_shared<const std::vector<TabText>>(std::move(tabs));
     std::future<ParsedTabs> parsing;

@@ -25,7 +25,7 @@ bool InterAlert::AllowedAd() { return g_gAllowedAd; }
 
 void InterAlert::OnCreate() {
     if (!g_gAllowedAd) {
-        Engine::Log::Info("AD NOT ALLOWED");
+        Engine::Log::Debug("AD NOT ALLOWED");
         _done = true;
         Engine::Destroy(GetGameObject());
     }

@@ -73,7 +73,7 @@ void PropDropPurchaser::Purchase(bool isReward) {
         Engine::Destroy(_dropped.front().Get());
         _dropped.erase(_dropped.begin());
     }
-    Engine::Log::Info("PropDropPurchaser: {} dropped ({})", _nameId, isReward ? "rewarded" : "granted");
+    Engine::Log::Debug("PropDropPurchaser: {} dropped ({})", _nameId, isReward ? "rewarded" : "granted");
     if (HudToast* toast = _toast.Get()) {
         const std::string values[] = {Engine::Localization::Localize(_nameId)};
         toast->Show(Engine::Localization::Localize(_toastKey, values));

@@ -39,13 +39,13 @@ IPurchaserBase* PurchasePanelRewarded::Purchaser() {
 }
 
 void PurchasePanelRewarded::SetPurchaseText() {
-    Engine::Log::Info("SetPurchaseText");
+    Engine::Log::Debug("SetPurchaseText");
     IPurchaserBase* purchaser = Purchaser();
     std::string nameKey = purchaser ? purchaser->PurchaseNameId() : std::string();
     if (nameKey.empty()) nameKey = "This";
     const std::string values[] = {Engine::Localization::Localize(nameKey)};
     const std::string sentence = Engine::Localization::Localize(_textBaseId, values);
-    Engine::Log::Info(sentence);
+    Engine::Log::Debug(sentence);
     if (Engine::Text* text = _textField.Get()) text->SetText(sentence);
 }
 

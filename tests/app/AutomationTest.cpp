@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/App.h"
+#include "app/BuildInfo.h"
 #include "app/FrameProfiler.h"
 #include "app/InputScript.h"
 #include "app/RunSummary.h"
@@ -121,7 +122,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     }
     Sandbox::InputScript script;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), nullptr, script, errors)) << errors.front();
+    ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), script, errors)) << errors.front();
     EXPECT_GE(script.commands.size(), 4u);
     Engine::World world;
     ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
@@ -134,7 +135,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
 TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     Sandbox::InputScript script;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", nullptr, script, errors));
+    ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", script, errors));
     Engine::World world;
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
     Engine::Time::SetTimeScale(0.0f);
@@ -165,4 +166,24 @@ TEST(AutomationCommandLine, BadOptionsAndBadScriptsStopWithAClearMessage) {
     EXPECT_TRUE(Sandbox::ParseCommandLine(3, const_cast<char**>(bad), o).has_value());
     const char* shot[] = {"sandbox", "--screenshot", "a.png@soon"};
     EXPECT_EQ(Sandbox::ParseCommandLine(3, const_cast<char**>(shot), o).value_or(0), 2);
+}
+
+TEST(AutomationCommandLine, VersionAndConsoleLevels) {
+    Sandbox::AppOptions o;
+    const char* version[] = {"sandbox", "--version"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Sandbox::ParseCommandLine(2, const_cast<char**>(version), o).value_or(-1), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, fmt::format("sandbox {} (commit {})\n", Sandbox::GameVersion(), Sandbox::BuildCommit()));
+    EXPECT_STRNE(Sandbox::BuildCommit(), "") << "\"unknown\" when built outside git";
+
+    const char* both[] = {"sandbox", "--verbose", "--quiet"};
+    testing::internal::CaptureStderr();
+    EXPECT_NE(Sandbox::ParseCommandLine(3, const_cast<char**>(both), o).value_or(0), 0);
+    testing::internal::GetCapturedStderr();
+    const char* quiet[] = {"sandbox", "--quiet"};
+    Sandbox::AppOptions q;
+    EXPECT_FALSE(Sandbox::ParseCommandLine(2, const_cast<char**>(quiet), q).has_value());
+    EXPECT_TRUE(q.quiet);
+    EXPECT_FALSE(q.verbose);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputScript.h"
+#include "engine/input/InputEvent.h"
 
 using namespace Sandbox;
 using K = ScriptCommand::Kind;
@@ -19,21 +20,32 @@ TEST(InputScript, ParsesEveryCommandSortedByTime) {
 )";
     InputScript s;
     std::vector<std::string> errors;
-    ASSERT_TRUE(ParseInputScript(text, "walk.txt", nullptr, s, errors)) << errors.front();
+    ASSERT_TRUE(ParseInputScript(text, "walk.txt", s, errors)) << errors.front();
     ASSERT_EQ(s.commands.size(), 9u);
+    // Device lines come out as the input system's events, ready to queue without another parse.
+    using Engine::InputEventType;
     EXPECT_EQ(s.commands[0].kind, K::Set);
-    EXPECT_EQ(s.commands[0].values, 2);
-    EXPECT_EQ(s.commands[0].y, 1.0f);
+    EXPECT_EQ(s.commands[0].device.event.type, InputEventType::SetValue);
+    EXPECT_EQ(s.commands[0].device.event.control.ToString(), "<Gamepad>/leftStick");
+    EXPECT_EQ(s.commands[0].device.event.value, glm::vec2(0.0f, 1.0f));
     EXPECT_EQ(s.commands[1].kind, K::Down);
     EXPECT_EQ(s.commands[1].path, "<Keyboard>/w");
-    EXPECT_EQ(s.commands[4].touchPhase, "down");
+    EXPECT_EQ(s.commands[1].device.event.value.x, 1.0f);
+    EXPECT_EQ(s.commands[2].device.event.type, InputEventType::AddDelta);
+    EXPECT_EQ(s.commands[2].device.event.value, glm::vec2(12.0f, -4.0f));
+    EXPECT_EQ(s.commands[3].kind, K::Tap);
+    EXPECT_EQ(s.commands[3].device.event.value.x, 1.0f) << "a tap holds its press";
+    EXPECT_EQ(s.commands[4].device.event.type, InputEventType::Touch);
+    EXPECT_EQ(s.commands[4].device.event.touchId, 1);
+    EXPECT_EQ(s.commands[4].device.event.touchPhase, Engine::TouchPhase::Began);
+    EXPECT_EQ(s.commands[4].device.event.value, glm::vec2(100.0f, 200.0f));
     EXPECT_EQ(s.commands[6].args, (std::vector<std::string>{"10", "1"}));
     EXPECT_EQ(s.commands.back().kind, K::Quit);
     // Round trip through the recording format.
     InputScript again;
     std::string joined;
     for (auto& c : s.commands) joined += FormatScriptCommand(c) + "\n";
-    ASSERT_TRUE(ParseInputScript(joined, "again", nullptr, again, errors));
+    ASSERT_TRUE(ParseInputScript(joined, "again", again, errors));
     EXPECT_EQ(again.commands.size(), s.commands.size());
 }
 
@@ -47,16 +59,18 @@ TEST(InputScript, EveryBadLineIsReportedWithItsNumber) {
         "1 touch 12 down 0 0\n"          // 6 bad touch id
         "1 touch 1 hover 0 0\n"          // 7 bad phase
         "1 call Player Health\n"         // 8 missing method
-        "1 down <Keyboard>/nosuchkey\n"  // 9 rejected by the validator
-        "2 quit now\n";                  // 10 extra argument
+        "1 down <Keyboard>/nosuchkey\n"  // 9 no such control
+        "2 quit now\n"                   // 10 extra argument
+        // Shapes only the input system knows: refused before the run starts, not while it plays.
+        "1 set <Gamepad>/leftStick 0.5\n"  // 11 a stick takes two numbers
+        "1 delta <Keyboard>/w 1\n"         // 12 a key is not a delta control
+        "1 down <Mouse>/delta\n"           // 13 nor can a delta be held down
+        "1 tap <Gamepad>/leftStick\n";     // 14 nor tapped
     InputScript s;
     std::vector<std::string> errors;
-    auto validator = [](const std::string& p) {
-        return p.find("nosuchkey") != std::string::npos ? "unknown control" : "";
-    };
-    EXPECT_FALSE(ParseInputScript(text, "bad.txt", validator, s, errors));
-    ASSERT_EQ(errors.size(), 10u);
-    for (int i = 0; i < 10; ++i)
+    EXPECT_FALSE(ParseInputScript(text, "bad.txt", s, errors));
+    ASSERT_EQ(errors.size(), 14u);
+    for (int i = 0; i < 14; ++i)
         EXPECT_EQ(errors[static_cast<size_t>(i)].rfind("bad.txt:" + std::to_string(i + 1) + ":", 0), 0u)
             << errors[static_cast<size_t>(i)];
     EXPECT_NE(errors[8].find("unknown control"), std::string::npos);

@@ -164,7 +164,7 @@ TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
     ASSERT_EQ(shakes.size(), 1u);
     EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.2f);
     EXPECT_EQ(shakes[0].position, glm::vec3(1, 2, 3));
-    EXPECT_TRUE(_log.Contains(LogLevel::Info, "Haptic pulse: amplitude 0.40"));  // desktop: logged
+    EXPECT_TRUE(_log.Contains(LogLevel::Debug, "Haptic pulse: amplitude 0.40"));  // desktop: logged
 }
 
 TEST_F(FeedbackPlayerTest, ParticlesPlayInPlaceOrSpawnFromThePool) {

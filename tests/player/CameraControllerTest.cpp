@@ -47,3 +47,28 @@ TEST_F(OrbitCamera, TheRightStickOrbitsAtItsSpeedAndRestsInsideTheDeadZone) {
     EXPECT_EQ(_cam->X(), x);
     EXPECT_EQ(_cam->Y(), y);
 }
+
+// The tool gun reads the stick's y as Scroll while it holds something; the camera must not pitch too.
+TEST_F(OrbitCamera, WhileScrollIsConsumedTheStickOnlyYaws) {
+    _cam->scrollConsumerActive = true;
+    const float y = _cam->Y();
+    Input().SetValue("<Gamepad>/rightStick", {0.1f, 1});  // scrolling, with a little sideways drift
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    EXPECT_EQ(_cam->Y(), y);
+    EXPECT_EQ(_cam->X(), 0.0f) << "the drift alone is inside the dead zone";
+
+    Input().SetValue("<Gamepad>/rightStick", {1, 1});
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    EXPECT_EQ(_cam->Y(), y);
+    EXPECT_NEAR(_cam->X(), _cam->gamepadLookSpeed, _cam->gamepadLookSpeed * 0.05f) << "full sideways turn";
+
+    _cam->scrollConsumerActive = false;  // let go: the stick pitches again
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    EXPECT_LT(_cam->Y(), y);
+}

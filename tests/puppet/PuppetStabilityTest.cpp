@@ -72,7 +72,7 @@ TEST_F(PuppetStability, TenThousandStepsOfPlayStayFinite) {
     EXPECT_EQ(_world->FixedStepCount() - start, 10000);
     EXPECT_LT(fastest, 30.0f) << "hits and falls, but nothing flung away";
     EXPECT_EQ(_log.Count(LogLevel::Error), 0);
-    for (const LogLine& line : _log.Lines()) EXPECT_EQ(line.level, LogLevel::Info) << line.text;
+    for (const LogLine& line : _log.Lines()) EXPECT_LT(line.level, LogLevel::Warning) << line.text;
     for (const Muscle& m : _puppet->Muscles()) EXPECT_FALSE(m.body->IsFrozenByGuard()) << m.Name();
 }
 

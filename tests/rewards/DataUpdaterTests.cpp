@@ -110,6 +110,13 @@ TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
     EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
     EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
     EXPECT_EQ(_sheets.Requests(0), 0);
+    // Every start reads the purchase table; its dump is a developer trace, not console output.
+    ASSERT_TRUE(_log.Contains("MainSheet text \n"));
+    for (const LogLine& line : _log.Lines()) {
+        if (line.text.find("MainSheet text") != std::string::npos) {
+            EXPECT_EQ(line.level, LogLevel::Debug);
+        }
+    }
 }
 
 TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <execinfo.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -20,26 +23,78 @@ void ThrowUncaught() {
     std::thread([] { throw std::runtime_error("the level file vanished"); }).join();
 }
 
-}  // namespace
+// Named so the report's stack can be checked for it.
+[[gnu::noinline]] void CrashInTheGameLoop() {
+    std::raise(SIGSEGV);
+    std::printf("not reached\n");  // keeps the call from being a tail call
+}
 
-TEST(CrashReporter, AnUncaughtErrorWritesAReport) {
-    TestSupport::TempDir dir;
+// Runs `crash` in a child process whose stderr goes to `stderrFile`; returns the wait status.
+template <class F>
+int InChild(const TestSupport::TempDir& dir, const std::string& stderrFile, F crash) {
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
+        std::freopen(stderrFile.c_str(), "w", stderr);
+        CrashReporter::SetBuildInfo("9.8.7", "0123abcd4567");
         CrashReporter::Install(dir.Path());
-        CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
-        ThrowUncaught();
+        crash();
         ::_exit(0);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    if (child > 0) ::waitpid(child, &status, 0);
+    return status;
+}
 
+std::string TheReport(const TestSupport::TempDir& dir) {
     std::string report;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().filename().string().rfind("crash-", 0) == 0) report = *Storage::ReadAllText(e.path().string());
+    return report;
+}
+
+}  // namespace
+
+// A real fatal signal, in a child process so the test process lives on.
+TEST(CrashReporter, AFatalSignalReportsTheBuildAndANamedStackAndSaysWhere) {
+    TestSupport::TempDir dir;
+    const std::string err = dir / "stderr.txt";
+    const int status = InChild(dir, err, [] { CrashInTheGameLoop(); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "the process still ends as it would have";
+
+    const std::string report = TheReport(dir);
+    EXPECT_NE(report.find("version: 9.8.7\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("commit: 0123abcd4567\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("message: SIGSEGV"), std::string::npos) << report;
+    EXPECT_NE(report.find("CrashInTheGameLoop()"), std::string::npos) << "the stack names functions\n" << report;
+    const std::string said = *Storage::ReadAllText(err);
+    EXPECT_NE(said.find("crash report is " + dir.Path() + "/crash-"), std::string::npos) << said;
+}
+
+TEST(CrashReporter, StackFramesAreDemangledFunctionNames) {
+    void* frames[8];
+    const int count = ::backtrace(frames, 8);
+    const std::string stack = CrashReporter::SymbolizeFrames(frames, count);
+    EXPECT_EQ(stack.rfind("#0 ", 0), 0u) << stack;
+    EXPECT_NE(stack.find("CrashReporter_StackFramesAreDemangledFunctionNames_Test::TestBody()"), std::string::npos)
+        << stack;
+    EXPECT_EQ(CrashReporter::SymbolizeFrames(frames, 0), "");
+}
+
+TEST(CrashReporter, AnUncaughtErrorWritesAReport) {
+    TestSupport::TempDir dir;
+    const std::string err = dir / "stderr.txt";
+    const int status = InChild(dir, err, [] {
+        CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
+        ThrowUncaught();
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+
+    const std::string report = TheReport(dir);
+    EXPECT_NE(report.find("version: 9.8.7\ncommit: 0123abcd4567\n"), std::string::npos) << report;
     EXPECT_NE(report.find("message: uncaught exception: the level file vanished"), std::string::npos) << report;
     EXPECT_NE(report.find("fatal: true"), std::string::npos) << report;
+    EXPECT_NE(report.find("CrashReporter::WriteReport"), std::string::npos) << report;
+    EXPECT_NE(Storage::ReadAllText(err)->find("crash report is " + dir.Path() + "/crash-"), std::string::npos);
 }
