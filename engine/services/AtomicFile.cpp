@@ -5,8 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -39,6 +43,20 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The writer's pid when `name` is one of our temporary files.
+std::optional<pid_t> TemporaryOwner(const std::string& name) {
+    const size_t mark = name.rfind(".tmp-");
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    const char* digits = name.c_str() + mark + 5;
+    const char* end = name.c_str() + name.size();
+    pid_t pid = 0;
+    const auto [stop, ec] = std::from_chars(digits, end, pid);
+    if (ec != std::errc() || stop != end || pid <= 0) return std::nullopt;
+    return pid;
+}
+
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -47,6 +65,26 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const auto owner = TemporaryOwner(it->path().filename().string());
+        if (!owner || !fs::is_regular_file(it->symlink_status(ec))) continue;
+        const auto written = fs::last_write_time(it->path(), ec);
+        if (ec) continue;
+        const bool old = now - written > StaleAfter;
+        // Our own pid is only stale by age: it may be a write on another thread right now.
+        if (!old && (*owner == ::getpid() || !ProcessGone(*owner))) continue;
+        if (fs::remove(it->path(), ec)) ++removed;
+        ec.clear();
+    }
+    return removed;
+}
 
 void AtomicFile::FailAtForTests(Stage stage) { g_gFailAt.store(stage, std::memory_order_relaxed); }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Key-value preferences in one SQLite file. Each write is its own transaction in a WAL journal
 // with full sync, so a crash at any moment leaves the old value or the new one, never part of
-// one. A file that cannot be opened or fails its integrity check is moved aside (".corrupt-"
-// plus a time stamp) with an error in the log and a fresh store starts with defaults; when
-// even that is impossible the store lives in memory for this run.
+// one. Only a file that SQLite itself reports as damaged (not a database, corrupt pages, a
+// failed integrity check) is moved aside (".corrupt-" plus a time stamp) with an error in the
+// log, and a fresh store starts with defaults. Any other failure (a full or read-only disk,
+// an I/O error) never touches the file: its values are copied into memory, changes live there
+// for this run with a warning, and the next start that can write finds everything as it was.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,12 @@ public:
     // False when the store fell back to memory (nothing will persist).
     bool Persistent() const { return _persistent; }
 
+    // Fault injection for tests (a disk cannot be filled or made read-only for root): the set-up
+    // of a store file fails with this SQLite result code (0: no fault), and files open as on a
+    // read-only disk.
+    static void FailSetUpForTests(int sqliteCode);
+    static void ReadOnlyDiskForTests(bool readOnly);
+
     // Reads return `fallback` for a missing key, and also (with a warning) for a key that
     // holds another kind of value.
     int GetInt(std::string_view key, int fallback = 0);
@@ -42,9 +50,15 @@ private:
     enum class Kind : int { Int = 0, Float = 1, String = 2 };
     struct Stored;
 
-    bool Open();
-    bool OpenAt(const std::string& file);
-    void SetAside();
+    // What opening a file came to; only Damaged allows setting the file aside.
+    enum class Opened { Writable, ReadOnly, Damaged, Failed };
+
+    bool CreateFolder();
+    Opened OpenAt(const std::string& file);
+    bool OpenInMemory();
+    bool CopyIntoMemory();
+    bool PrepareStatements();
+    bool SetAside();
     void Close();
     std::optional<Stored> Read(std::string_view key, Kind expected);
     bool Write(std::string_view key, Kind kind, sqlite3_stmt* bound);

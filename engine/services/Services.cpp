@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/CrashReporter.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Prefs.h"
@@ -25,8 +26,13 @@ void Services::Configure(const ServiceSettings& settings) {
     Storage::SetDataPath(settings.dataDir);
     if (dataMoved) Prefs::Close();  // reopened from the new folder on next use
     Analytics::SetOutputPath(settings.analyticsOut);
-    if (Storage::EnsureDataPath() && !CrashReporter::Install(Storage::DataPath()))
-        Log::Error("Services: crash reports cannot be written to {}", Storage::DataPath());
+    if (Storage::EnsureDataPath()) {
+        if (const int removed = AtomicFile::RemoveStaleTemporaries(Storage::DataPath()))
+            Log::Info("Services: removed {} temporary files of interrupted writes from {}", removed,
+                      Storage::DataPath());
+        if (!CrashReporter::Install(Storage::DataPath()))
+            Log::Error("Services: crash reports cannot be written to {}", Storage::DataPath());
+    }
     if (!settings.language.empty()) Localization::SetCurrentLanguage(settings.language);
 }
 

@@ -1,6 +1,8 @@
 #include "engine/services/WebRequest.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +43,19 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// This machine by address, never by the look of a name: "127.0.0.1.example.net" is anyone's
+// host. Only the name localhost, a literal 127.0.0.0/8 address or ::1 qualify.
+bool IsLoopbackHost(std::string host) {
+    if (host == "localhost") return true;
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+        in6_addr v6{};
+        return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    in_addr v4{};
+    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
 }  // namespace
 
 bool IsAllowedWebAddress(const std::string& url, std::string* outReason) {
@@ -65,8 +80,7 @@ bool IsAllowedWebAddress(const std::string& url, std::string* outReason) {
         curl_url_cleanup(u);
         return true;
     }
-    const bool loopback = h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
-    if (s == "http" && loopback) {
+    if (s == "http" && IsLoopbackHost(h)) {
         curl_url_cleanup(u);
         return true;
     }

@@ -15,15 +15,6 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    if (from.empty()) return;
-    size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 std::vector<std::string_view> SplitCells(std::string_view line) {
     std::vector<std::string_view> cells;
     size_t start = 0;
@@ -39,32 +30,68 @@ std::vector<std::string_view> SplitCells(std::string_view line) {
 
 }  // namespace
 
+// One pass each, appending to a new string: replacing in place moves the rest of the text
+// for every match, which made a large tab of quoted cells take minutes.
 std::string CsvSheet::Normalize(std::string_view input) {
-    std::string text(input);
-    ReplaceAll(text, "\r\n", "\n");
-    ReplaceAll(text, "\"\"", "[_quote_]");
-
-    // Quoted runs: a quote, the shortest run of one or more characters, the next quote.
-    std::vector<std::string> runs;
-    for (size_t open = text.find('"'); open != std::string::npos;) {
-        const size_t close = text.find('"', open + 2);
-        if (close == std::string::npos) break;
-        runs.push_back(text.substr(open, close - open + 1));
-        open = text.find('"', close + 1);
-    }
-    for (const std::string& run : runs) {
-        std::string cell = run.substr(1, run.size() - 2);
-        ReplaceAll(cell, ",", "[_comma_]");
-        ReplaceAll(cell, "\n", "[_newline_]");
-        ReplaceAll(text, run, cell);
+    // Line ends and doubled quotes first, so that every quote left opens or closes a cell.
+    std::string plain;
+    plain.reserve(input.size() + input.size() / 8);
+    for (size_t i = 0; i < input.size(); ++i) {
+        const char c = input[i];
+        if (c == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+        if (c == '"' && i + 1 < input.size() && input[i + 1] == '"') {
+            plain += "[_quote_]";
+            ++i;
+            continue;
+        }
+        plain += c;
     }
 
-    ReplaceAll(text, "。", "。 ");
-    ReplaceAll(text, "、", "、 ");
-    ReplaceAll(text, "：", "： ");
-    ReplaceAll(text, "！", "！ ");
-    ReplaceAll(text, "（", " （");
-    ReplaceAll(text, "）", "） ");
+    // Quoted cells lose their quotes and keep commas and line breaks as placeholders. A last
+    // quote without a partner stays as it is, and so does the text after it.
+    const size_t lastQuote = plain.rfind('"');
+    size_t quotes = 0;
+    for (const char c : plain) quotes += c == '"';
+    const size_t unpaired = quotes % 2 == 1 ? lastQuote : std::string::npos;
+    std::string unquoted;
+    unquoted.reserve(plain.size() + plain.size() / 8);
+    bool inQuotes = false;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const char c = plain[i];
+        if (i == unpaired) {
+            unquoted.append(plain, i, std::string::npos);
+            break;
+        }
+        if (c == '"') inQuotes = !inQuotes;
+        else if (inQuotes && c == ',') unquoted += "[_comma_]";
+        else if (inQuotes && c == '\n') unquoted += "[_newline_]";
+        else unquoted += c;
+    }
+
+    // Full-width punctuation gets the spaces the game's text layout breaks lines at.
+    struct Spacing {
+        std::string_view mark;
+        std::string_view spaced;
+    };
+    static constexpr Spacing Spacings[] = {{"。", "。 "}, {"、", "、 "}, {"：", "： "},
+                                           {"！", "！ "}, {"（", " （"}, {"）", "） "}};
+    std::string text;
+    text.reserve(unquoted.size() + unquoted.size() / 8);
+    for (size_t i = 0; i < unquoted.size();) {
+        const std::string_view rest = std::string_view(unquoted).substr(i);
+        const Spacing* match = nullptr;
+        // Every mark starts with 0xE3 (or 0xEF); other bytes skip the comparisons.
+        if (static_cast<unsigned char>(rest[0]) >= 0xE3)
+            for (const Spacing& s : Spacings)
+                if (rest.starts_with(s.mark)) match = &s;
+        if (match) {
+            text += match->spaced;
+            i += match->mark.size();
+        } else {
+            text += rest[0];
+            ++i;
+        }
+    }
     return std::string(Trim(text));
 }
 
@@ -78,6 +105,14 @@ std::vector<std::string> CsvSheet::Lines(std::string_view normalized) {
         start = end + 1;
     }
     return lines;
+}
+
+std::string CsvSheet::Excerpt(std::string_view text) {
+    if (text.size() <= ExcerptLength) return std::string(text);
+    size_t cut = ExcerptLength;
+    // Never through the middle of a character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return fmt::format("{}… ({} bytes)", text.substr(0, cut), text.size());
 }
 
 std::optional<float> CsvSheet::ParseDecimal(std::string_view cell) {
@@ -121,8 +156,8 @@ bool CsvSheet::ReadRowSheet(std::string_view text, PurchaseTable& table, std::st
         for (size_t c = 1; c < cells.size(); ++c) {
             const auto v = ParseDecimal(cells[c]);
             if (!v) {
-                outError =
-                    fmt::format("line {}, cell {} of \"{}\": \"{}\" is not a number", l + 1, c + 1, key, cells[c]);
+                outError = fmt::format("line {}, cell {} of \"{}\": \"{}\" is not a number", l + 1, c + 1, Excerpt(key),
+                                       Excerpt(cells[c]));
                 return false;
             }
             values[c - 1] = *v;
@@ -149,8 +184,8 @@ bool CsvSheet::ReadColumnSheet(std::string_view text, PurchaseTable& table, std:
         for (size_t c = 0; c < cells.size() && c < names.size(); ++c) {
             const auto v = c % 2 == 0 ? ParsePair(cells[c]) : ParseDecimal(cells[c]);
             if (!v) {
-                outError = fmt::format("line {}, column \"{}\": \"{}\" is not {}", r + 1, names[c], cells[c],
-                                       c % 2 == 0 ? "a pair of numbers like 3_2" : "a number");
+                outError = fmt::format("line {}, column \"{}\": \"{}\" is not {}", r + 1, Excerpt(names[c]),
+                                       Excerpt(cells[c]), c % 2 == 0 ? "a pair of numbers like 3_2" : "a number");
                 return false;
             }
             if (columns[c]) (*columns[c])[r - 1] = *v;

@@ -29,4 +29,9 @@ public:
     // "A_B" -> B * 10 + A (A an integer, B a decimal): "3_2" is 23, "0_1.5" is 15.
     static std::optional<float> ParsePair(std::string_view cell);
     static std::optional<int> ParseWholeNumber(std::string_view text);
+
+    // Text from a sheet as messages quote it: at most ExcerptLength bytes, then "…" and the
+    // whole size, so one huge cell cannot flood the log.
+    static constexpr size_t ExcerptLength = 60;
+    static std::string Excerpt(std::string_view text);
 };

@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <future>
 #include <limits>
+#include <memory>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -151,7 +156,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
                 "DataUpdater: no spreadsheet host set (--sheet-host or SANDBOX_SHEET_HOST); reading the cached tabs");
         else if (tableId.empty())
             Log::Warning("DataUpdater: no TableId in the build settings; reading the cached tabs");
-        ReadData();
+        co_await ReadData();
         co_return;
     }
 
@@ -164,20 +169,21 @@ Engine::Routine DataUpdater::SyncRoutine() {
     co_await request->Completion();
     if (!request->Succeeded()) {
         Log::Warning("Downloading error: " + request->Error());
-        ReadData();
+        co_await ReadData();
         co_return;
     }
 
     const std::string text = request->Body();
     const auto version = CsvSheet::ParseWholeNumber(text);
-    Log::Debug("StringVersion " + text);
+    Log::Debug("StringVersion " + CsvSheet::Excerpt(text));
     if (!version) {
-        Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read", text);
+        Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read",
+                   CsvSheet::Excerpt(text));
         co_return;
     }
     SharedData& s = Shared();
     if (*version == s.purchasesVersion) {
-        ReadData();
+        co_await ReadData();
         co_return;
     }
 
@@ -190,7 +196,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
     }
     s.purchasesVersion = *version;
     Engine::Prefs::SetInt(VersionKey, *version);
-    ReadData();
+    co_await ReadData();
     Log::Debug("<color=yellow>Purchases sync completed!</color>");
 }
 
@@ -231,24 +237,67 @@ std::string DataUpdater::ReadTabText(const SheetReference& sheet) const {
     return Engine::Storage::ReadResource("Purchases/" + sheet.name).value_or(std::string());
 }
 
-void DataUpdater::ReadData() {
-    SharedData& s = Shared();
-    if (!s.remoteData.empty()) return;
-    struct Tab {
-        const SheetReference* sheet;
-        bool rows;
-    };
-    for (const Tab& tab : {Tab{&purchasesSheet, true}, Tab{&statsSheet, false}, Tab{&parametersSheet, true}}) {
-        const std::string text = ReadTabText(*tab.sheet);
-        if (tab.sheet == &purchasesSheet) Log::Debug("MainSheet text \n" + text);
-        if (text.empty()) continue;
-        std::string error;
-        const bool ok = tab.rows ? CsvSheet::ReadRowSheet(text, s.remoteData, error)
-                                 : CsvSheet::ReadColumnSheet(text, s.remoteData, error);
+namespace {
+
+struct TabText {
+    std::string name;
+    std::string text;
+    bool rows;
+};
+
+struct ParsedTabs {
+    PurchaseTable table;
+    std::string failedTab;  // empty when every tab was read
+    std::string error;
+};
+
+// Pure work on its own copies, so it can run on any thread; the caller logs.
+ParsedTabs ParseTabs(const std::vector<TabText>& tabs) {
+    ParsedTabs out;
+    for (const TabText& tab : tabs) {
+        if (tab.text.empty()) continue;
+        const bool ok = tab.rows ? CsvSheet::ReadRowSheet(tab.text, out.table, out.error)
+                                 : CsvSheet::ReadColumnSheet(tab.text, out.table, out.error);
         if (!ok) {
-            Log::Error("DataUpdater: tab {}: {}", tab.sheet->name, error);
-            return;
+            out.failedTab = tab.name;
+            break;
         }
+    }
+    return out;
+}
+
+}  // namespace
+
+Engine::Routine DataUpdater::ReadData() {
+    if (!Shared().remoteData.empty()) co_return;
+    // The files are read here, the tabs parsed on a worker: a tab can be megabytes, and the
+    // frame must not wait for it. The table is taken over back on the main thread.
+    std::vector<TabText> tabs;
+    for (const auto& [sheet, rows] :
+         {std::pair{&purchasesSheet, true}, std::pair{&statsSheet, false}, std::pair{&parametersSheet, true}}) {
+        tabs.push_back({sheet->name, ReadTabText(*sheet), rows});
+        if (sheet == &purchasesSheet) Log::Debug("MainSheet text \n" + CsvSheet::Excerpt(tabs.back().text));
+    }
+    const auto shared = std::make_shared<const std::vector<TabText>>(std::move(tabs));
+    std::future<ParsedTabs> parsing;
+    try {
+        parsing = std::async(std::launch::async, [shared] { return ParseTabs(*shared); });
+    } catch (const std::system_error& e) {
+        Log::Warning("DataUpdater: no thread for reading the tabs ({}); reading them now", e.what());
+        std::promise<ParsedTabs> now;
+        now.set_value(ParseTabs(*shared));
+        parsing = now.get_future();
+    }
+    co_await Engine::WaitUntil(
+        [f = &parsing] { return f->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    ParsedTabs parsed = parsing.get();
+
+    SharedData& s = Shared();
+    if (!s.remoteData.empty()) co_return;  // another read got there first
+    s.remoteData = std::move(parsed.table);
+    if (!parsed.failedTab.empty()) {
+        Log::Error("DataUpdater: tab {}: {}", parsed.failedTab, parsed.error);
+        co_return;
     }
     s.synced = true;
     s.onSynced.Invoke();

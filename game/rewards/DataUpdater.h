@@ -2,7 +2,8 @@
 // Keeps the purchase table in step with the online spreadsheet. At start it asks tab 0 for
 // the data version; only when that differs from the cached version are the three tabs
 // downloaded (one after another) and cached. The table is then read from the cache, or from
-// the copies built into the game when nothing is cached, once per program run.
+// the copies built into the game when nothing is cached, once per program run; the tabs are
+// parsed on a worker thread and the table arrives on the main thread a frame or more later.
 //
 // The spreadsheet service's scheme and host come from the settings (--sheet-host or
 // SANDBOX_SHEET_HOST); without them the game reads what it has, as when offline. The document
@@ -54,7 +55,7 @@ public:
 private:
     Engine::Routine SyncRoutine();
     Engine::Routine DownloadTab(const SheetReference& sheet, bool& outOk);
-    void ReadData();
+    Engine::Routine ReadData();
     std::string ReadTabText(const SheetReference& sheet) const;
     void ApplyBuildSettings();
     bool SheetsValid() const;

@@ -15,8 +15,27 @@ TEST(CsvSheet, Normalisation) {
              Case{"\"x\",\"y\"", "x,y"},
              Case{"完成。下一步！（好）", "完成。 下一步！  （好）"},
              Case{"  padded  \n", "padded"},
+             Case{"\"a\"b\"c\"\"d\"", "abc[_quote_]d"},
+             Case{"\"closed\",\"open, to the end\n", "closed,\"open, to the end"},
+             Case{"\"\"\"x\"", "[_quote_]x"},
+             // Cells pair their quotes left to right, whatever text repeats between them.
+             Case{"\"a\" \"b\"a\"c,d\"", "a bac[_comma_]d"},
          })
         EXPECT_EQ(CsvSheet::Normalize(c.text), c.normalized) << c.text;
+}
+
+TEST(CsvSheet, ErrorsQuoteAShortExcerptOfAHugeCell) {
+    const std::string huge(2'000'000, 'x');
+    PurchaseTable table;
+    std::string error;
+    EXPECT_FALSE(CsvSheet::ReadRowSheet("Id,A\n" + huge + "," + huge + "\n", table, error));
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+    EXPECT_NE(error.find(std::string(60, 'x') + "… (2000000 bytes)"), std::string::npos) << error.substr(0, 400);
+    EXPECT_FALSE(CsvSheet::ReadColumnSheet(huge + "\n" + huge + "\n", table, error));
+    EXPECT_LT(error.size(), 400u) << error.substr(0, 400);
+    // A cut never splits a character.
+    EXPECT_EQ(CsvSheet::Excerpt(std::string(59, 'x') + "完成"), std::string(59, 'x') + "… (65 bytes)");
+    EXPECT_EQ(CsvSheet::Excerpt("short"), "short");
 }
 
 TEST(CsvSheet, Cells) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/services/AtomicFile.h"
 #include "rewards/RewardsTestSupport.h"
@@ -101,8 +102,11 @@ protected:
 }  // namespace
 
 TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
+    std::thread::id toldOn;
+    DataUpdater::OnSynced().Add([&] { toldOn = std::this_thread::get_id(); });
     Create();
-    EXPECT_TRUE(DataUpdater::Synced());
+    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_EQ(toldOn, std::this_thread::get_id()) << "the table arrives on the main thread";
     EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
     EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
     EXPECT_EQ(_sheets.Requests(0), 0);
@@ -185,8 +189,8 @@ TEST_F(DataUpdaterTest, AVersionThatIsNotANumberEndsTheRun) {
 TEST_F(DataUpdaterTest, ANonNumberCellStopsTheRead) {
     WriteCache("purchases", "Id,Price\nfirst,1\nbad,one\n");
     Create();
+    ASSERT_TRUE(StepUntil([&] { return _log.Contains(LogLevel::Error, "\"one\" is not a number"); }));
     EXPECT_FALSE(DataUpdater::Synced());
-    EXPECT_TRUE(_log.Contains(LogLevel::Error, "\"one\" is not a number"));
     EXPECT_EQ(DataUpdater::GetValue("first"), Lowest);
 }
 

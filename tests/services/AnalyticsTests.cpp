@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/AnalyticsCapture.h"
+#include "engine/services/JsonLinesSink.h"
 #include "engine/services/Storage.h"
 #include "services/TempDir.h"
 
@@ -28,9 +30,22 @@ protected:
         Analytics::SetOutputPath(_dir / "out/analytics.jsonl");
     }
     void TearDown() override {
+        JsonLinesSink::LimitSpaceForTests(std::nullopt);
         Analytics::ResetForTests();
         Analytics::SetOutputPath("");
     }
+    // Every line of the file, each of which must be a whole JSON object.
+    std::vector<std::string> EventNames() {
+        std::ifstream in(_dir / "out/analytics.jsonl");
+        std::vector<std::string> names;
+        for (std::string line; std::getline(in, line);) {
+            const auto json = nlohmann::json::parse(line, nullptr, false);
+            EXPECT_FALSE(json.is_discarded()) << "torn line: " << line;
+            names.push_back(json.is_discarded() ? "<torn>" : json["event"].get<std::string>());
+        }
+        return names;
+    }
+
     TestSupport::TempDir _dir;
 };
 
@@ -70,4 +85,27 @@ TEST_F(AnalyticsTest, TheStartUpCheckAnswersFromItsOwnThread) {
     std::ofstream(_dir / "blocker") << "x";
     Analytics::SetOutputPath(_dir / "blocker/analytics.jsonl");
     EXPECT_EQ(AwaitCheck(Analytics::CheckAndFixDependenciesAsync()), AnalyticsDependencyStatus::UnavailablePermission);
+}
+
+TEST_F(AnalyticsTest, AFullDiskLosesWholeEventsAndSaysWhenWritingResumes) {
+    Analytics::SetAnalyticsCollectionEnabled(true);
+    Analytics::LogEvent("before");
+    LogCapture log;
+    JsonLinesSink::LimitSpaceForTests(20);  // room for the start of one more line
+    Analytics::LogEvent("lost_one");
+    Analytics::LogEvent("lost_two");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one error for the whole failure";
+    JsonLinesSink::LimitSpaceForTests(std::nullopt);
+    Analytics::LogEvent("after");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "again; 2 events were lost"));
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"before", "after"}));
+}
+
+TEST_F(AnalyticsTest, ATornLineLeftByACrashIsDroppedBeforeWriting) {
+    ASSERT_TRUE(Storage::CreateDirectories(_dir / "out"));
+    std::ofstream(_dir / "out/analytics.jsonl")
+        << "{\"time\":1,\"session\":1,\"event\":\"kept\",\"params\":{}}\n{\"time\":2,\"sess";
+    Analytics::SetAnalyticsCollectionEnabled(true);
+    Analytics::LogEvent("next");
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"kept", "next"}));
 }

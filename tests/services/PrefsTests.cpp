@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,27 @@ bool HasFileStartingWith(const std::string& folder, const std::string& prefix) {
 
 // A value whose every character names its generation, so a torn write is visible.
 std::string Generation(int i) { return std::string(20000, static_cast<char>('a' + i % 26)); }
+
+// A store holding the values players would miss most.
+void WriteTheValuesPlayersKeep(const std::string& path) {
+    PrefsStore store(path);
+    ASSERT_TRUE(store.Persistent());
+    ASSERT_TRUE(store.SetInt("purchasesVersion", 7));
+    ASSERT_TRUE(store.SetString("SkinsMetaData", "{\"SelectedSkin\":2}"));
+}
+
+void ExpectTheValuesPlayersKeep(PrefsStore& store) {
+    EXPECT_EQ(store.GetInt("purchasesVersion"), 7);
+    EXPECT_EQ(store.GetString("SkinsMetaData"), "{\"SelectedSkin\":2}");
+}
+
+// Everything the disk is made to do wrong is undone at the end, whatever the test asserted.
+struct DiskFaults {
+    ~DiskFaults() {
+        PrefsStore::FailSetUpForTests(SQLITE_OK);
+        PrefsStore::ReadOnlyDiskForTests(false);
+    }
+};
 
 }  // namespace
 
@@ -94,6 +117,70 @@ TEST(Prefs, AFileThatIsNotAStoreIsSetAside) {
     EXPECT_TRUE(HasFileStartingWith(dir.Path(), "prefs.db.corrupt-"));
     EXPECT_TRUE(store.SetString("k", "v"));
     EXPECT_EQ(store.GetString("k"), "v");
+}
+
+TEST(Prefs, OnlyDamageReportedBySqliteSetsTheStoreAside) {
+    struct Case {
+        int code;
+        bool setAside;
+    };
+    for (const Case& c : {Case{SQLITE_FULL, false}, Case{SQLITE_IOERR, false}, Case{SQLITE_CANTOPEN, false},
+                          Case{SQLITE_READONLY, false}, Case{SQLITE_PERM, false}, Case{SQLITE_BUSY, false},
+                          Case{SQLITE_CORRUPT, true}, Case{SQLITE_NOTADB, true}}) {
+        SCOPED_TRACE(sqlite3_errstr(c.code));
+        TestSupport::TempDir dir;
+        const std::string path = dir / "prefs.db";
+        WriteTheValuesPlayersKeep(path);
+        DiskFaults faults;
+        PrefsStore::FailSetUpForTests(c.code);
+        {
+            LogCapture log;
+            PrefsStore store(path);
+            EXPECT_FALSE(store.Persistent());
+            EXPECT_EQ(HasFileStartingWith(dir.Path(), "prefs.db.corrupt-"), c.setAside);
+            if (!c.setAside) {
+                EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot be written; its values are used"));
+                ExpectTheValuesPlayersKeep(store);
+                // The game goes on: changes live in memory for this run.
+                EXPECT_TRUE(store.SetInt("purchasesVersion", 8));
+                EXPECT_EQ(store.GetInt("purchasesVersion"), 8);
+            }
+        }
+        if (c.setAside) continue;
+        // Space is back: the next start finds the store exactly as it was.
+        PrefsStore::FailSetUpForTests(SQLITE_OK);
+        PrefsStore store(path);
+        EXPECT_TRUE(store.Persistent());
+        ExpectTheValuesPlayersKeep(store);
+    }
+}
+
+TEST(Prefs, AReadOnlyDataFolderKeepsTheStoredValues) {
+    TestSupport::TempDir dir;
+    const std::string folder = dir / "data";
+    const std::string path = folder + "/prefs.db";
+    WriteTheValuesPlayersKeep(path);
+    DiskFaults faults;
+    // Root writes through any permission bits, so there the store's own files open read-only
+    // as they would on a read-only disk.
+    const bool root = ::geteuid() == 0;
+    if (root) PrefsStore::ReadOnlyDiskForTests(true);
+    else ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    {
+        LogCapture log;
+        PrefsStore store(path);
+        EXPECT_FALSE(store.Persistent());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "cannot be written; its values are used"));
+        ExpectTheValuesPlayersKeep(store);
+        EXPECT_TRUE(store.SetString("SkinsMetaData", "changed for this run"));
+        EXPECT_EQ(store.GetString("SkinsMetaData"), "changed for this run");
+    }
+    if (!root) ::chmod(folder.c_str(), 0755);
+    PrefsStore::ReadOnlyDiskForTests(false);
+    EXPECT_FALSE(HasFileStartingWith(folder, "prefs.db.corrupt-"));
+    PrefsStore store(path);
+    EXPECT_TRUE(store.Persistent());
+    ExpectTheValuesPlayersKeep(store);
 }
 
 TEST(Prefs, AnUncreatableStoreFallsBackToMemory) {

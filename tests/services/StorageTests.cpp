@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/services/AtomicFile.h"
@@ -71,4 +76,38 @@ TEST(AtomicFile, AFailureAtAnyStageKeepsThePreviousFile) {
     EXPECT_FALSE(AtomicFile::Write(path, "new\n"));
     AtomicFile::FailAtForTests(S::None);
     EXPECT_EQ(*Storage::ReadAllText(path), "new\n");
+}
+
+TEST(AtomicFile, TemporariesOfKilledWritesAreRemovedAtStart) {
+    TestSupport::TempDir dir;
+    // A pid that is surely gone: a child that has exited and been reaped.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(Storage::CreateDirectories(dir / "Purchases"));
+    const auto make = [&](const std::string& name, std::chrono::seconds age = {}) {
+        std::ofstream(dir / name) << "part of a write";
+        if (age.count())
+            std::filesystem::last_write_time(dir / name, std::filesystem::file_time_type::clock::now() - age);
+    };
+    const std::string dead = std::to_string(child), alive = std::to_string(::getppid()),
+                      own = std::to_string(::getpid());
+    make("prefs.json.tmp-" + dead);
+    make("Purchases/stats.csv.tmp-" + dead);
+    make("Purchases/stats.csv.tmp-" + alive);
+    make("Purchases/purchases.csv.tmp-" + alive, std::chrono::minutes(2));
+    make("analytics.jsonl.tmp-" + own);
+    make("Purchases/stats.csv");
+    make("notes.tmp-later");
+    make("tab.csv.tmp-12x");
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir.Path()), 3);
+    for (const std::string& gone :
+         {"prefs.json.tmp-" + dead, "Purchases/stats.csv.tmp-" + dead, "Purchases/purchases.csv.tmp-" + alive})
+        EXPECT_FALSE(Storage::FileExists(dir / gone)) << gone;
+    for (const std::string& kept :
+         {"Purchases/stats.csv.tmp-" + alive, "analytics.jsonl.tmp-" + own, std::string("Purchases/stats.csv"),
+          std::string("notes.tmp-later"), std::string("tab.csv.tmp-12x")})
+        EXPECT_TRUE(Storage::FileExists(dir / kept)) << kept;
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(dir / "missing"), 0);
 }

@@ -100,7 +100,14 @@ TEST(WebAddress, OnlyHttpsOrLoopbackHttp) {
     for (const Case& c :
          {Case{"https://sheets.example.com/spreadsheets/d/x/export", true}, Case{"http://127.0.0.1:8080/x", true},
           Case{"http://localhost/x", true}, Case{"http://[::1]:9/x", true}, Case{"http://sheets.example.com/x", false},
-          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false}, Case{"not a url", false}})
+          Case{"ftp://127.0.0.1/x", false}, Case{"file:///etc/passwd", false}, Case{"not a url", false},
+          // Loopback is the address, never a name that looks like one.
+          Case{"http://127.255.255.254/x", true}, Case{"http://LOCALHOST:8080/x", true},
+          Case{"http://127.attacker.invalid/x", false}, Case{"http://127.0.0.1.nip.io/x", false},
+          Case{"http://127.0.0.1.example.com:8080/x", false}, Case{"http://localhost.example.com/x", false},
+          Case{"http://127.0.0.1@attacker.invalid/x", false}, Case{"http://128.0.0.1/x", false},
+          Case{"http://0.0.0.0/x", false}, Case{"http://[::2]/x", false}, Case{"http://[::ffff:8.8.8.8]/x", false},
+          Case{"http://[fe80::1]/x", false}, Case{"https://127.attacker.invalid/x", true}})
         EXPECT_EQ(IsAllowedWebAddress(c.url), c.allowed) << c.url;
 }
 
