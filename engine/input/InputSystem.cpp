@@ -11,16 +11,10 @@
 #include "engine/input/InputCommand.h"
 
 namespace Engine {
-namespace {
-InputSystem* g_newestStandalone = nullptr;
-}
 
 SANDBOX_SUBSYSTEM(InputSystem, 10);
 
-InputSystem::InputSystem() {
-    Init();
-    g_newestStandalone = this;
-}
+InputSystem::InputSystem() { Init(); }
 
 InputSystem::InputSystem(World& world) : _world(&world) { Init(); }
 
@@ -44,13 +38,6 @@ void InputSystem::Init() {
 InputSystem::~InputSystem() {
     for (InputActionAsset* asset : InputActionAsset::Live())
         if (asset->_system == this) asset->AttachTo(nullptr);
-    if (g_newestStandalone == this) g_newestStandalone = nullptr;
-}
-
-InputSystem* InputSystem::Current() {
-    if (World* world = World::CurrentOrNull())
-        if (InputSystem* system = world->Get<InputSystem>()) return system;
-    return g_newestStandalone;
 }
 
 void InputSystem::AddLoopSteps(PlayerLoopSystem& loop) {

@@ -1,5 +1,7 @@
 #include "engine/render/Outlinable.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 #include "engine/render/RenderSystem.h"
@@ -14,7 +16,7 @@ SANDBOX_REGISTER(Outlinable) {
 
 Outlinable::~Outlinable() {
     if (_systemIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterOutline(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterOutline(this);
 }
 
 void Outlinable::AddTarget(Renderer* renderer) {
@@ -33,11 +35,11 @@ void Outlinable::ClearTargets() {
 }
 
 void Outlinable::OnEnable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterOutline(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->RegisterOutline(this);
 }
 
 void Outlinable::OnDisable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterOutline(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterOutline(this);
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
@@ -30,17 +32,17 @@ void EventSystem::OnDisable() { std::erase(Systems(), this); }
 
 void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) const {
     out.clear();
-    if (UISystem* ui = UISystem::Current()) ui->RaycastAll(e, out);
+    if (UISystem* ui = GetWorld().Get<UISystem>()) ui->RaycastAll(e, out);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    UISystem* ui = UISystem::Current();
+    UISystem* ui = GetWorld().Get<UISystem>();
     return ui && ui->IsPointerOverUI(pointerId);
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) const {
     const Canvas* canvas = GetComponent<Canvas>();
-    UISystem* ui = UISystem::Current();
+    UISystem* ui = GetWorld().Get<UISystem>();
     if (!canvas || !ui || !canvas->IsActiveAndEnabled()) return;
     ui->RaycastCanvas(*canvas, e.position, out);
 }

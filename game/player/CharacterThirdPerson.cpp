@@ -64,12 +64,12 @@ void CharacterThirdPerson::OnStart() { Start(); }
 
 void CharacterThirdPerson::Start() {
     CharacterBase::Start();
-    _wallNormal = -Math::SafeNormalize(Physics::Gravity());
+    _wallNormal = -Math::SafeNormalize(Physics(GetWorld()).Gravity());
     _onGround = true;
     animState.onGround = true;
     // A template cannot point at the level's camera: take the main camera's orbit controller.
     if (!cam)
-        if (Camera* main = Camera::Main())
+        if (Camera* main = Camera::Main(GetWorld()))
             if (auto* orbit = main->GetComponent<CameraController>()) {
                 cam = orbit;
                 if (!orbit->target) orbit->target = GetTransform();
@@ -79,13 +79,13 @@ void CharacterThirdPerson::Start() {
 
 void CharacterThirdPerson::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
     // Root motion arrives per frame; the physics step turns the sum into a velocity.
-    _fixedDeltaTime += Time::DeltaTime();
+    _fixedDeltaTime += GetClock().DeltaTime();
     _fixedDeltaPosition += deltaPosition;
     _fixedDeltaRotation = _fixedDeltaRotation * deltaRotation;
 }
 
 void CharacterThirdPerson::OnUpdate() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     animState.onGround = _onGround;
     animState.moveDirection = GetMoveDirection();
     animState.yVelocity = Math::LerpUnclamped(animState.yVelocity, _velocityY, std::min(1.0f, 10.0f * dt));
@@ -93,7 +93,7 @@ void CharacterThirdPerson::OnUpdate() {
 }
 
 glm::vec3 CharacterThirdPerson::GetMoveDirection() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const UserControlThirdPerson::State& s = Input();
     if (IsStrafing()) {
         _moveDirection = Math::SmoothDamp(_moveDirection, s.move, _moveDirectionVelocity, smoothAccelerationTime,
@@ -112,14 +112,15 @@ void CharacterThirdPerson::OnLateUpdate() {
     if (!cam) return;
     cam->UpdateInput();
     const bool interpolating = _r && _r->Interpolation() == RigidbodyInterpolation::Interpolate;
-    if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? Time::DeltaTime() : Time::FixedDeltaTime());
+    if (_fixedFrame || interpolating)
+        cam->UpdateTransform(interpolating ? GetClock().DeltaTime() : GetClock().FixedDeltaTime());
     _fixedFrame = false;
 }
 
 void CharacterThirdPerson::OnFixedUpdate() {
     if (!_r || !_capsule) return;
     UserControlThirdPerson::State& s = Input();
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     const glm::vec3 up = Up();
 
     _gravity = fullRootMotion ? glm::vec3(0) : GetGravity();
@@ -176,7 +177,7 @@ void CharacterThirdPerson::OnFixedUpdate() {
 void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
     WallRun();
     const UserControlThirdPerson::State& s = Input();
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 up = Up();
     // Root motion arrives once a frame; a slow frame runs several physics steps, and each of
     // them carries the frame's speed (the first one alone would leave the body at a fraction of
@@ -185,8 +186,8 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
     if (_fixedDeltaTime > 0.0f) {
         velocity = deltaPosition / _fixedDeltaTime;
         _rootMotionVelocity = velocity;
-        _rootMotionFrame = Time::FrameCount();
-    } else if (_rootMotionFrame == Time::FrameCount()) {
+        _rootMotionFrame = GetClock().FrameCount();
+    } else if (_rootMotionFrame == GetClock().FrameCount()) {
         velocity = _rootMotionVelocity;
     }
     if (fullRootMotion) {
@@ -201,7 +202,7 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
         const glm::vec3 airMove = Math::ProjectOnPlane(s.move * airSpeed, up);
         velocity = Math::Lerp(_r->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
-    if (_onGround && Time::GetTime() > _jumpEndTime) _r->SetVelocity(_r->Velocity() - up * _stickyForce * dt);
+    if (_onGround && GetClock().GetTime() > _jumpEndTime) _r->SetVelocity(_r->Velocity() - up * _stickyForce * dt);
 
     glm::vec3 vertical = Math::Project(_r->Velocity(), _gravity);
     glm::vec3 horizontal = velocity - Math::Project(velocity, _gravity);
@@ -215,8 +216,8 @@ void CharacterThirdPerson::MoveFixed(const glm::vec3& deltaPosition) {
 }
 
 void CharacterThirdPerson::GroundCheck() {
-    const float now = Time::GetTime();
-    const float dt = Time::DeltaTime();
+    const float now = GetClock().GetTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 up = Up();
     glm::vec3 platformVelocityTarget(0);
     _platformAngularVelocity = glm::vec3(0);
@@ -248,7 +249,7 @@ void CharacterThirdPerson::GroundCheck() {
 
 bool CharacterThirdPerson::Jump() {
     UserControlThirdPerson::State& s = Input();
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     if (!s.jump || s.crouch || !animationGrounded || now < _lastAirTime + jumpRepeatDelayTime) return false;
     if (userControl) userControl->JumpProcessed();
     _onGround = false;
@@ -279,7 +280,7 @@ void CharacterThirdPerson::KeepUpright() {
 
 void CharacterThirdPerson::Rotate() {
     const UserControlThirdPerson::State& s = Input();
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     KeepUpright();
     if (glm::dot(_platformAngularVelocity, _platformAngularVelocity) >= 1e-10f)
         _r->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _r->Rotation());
@@ -299,22 +300,23 @@ void CharacterThirdPerson::Rotate() {
 }
 
 bool CharacterThirdPerson::CanWallRun() const {
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     const UserControlThirdPerson::State& s = const_cast<CharacterThirdPerson*>(this)->Input();
     return now >= _jumpEndTime - 0.1f && now <= _jumpEndTime - 0.1f + wallRunMaxLength &&
            _velocityY >= wallRunMinVelocityY && glm::length(s.move) >= wallRunMinMoveMag;
 }
 
 void CharacterThirdPerson::WallRun() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 gravityUp = -Math::SafeNormalize(_gravity);
     bool wallFound = false;
     if (wallRunLayers.value != 0 && CanWallRun()) {
         // Look for a steep surface to either side.
         for (float side : {1.0f, -1.0f}) {
             RaycastHit wall;
-            if (Physics::Raycast(_r->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f, wallRunLayers,
-                                 QueryTriggerInteraction::Ignore) &&
+            if (Physics(GetWorld())
+                    .Raycast(_r->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f, wallRunLayers,
+                             QueryTriggerInteraction::Ignore) &&
                 Math::Angle(wall.normal, gravityUp) > 60.0f) {
                 _wallNormal = wall.normal;
                 wallFound = true;
@@ -337,6 +339,6 @@ void CharacterThirdPerson::WallRun() {
         if (along < 0.0f) v -= gravityUp * along * _wallRunWeight;
         _r->SetVelocity(v);
     }
-    if (_wallRunWeight <= 0.0f) _wallRunEndTime = Time::GetTime();
+    if (_wallRunWeight <= 0.0f) _wallRunEndTime = GetClock().GetTime();
     _lastWallRunWeight = _wallRunWeight;
 }

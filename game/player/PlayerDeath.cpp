@@ -45,7 +45,7 @@ Routine PlayerDeath::Respawn() {
         original = _renderer->SharedMaterials();
         _renderer->SetSharedMaterials(
             std::vector<std::shared_ptr<Material>>(std::max<size_t>(1, original.size()), dissolve));
-        Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 1.0f, 1.0f).SetEase(Ease::OutSine);
+        GetWorld().Get<Tweens>()->MaterialFloat(this, dissolve, "_Dissolve", 1.0f, 1.0f).SetEase(Ease::OutSine);
     }
     co_await Wait(1.0f);
 
@@ -68,7 +68,7 @@ Routine PlayerDeath::Respawn() {
     for (auto& p : _spawnPoints)
         if (p) points.push_back(p.Get());
     if (!points.empty() && body) {
-        Transform* spawn = points[static_cast<size_t>(Random::Range(0, static_cast<int>(points.size())))];
+        Transform* spawn = points[static_cast<size_t>(GetRandom().Range(0, static_cast<int>(points.size())))];
         body->SetPosition(spawn->Position());
         body->SetRotation(spawn->Rotation());
     } else if (points.empty()) {
@@ -89,7 +89,7 @@ Routine PlayerDeath::Respawn() {
         _puppet->SetState(PuppetState::Alive);
     }
     if (_renderer && dissolve)
-        Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
+        GetWorld().Get<Tweens>()->MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
     co_await Wait(1.5f);
 
     if (_renderer && !original.empty()) _renderer->SetSharedMaterials(original);

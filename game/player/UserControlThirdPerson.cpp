@@ -18,7 +18,7 @@ void UserControlThirdPerson::OnCreate() {
         return;
     }
     g_player = this;
-    _gameControls = &InputProvider::GameControls();
+    _gameControls = &InputProvider::GameControls(GetWorld());
     _gameControls->Player().Jump().OnPerformed.Add(this, &UserControlThirdPerson::OnJumpDown);
     _gameControls->Player().Jump().OnCanceled.Add(this, &UserControlThirdPerson::OnJumpUp);
     _subscribed = true;
@@ -35,7 +35,7 @@ void UserControlThirdPerson::OnDestroy() {
 
 void UserControlThirdPerson::OnStart() {
     if (!cam)
-        if (Camera* main = Camera::Main()) cam = main->GetTransform();
+        if (Camera* main = Camera::Main(GetWorld())) cam = main->GetTransform();
 }
 
 void UserControlThirdPerson::OnUpdate() {

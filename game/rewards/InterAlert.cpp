@@ -35,7 +35,7 @@ void InterAlert::OnCreate() {
 
 void InterAlert::OnUpdate() {
     if (_done) return;
-    const float dt = Engine::Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     _curveX += dt * 3.0f;
     if (_panel) _panel->SetLocalScale({1.0f, _scaleCurve.Evaluate(_curveX), 1.0f});
     _seconds -= dt;

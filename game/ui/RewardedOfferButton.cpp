@@ -79,7 +79,7 @@ void RewardedOfferButton::OnDestroy() {
 void RewardedOfferButton::OnUpdate() {
     Refresh(false);
     if (_shortcut < 0) return;
-    const Engine::InputSystem* input = Engine::World::Current().Get<Engine::InputSystem>();
+    const Engine::InputSystem* input = GetWorld().Get<Engine::InputSystem>();
     if (!input || !input->GetKeyboard().WasPressedThisFrame(static_cast<Engine::Key>(_shortcut))) return;
     PurchasePanelRewarded* panel = _panel.Get();
     if (panel && panel->GetGameObject()->ActiveSelf()) panel->Close();

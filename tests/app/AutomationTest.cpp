@@ -105,7 +105,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     std::string recordedHash;
     {
         Engine::World world;
-        ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+        ASSERT_TRUE(Engine::LoadScene(world, "levels/auto.json"));
         auto& input = *world.Get<Engine::InputSystem>();
         Sandbox::SessionRecorder recorder(world, input, recording.string());
         ASSERT_TRUE(recorder.Ok());
@@ -124,7 +124,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), nullptr, script, errors)) << errors.front();
     EXPECT_GE(script.commands.size(), 4u);
     Engine::World world;
-    ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+    ASSERT_TRUE(Engine::LoadScene(world, "levels/auto.json"));
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
     world.StepFrames(200, 1.0f / 60.0f);
     EXPECT_EQ(Sandbox::WorldHash(world), recordedHash);
@@ -137,9 +137,9 @@ TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", nullptr, script, errors));
     Engine::World world;
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
-    Engine::Time::SetTimeScale(0.0f);
+    world.GetClock().SetTimeScale(0.0f);
     world.StepFrames(61, 1.0f / 60.0f);
-    Engine::Time::SetTimeScale(1.0f);
+    world.GetClock().SetTimeScale(1.0f);
     EXPECT_TRUE(world.Get<Engine::InputSystem>()->GetKeyboard().IsPressed(Engine::Key::E));
 }
 
@@ -150,7 +150,7 @@ TEST_F(Automation, TheAllocationCounterCountsFrames) {
         std::vector<std::unique_ptr<int>> kept;
         void OnUpdate() override { kept.push_back(std::make_unique<int>(1)); }
     };
-    Engine::GameObject::Create("A")->AddComponent<Allocator>();
+    world.CreateObject("A")->AddComponent<Allocator>();
     for (int i = 0; i < 10; ++i) {
         profiler.BeginFrame();
         world.Step(1.0f / 60.0f);

@@ -27,9 +27,10 @@ protected:
             _network = n.get();
             return n;
         });
-        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
         std::string error;
-        _hud = SceneLoader::BuildObject(Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
+        _hud =
+            SceneLoader::BuildObject(GetWorld(), Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
         ASSERT_NE(_hud, nullptr) << error;
         Step();
         _offer = _hud->GetComponentInChildren<RewardedOfferButton>();
@@ -125,7 +126,7 @@ TEST_F(HudTest, TheShortcutOpensAndClosesTheQuestionWhichHoldsTheCursorFree) {
 
 TEST_F(HudTest, BadWiringIsReportedAndOffersNothing) {
     std::string error;
-    GameObject* bare = SceneLoader::BuildObject(Json::parse(R"({"name": "Bare", "components": [
+    GameObject* bare = SceneLoader::BuildObject(GetWorld(), Json::parse(R"({"name": "Bare", "components": [
         {"type": "RewardedOfferButton", "_shortcutKey": "gee", "_purchaser": {"ref": ""}}]})"),
                                                 "bare", error);
     ASSERT_NE(bare, nullptr) << error;
@@ -145,10 +146,10 @@ TEST_F(HudTest, TheMessageLineCountsGameTimeAndFitsItsText) {
     EXPECT_EQ(group->alpha, 0.0f);
     _toast->Show("Hi");
     const float shortWidth = back->sizeDelta.x;
-    Time::SetTimeScale(0.0f);
+    GetWorld().GetClock().SetTimeScale(0.0f);
     Step(300);
     EXPECT_TRUE(_toast->IsShowing());
-    Time::SetTimeScale(1.0f);
+    GetWorld().GetClock().SetTimeScale(1.0f);
     RunFor(1.0f);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     _toast->Show("A much longer line than that");

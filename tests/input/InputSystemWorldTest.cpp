@@ -26,14 +26,14 @@ protected:
 TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
     InputSystem* input = _world->Get<InputSystem>();
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(InputSystem::Current(), input);
+    EXPECT_EQ(GetWorld().Get<InputSystem>(), input);
     const auto steps = _world->CurrentLoop().StepNames(LoopPhase::Input);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "InputUpdate"), steps.end());
 
-    InputActionAsset controls(Description());  // attaches to the current World's system
+    InputActionAsset controls(Description(), _world->Get<InputSystem>());
     EXPECT_EQ(controls.System(), input);
     controls.Enable();
-    auto* reader = GameObject::Create("Reader")->AddComponent<JumpReader>();
+    auto* reader = GetWorld().CreateObject("Reader")->AddComponent<JumpReader>();
     reader->jump = controls.FindAction("Jump");
     Step();
     input->GetKeyboard().Press(Key::Space);
@@ -44,7 +44,7 @@ TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
 }
 
 TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
-    InputActionAsset controls(Description());
+    InputActionAsset controls(Description(), _world->Get<InputSystem>());
     controls.Enable();
     int clicks = 0, canceled = 0;
     controls.FindAction("Click")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++clicks; });

@@ -16,12 +16,12 @@ class Locomotion : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        GameObject* ground = GameObject::Create("Ground");
+        GameObject* ground = GetWorld().CreateObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
-        _camera = GameObject::Create("Cam")->GetTransform();
+        _camera = GetWorld().CreateObject("Cam")->GetTransform();
 
-        GameObject* p = GameObject::Create("Player");
+        GameObject* p = GetWorld().CreateObject("Player");
         p->SetActive(false);
         _body = p->AddComponent<Rigidbody>();
         _body->SetMass(60);

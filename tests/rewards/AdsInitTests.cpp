@@ -20,7 +20,7 @@ protected:
             _network = n.get();
             return n;
         });
-        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
         Step();
         ASSERT_EQ(AdsInit::Manager(), _network);
         _network->SetReady(AdType::Rewarded, true);
@@ -105,9 +105,9 @@ TEST_F(AdsInitTest, TheDelayCountsDownInGameTime) {
     EXPECT_DOUBLE_EQ(AdsInit::StaticTimer().count(), 60.0);
     RunFor(10.5f);
     // A pause break: time scale 0 holds the countdown.
-    Time::SetTimeScale(0.0f);
+    GetWorld().GetClock().SetTimeScale(0.0f);
     Step(600);
-    Time::SetTimeScale(1.0f);
+    GetWorld().GetClock().SetTimeScale(1.0f);
     EXPECT_EQ(told.size(), 10u);
     EXPECT_FALSE(AdsInit::IsRewardedAvailable());
     RunFor(52.0f);
@@ -166,7 +166,7 @@ TEST_F(AdsInitTest, PaidImpressionsAreReportedLessTenPercent) {
 }
 
 TEST_F(AdsInitTest, ASecondAdsInitRemovesItself) {
-    GameObject* second = GameObject::Create("Ads2");
+    GameObject* second = GetWorld().CreateObject("Ads2");
     second->AddComponent<AdsInit>();
     Step();
     EXPECT_EQ(AdsInit::Instance(), _ads);
@@ -184,7 +184,7 @@ TEST_F(HouseAdsTest, RewardedAndInterstitialAdsPlayThrough) {
     settings.interstitialDuration = 2.0f;
     settings.sources = {{"HouseAds", 5.0, PriceAccuracy::Bid}};
     AdService::SetLocalSettings(settings);
-    auto* ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+    auto* ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
     StartAnalytics();
     AnalyticsCapture capture;
     ASSERT_TRUE(AdsInit::Manager()->IsReady(AdType::Rewarded));

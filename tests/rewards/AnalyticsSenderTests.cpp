@@ -22,7 +22,7 @@ std::string Text(const AnalyticsEvent& e, const char* param) {
 
 TEST_F(AnalyticsSenderTest, NothingIsSentBeforeInitialisation) {
     AnalyticsCapture capture;
-    GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+    GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
     RunFor(4.5f);
     AnalyticsSender::SendEvent("Death");
     AnalyticsSender::SendEvent(AnalyticsEventType::Build, "item", "Crate");
@@ -73,7 +73,7 @@ TEST_F(AnalyticsSenderTest, AFailedStartUpLeavesAnalyticsOff) {
     std::ofstream(_data / "blocker") << "x";
     Analytics::SetOutputPath(_data / "blocker/analytics.jsonl");
     AnalyticsCapture capture;
-    GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+    GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
     RunFor(5.05f);
     ASSERT_TRUE(StepUntil([&] { return _log.Contains("Analytics initialization failed: UnavailablePermission"); }));
     AnalyticsSender::SendEvent("Death");

@@ -72,7 +72,7 @@ protected:
 
     // A DataUpdater set up as a scene would, then created.
     DataUpdater* Create(const std::string& tableId = "doc-1") {
-        GameObject* go = GameObject::Create("DataUpdater");
+        GameObject* go = GetWorld().CreateObject("DataUpdater");
         go->SetActive(false);
         auto* updater = go->AddComponent<DataUpdater>();
         updater->tableId = tableId;
@@ -194,7 +194,7 @@ TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
 
 TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
     Online();
-    GameObject* go = GameObject::Create("DataUpdater");
+    GameObject* go = GetWorld().CreateObject("DataUpdater");
     go->SetActive(false);
     auto* updater = go->AddComponent<DataUpdater>();
     updater->tableId = "doc";
@@ -217,7 +217,7 @@ TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
     _sheets.Set(ids[1], "pistol_damage,pistol_rate\n2_1,0.35\n");
     _sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
     Online();
-    GameObject::Create("DataUpdater")->AddComponent<DataUpdater>();
+    GetWorld().CreateObject("DataUpdater")->AddComponent<DataUpdater>();
     ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
     EXPECT_EQ(_sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
     for (int64_t id : ids) EXPECT_EQ(_sheets.Requests(id), 1) << "tab " << id;

@@ -58,7 +58,7 @@ protected:
 
     // An AnalyticsSender that has finished its start-up.
     AnalyticsSender* StartAnalytics() {
-        auto* sender = Engine::GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+        auto* sender = GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
         RunFor(5.05f);
         EXPECT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
         return sender;
