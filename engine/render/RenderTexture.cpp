@@ -1,9 +1,8 @@
 #include "engine/render/RenderTexture.h"
 
-#include "engine/core/World.h"
-
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {

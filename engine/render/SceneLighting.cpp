@@ -1,7 +1,6 @@
 #include "engine/render/SceneLighting.h"
 
 #include "engine/core/World.h"
-
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {

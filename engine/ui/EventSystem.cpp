@@ -1,9 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/core/World.h"
-
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 
@@ -21,7 +20,11 @@ SANDBOX_REGISTER(GraphicRaycaster) {}
 
 EventSystem::~EventSystem() { std::erase(Systems(), this); }
 
-EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
+EventSystem* EventSystem::Current(const World& world) {
+    for (auto it = Systems().rbegin(); it != Systems().rend(); ++it)
+        if (&(*it)->GetWorld() == &world) return *it;
+    return nullptr;
+}
 
 void EventSystem::OnEnable() {
     std::erase(Systems(), this);

@@ -78,7 +78,7 @@ void UISystem::UnregisterCanvas(Canvas* c) {
 }
 
 int UISystem::DragThreshold() const {
-    const EventSystem* es = EventSystem::Current();
+    const EventSystem* es = EventSystem::Current(_world);
     return es ? es->pixelDragThreshold : defaultDragThreshold;
 }
 

@@ -1,9 +1,8 @@
 #include "game/player/CustomCharacterAnimationStates.h"
 
-#include "engine/core/World.h"
-
 #include <climits>
 
+#include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 
 using namespace Engine;

@@ -17,7 +17,8 @@ public:
         int actionIndex = 0;
     };
 
-    static UserControlThirdPerson* Player() { return g_player.Get(); }
+    // The player of `world` (each World has at most one).
+    static UserControlThirdPerson* Player(Engine::World& world);
 
     bool walkByDefault = false;
     bool canCrouch = true;
@@ -38,7 +39,6 @@ private:
     void OnJumpUp(const Engine::InputAction::CallbackContext&);
     Engine::Routine ClearJumpWhenProcessed();
 
-    static inline Engine::Ref<UserControlThirdPerson> g_player;
     bool _isJumpProcessed = false;
     bool _subscribed = false;
     GameControls* _gameControls = nullptr;

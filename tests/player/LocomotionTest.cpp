@@ -60,7 +60,7 @@ protected:
 }  // namespace
 
 TEST_F(Locomotion, StandsOnTheGroundAndIsThePlayer) {
-    EXPECT_EQ(UserControlThirdPerson::Player(), _control);
+    EXPECT_EQ(UserControlThirdPerson::Player(GetWorld()), _control);
     EXPECT_TRUE(_character->OnGround());
     EXPECT_NEAR(_body->Position().y, 0.0f, 0.05f);
 }

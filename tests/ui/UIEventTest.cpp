@@ -41,7 +41,7 @@ protected:
         g_events.clear();
     }
     std::vector<GameObject*> HitsAt(glm::vec2 p) {
-        PointerEventData data(EventSystem::Current());
+        PointerEventData data(EventSystem::Current(GetWorld()));
         data.position = p;
         std::vector<RaycastResult> hits;
         _ui->RaycastAll(data, hits);
