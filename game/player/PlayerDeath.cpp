@@ -63,7 +63,7 @@ Routine PlayerDeath::Respawn() {
     co_await Wait(0.5f);
 
     // The interstitial comes while the body is hidden and frozen, before it moves.
-    if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+    if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
     std::vector<Transform*> points;
     for (auto& p : _spawnPoints)
         if (p) points.push_back(p.Get());

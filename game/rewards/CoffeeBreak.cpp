@@ -54,7 +54,7 @@ Engine::Routine CoffeeBreak::Break() {
     _paused = true;
     for (;;) {
         if (_currentDelay <= 0) {
-            if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+            if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
             GetClock().SetTimeScale(1.0f);
             _paused = false;
             GetGameObject()->SetActive(false);

@@ -45,7 +45,7 @@ void InterAlert::OnUpdate() {
 void InterAlert::RequestAd() {
     // Removal waits for the end of the frame; the flag keeps this to one request.
     _done = true;
-    if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+    if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
     else Engine::Log::Warning("InterAlert: no AdsInit in the game; the alert ends without an ad");
     Engine::Destroy(GetGameObject());
 }

@@ -88,7 +88,7 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     AnalyticsCapture analytics;
     RunFor(5.05f);
     ASSERT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
-    ASSERT_EQ(RewardedOfferButton::CurrentOffer(), RewardedOfferButton::Offer::Ready);
+    ASSERT_EQ(RewardedOfferButton::CurrentOffer(GetWorld()), RewardedOfferButton::Offer::Ready);
     EXPECT_EQ(TextOf("HUD/RewardOffer/Status"), "Watch an ad");
     GameObject* panel = Find("HUD")->GetTransform()->Find("RewardPanel")->GetGameObject();
     auto* gift = Find("HUD/BallShower")->GetComponent<PropDropPurchaser>();

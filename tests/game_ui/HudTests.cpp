@@ -81,14 +81,15 @@ TEST_F(HudTest, TheOfferSaysWhatARewardedRequestWouldGetNow) {
         {"an ad loaded", [this] { _network->SetReady(AdType::Rewarded, true); }, Offer::Ready, "Watch an ad"},
         {"just paid", [this] { _ads->HandleUserEarnedReward(); }, Offer::Waiting, "Again in 1:00"},
         {"a second later", [this] { RunFor(1.0f); }, Offer::Waiting, "Again in 0:59"},
-        {"ads off pay whatever the pause", [] { AdsInit::DemoDisableAds(); }, Offer::Ready, "Watch an ad"},
+        {"ads off pay whatever the pause", [this] { AdsInit::DemoDisableAds(GetWorld()); }, Offer::Ready,
+         "Watch an ad"},
         {"no ad front at all", [this] { Destroy(_ads->GetGameObject()); }, Offer::NoAds, "No ad available right now"},
     };
     const Color idle = OfferColour();
     for (const Case& c : cases) {
         c.arrange();
         Step(2);  // a destroy lands at the end of its frame; the HUD sees it on the next
-        EXPECT_EQ(RewardedOfferButton::CurrentOffer(), c.offer) << c.what;
+        EXPECT_EQ(RewardedOfferButton::CurrentOffer(GetWorld()), c.offer) << c.what;
         EXPECT_EQ(At("RewardOffer/Status")->text, c.status) << c.what;
         EXPECT_EQ(OfferColour() != idle, c.offer == Offer::Ready) << c.what;
         EXPECT_EQ(AgreeInteractable(), c.offer == Offer::Ready) << c.what;

@@ -40,7 +40,6 @@ protected:
     }
     static void ResetRewards() {
         Engine::AdService::ResetForTests();
-        AdsInit::ResetForTests();
         AnalyticsSender::ResetForTests();
         DataUpdater::ResetForTests();
     }
