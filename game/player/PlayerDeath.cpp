@@ -28,7 +28,7 @@ void PlayerDeath::OnDisable() {
 
 void PlayerDeath::Death() {
     Log::Info("Player death");
-    AnalyticsSender::SendEvent("Death");
+    AnalyticsSender::SendEvent(GetWorld(), "Death");
     if (_puppet) _puppet->SetState(PuppetState::Dead);
     if (!_respawn) _respawn = StartRoutine(Respawn());
 }

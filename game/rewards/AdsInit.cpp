@@ -163,10 +163,11 @@ Engine::Routine AdsInit::RewardDelay() {
 void AdsInit::ReportRevenue(const Engine::ImpressionData& impression) {
     if (impression.priceAccuracy == Engine::PriceAccuracy::Undisclosed) return;
     Engine::IAdNetwork* m = Manager(GetWorld());
-    AnalyticsSender::HandleAdRevenueEvent(AdRevenueEvent(
-        std::string(m ? m->PlatformName() : "unknown"), std::string(Engine::AdTypeName(impression.adType)),
-        impression.network, "USD", std::string(Engine::PriceAccuracyName(impression.priceAccuracy)),
-        impression.costPerMille / 1000.0 * 0.9));
+    AnalyticsSender::HandleAdRevenueEvent(
+        GetWorld(), AdRevenueEvent(std::string(m ? m->PlatformName() : "unknown"),
+                                   std::string(Engine::AdTypeName(impression.adType)), impression.network, "USD",
+                                   std::string(Engine::PriceAccuracyName(impression.priceAccuracy)),
+                                   impression.costPerMille / 1000.0 * 0.9));
 }
 
 void AdsInit::ReportBannerRevenue(const Engine::AdBannerView&, const Engine::ImpressionData& impression) {

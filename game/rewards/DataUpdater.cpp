@@ -42,10 +42,7 @@ struct SharedData {
     Engine::Event<> onSynced;
 };
 
-SharedData& Shared() {
-    static SharedData data;
-    return data;
-}
+SharedData& Shared(Engine::World& world) { return world.Local<SharedData>(); }
 
 std::string UrlEncode(std::string_view text) {
     std::string out;
@@ -64,28 +61,20 @@ Engine::WebRequestOptions TabOptions() {
 
 }  // namespace
 
-const std::vector<float>* DataUpdater::GetData(std::string_view id) {
-    const SharedData& s = Shared();
+const std::vector<float>* DataUpdater::GetData(Engine::World& world, std::string_view id) {
+    const SharedData& s = Shared(world);
     if (!s.synced) return nullptr;
     const auto it = s.remoteData.find(std::string(id));
     return it == s.remoteData.end() ? nullptr : &it->second;
 }
 
-float DataUpdater::GetValue(std::string_view id) {
-    const std::vector<float>* data = GetData(id);
+float DataUpdater::GetValue(Engine::World& world, std::string_view id) {
+    const std::vector<float>* data = GetData(world, id);
     return data && !data->empty() ? data->front() : std::numeric_limits<float>::lowest();
 }
 
-bool DataUpdater::Synced() { return Shared().synced; }
-Engine::Event<>& DataUpdater::OnSynced() { return Shared().onSynced; }
-
-void DataUpdater::ResetForTests() {
-    SharedData& s = Shared();
-    s.remoteData.clear();
-    s.purchasesVersion = 0;
-    s.synced = false;
-    s.onSynced.Clear();
-}
+bool DataUpdater::Synced(Engine::World& world) { return Shared(world).synced; }
+Engine::Event<>& DataUpdater::OnSynced(Engine::World& world) { return Shared(world).onSynced; }
 
 std::string DataUpdater::BuildAddress(std::string_view host, std::string_view tableId, int64_t tabId) {
     while (!host.empty() && host.back() == '/') host.remove_suffix(1);
@@ -133,7 +122,7 @@ bool DataUpdater::SheetsValid() const {
 
 void DataUpdater::OnCreate() {
     ApplyBuildSettings();
-    Shared().purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
+    Shared(GetWorld()).purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
     Engine::DontDestroyOnLoad(GetGameObject());
     Sync();
 }
@@ -175,7 +164,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
         Log::Error("DataUpdater: the version tab holds \"{}\", not a whole number; nothing is read", text);
         co_return;
     }
-    SharedData& s = Shared();
+    SharedData& s = Shared(GetWorld());
     if (*version == s.purchasesVersion) {
         ReadData();
         co_return;
@@ -232,7 +221,7 @@ std::string DataUpdater::ReadTabText(const SheetReference& sheet) const {
 }
 
 void DataUpdater::ReadData() {
-    SharedData& s = Shared();
+    SharedData& s = Shared(GetWorld());
     if (!s.remoteData.empty()) return;
     struct Tab {
         const SheetReference* sheet;

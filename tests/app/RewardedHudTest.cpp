@@ -87,7 +87,7 @@ protected:
 TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     AnalyticsCapture analytics;
     RunFor(5.05f);
-    ASSERT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
+    ASSERT_TRUE(StepUntil([this] { return AnalyticsSender::IsInitialized(GetWorld()); }));
     ASSERT_EQ(RewardedOfferButton::CurrentOffer(GetWorld()), RewardedOfferButton::Offer::Ready);
     EXPECT_EQ(TextOf("HUD/RewardOffer/Status"), "Watch an ad");
     GameObject* panel = Find("HUD")->GetTransform()->Find("RewardPanel")->GetGameObject();

@@ -92,7 +92,7 @@ protected:
     }
     bool SyncEnded() {
         return _log.Contains("Purchases sync completed!") || _log.Contains("Downloading error") ||
-               DataUpdater::Synced();
+               DataUpdater::Synced(GetWorld());
     }
 
     SheetServer _sheets;
@@ -102,9 +102,9 @@ protected:
 
 TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
     Create();
-    EXPECT_TRUE(DataUpdater::Synced());
-    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
-    EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
+    EXPECT_TRUE(DataUpdater::Synced(GetWorld()));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "no_such_key"), Lowest);
     EXPECT_EQ(_sheets.Requests(0), 0);
 }
 
@@ -113,14 +113,14 @@ TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {
     Prefs::SetInt("purchasesVersion", 7);
     WriteCache("purchases", "Id,Price\npistol,5\n");
     int told = 0;
-    DataUpdater::OnSynced().Add([&] { ++told; });
+    DataUpdater::OnSynced(GetWorld()).Add([&] { ++told; });
     Create();
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), Lowest) << "not read before the version answered";
-    EXPECT_EQ(DataUpdater::GetData("pistol"), nullptr);
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), Lowest) << "not read before the version answered";
+    EXPECT_EQ(DataUpdater::GetData(GetWorld(), "pistol"), nullptr);
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.Requests(0), 1);
     EXPECT_EQ(_sheets.Requests(11) + _sheets.Requests(22) + _sheets.Requests(33), 0);
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), 5.0f) << "the cache is read";
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), 5.0f) << "the cache is read";
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(_log.Contains("StringVersion 7"));
 }
@@ -129,13 +129,13 @@ TEST_F(DataUpdaterTest, AnyOtherVersionDownloadsAndStoresTheTabs) {
     Online();
     Prefs::SetInt("purchasesVersion", 8);
     Create();
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_TRUE(_log.Contains("Purchases sync completed!"));
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 7);
     EXPECT_EQ(Cached("stats"), _sheets.tabs[22]) << "cached exactly as downloaded";
-    EXPECT_EQ(*DataUpdater::GetData("rifle"), (std::vector<float>{1.0f, 40.0f}));
-    EXPECT_EQ(DataUpdater::GetValue("rifle_damage"), 23.0f);
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), 0.0f) << "the purchases tab defined it first";
+    EXPECT_EQ(*DataUpdater::GetData(GetWorld(), "rifle"), (std::vector<float>{1.0f, 40.0f}));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "rifle_damage"), 23.0f);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), 0.0f) << "the purchases tab defined it first";
     EXPECT_TRUE(
         _log.Contains("Sheet 22 downloaded to <color=grey>" + DataUpdater::CacheFolder() + "stats.csv</color>"));
 }
@@ -150,7 +150,7 @@ TEST_F(DataUpdaterTest, AFailedTabEndsTheRun) {
     EXPECT_EQ(Cached("stats"), "<none>");
     EXPECT_EQ(_sheets.Requests(33), 0) << "no later tab is fetched";
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
-    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
 }
 
 TEST_F(DataUpdaterTest, AFailedCacheWriteKeepsThePreviousTab) {
@@ -171,16 +171,16 @@ TEST_F(DataUpdaterTest, AVersionThatIsNotANumberEndsTheRun) {
     _sheets.Set(0, "seven");
     Create();
     ASSERT_TRUE(StepUntil([&] { return _log.Contains("not a whole number"); }));
-    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
     EXPECT_EQ(_sheets.Requests(11), 0);
 }
 
 TEST_F(DataUpdaterTest, ANonNumberCellStopsTheRead) {
     WriteCache("purchases", "Id,Price\nfirst,1\nbad,one\n");
     Create();
-    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "\"one\" is not a number"));
-    EXPECT_EQ(DataUpdater::GetValue("first"), Lowest);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "first"), Lowest);
 }
 
 TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
@@ -188,7 +188,7 @@ TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
               "https://sheets.example.com/spreadsheets/d/ab%2F..%2Fc%20d%26e/export?format=csv&gid=42");
     Online();
     Create("id with/slash");
-    ASSERT_TRUE(StepUntil([&] { return _sheets.Requests(0) > 0 && DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([&] { return _sheets.Requests(0) > 0 && DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.tableIds.at(0), "id with/slash") << "one path segment, decoded by the server";
 }
 
@@ -218,10 +218,10 @@ TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
     _sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
     Online();
     GetWorld().CreateObject("DataUpdater")->AddComponent<DataUpdater>();
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
     for (int64_t id : ids) EXPECT_EQ(_sheets.Requests(id), 1) << "tab " << id;
-    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 8.0f);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "bot_limit"), 8.0f);
     EXPECT_TRUE(
         Storage::FileExists(DataUpdater::CacheFolder() + sheet["StatsSheet"]["Name"].get<std::string>() + ".csv"));
 }
