@@ -122,7 +122,8 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
         case FeedbackType::Sound: RunSound(e, position, intensity); break;
         case FeedbackType::Particles: RunParticles(e, position); break;
         case FeedbackType::CameraShake:
-            FeedbackEvents::OnCameraShake().Invoke({position, e.amplitude * intensity, e.frequency, e.duration});
+            FeedbackEvents::OnCameraShake(GetWorld())
+                .Invoke({position, e.amplitude * intensity, e.frequency, e.duration});
             break;
         case FeedbackType::MaterialFlash: RunMaterial(index, true); break;
         case FeedbackType::MaterialSwap: RunMaterial(index, false); break;
@@ -140,7 +141,7 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
         case FeedbackType::Destroy: Destroy(TargetOf(e)); break;
         case FeedbackType::Haptic: {
             const HapticPulse pulse{std::clamp(e.amplitude * intensity, 0.0f, 1.0f), e.duration};
-            auto& haptics = FeedbackEvents::OnHaptic();
+            auto& haptics = FeedbackEvents::OnHaptic(GetWorld());
             if (haptics.Empty())
                 Log::Info("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
             else haptics.Invoke(pulse);

@@ -28,11 +28,8 @@ void InputSystem::Init() {
     _keyboard = static_cast<Keyboard*>(&AddDevice(DeviceKind::Keyboard, "Keyboard"));
     _mouse = static_cast<Mouse*>(&AddDevice(DeviceKind::Mouse, "Mouse"));
     _touchscreen = static_cast<Touchscreen*>(&AddDevice(DeviceKind::Touchscreen, "Touchscreen"));
-    // Action sets that lost their system (a process-wide set outliving a test world) resume in
-    // the next World. A standalone system (tools, engine tests) serves only the sets given to it.
-    if (_world)
-        for (InputActionAsset* asset : InputActionAsset::Live())
-            if (!asset->_system) asset->AttachTo(this);
+    // A system serves only the sets made for it: a set that outlived its World is not taken
+    // over by another one, so two Worlds never read each other's actions.
 }
 
 InputSystem::~InputSystem() {

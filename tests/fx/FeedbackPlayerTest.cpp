@@ -158,9 +158,10 @@ TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
     FeedbackPlayer* player = MakePlayer(fx, {shake, buzz});
 
     std::vector<CameraShakeRequest> shakes;
-    const auto id = FeedbackEvents::OnCameraShake().Add([&](const CameraShakeRequest& r) { shakes.push_back(r); });
+    const auto id =
+        FeedbackEvents::OnCameraShake(GetWorld()).Add([&](const CameraShakeRequest& r) { shakes.push_back(r); });
     player->Play({1, 2, 3}, 0.5f);
-    FeedbackEvents::OnCameraShake().Remove(id);
+    FeedbackEvents::OnCameraShake(GetWorld()).Remove(id);
     ASSERT_EQ(shakes.size(), 1u);
     EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.2f);
     EXPECT_EQ(shakes[0].position, glm::vec3(1, 2, 3));
