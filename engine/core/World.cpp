@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/AllocCounter.h"
@@ -23,7 +24,7 @@ std::vector<SubsystemEntry>& SubsystemRegistry() {
 }
 
 size_t World::NextTypeSlot() {
-    static size_t next = 0;
+    static std::atomic<size_t> next{0};
     return next++;
 }
 

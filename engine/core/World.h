@@ -60,10 +60,10 @@ public:
     // hooks ask for one all the time, so each type gets an index into a per-World cache.
     template <class T>
     T* Get() const {
-        static const size_t slot = NextTypeSlot();
-        if (slot < _subsystemSlots.size() && _subsystemSlots[slot].known)
-            return static_cast<T*>(_subsystemSlots[slot].ptr);
-        return static_cast<T*>(FindSubsystem(typeid(T), slot));
+        static const size_t Slot = NextTypeSlot();
+        if (Slot < _subsystemSlots.size() && _subsystemSlots[Slot].known)
+            return static_cast<T*>(_subsystemSlots[Slot].ptr);
+        return static_cast<T*>(FindSubsystem(typeid(T), Slot));
     }
 
     // One T per World, made on first use and destroyed with the World (after its objects, before
@@ -71,10 +71,10 @@ public:
     // Worlds in one process never share it.
     template <class T>
     T& Local() {
-        static const size_t slot = NextTypeSlot();
-        if (slot >= _locals.size()) _locals.resize(slot + 1);
-        if (!_locals[slot]) _locals[slot] = std::make_shared<T>();
-        return *static_cast<T*>(_locals[slot].get());
+        static const size_t Slot = NextTypeSlot();
+        if (Slot >= _locals.size()) _locals.resize(Slot + 1);
+        if (!_locals[Slot]) _locals[Slot] = std::make_shared<T>();
+        return *static_cast<T*>(_locals[Slot].get());
     }
 
     // Frame loop.
