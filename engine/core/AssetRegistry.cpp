@@ -77,8 +77,6 @@ bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::
 
 AssetRegistry::~AssetRegistry() = default;
 
-AssetRegistry& AssetRegistry::Current() { return World::Current().Assets(); }
-
 void AssetRegistry::RegisterLoader(const std::string& extension, Loader loader) {
     Loaders()[extension] = std::move(loader);
 }
@@ -116,6 +114,7 @@ std::shared_ptr<Asset> AssetRegistry::LoadAny(const std::string& path, std::stri
         }
         asset.reset(static_cast<Asset*>(type->create()));
         LoadContext ctx("asset " + path);
+        ctx.assets = this;
         try {
             static constexpr std::string_view Skip[] = {"type"};
             ReadFields(*type, asset.get(), j, ctx, Skip);
@@ -145,7 +144,7 @@ GameObject* AssetRegistry::LoadTemplate(const std::string& path, std::string& ou
         return nullptr;
     }
     _loadingTemplates[path] = true;
-    GameObject* proto = SceneLoader::BuildPrototype(path, outError);
+    GameObject* proto = SceneLoader::BuildPrototype(_world, path, outError);
     _loadingTemplates.erase(path);
     if (proto) _templates[path] = proto;
     return proto;
