@@ -25,8 +25,9 @@
 #include "engine/services/AdService.h"
 #include "engine/services/AnalyticsCapture.h"
 #include "engine/services/Services.h"
-#include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameModule.h"
+#include "game/ui/UiAdPresenter.h"
 
 namespace Sandbox {
 
@@ -110,6 +111,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
 }
 
 int RunWithOptions(const AppOptions& options) {
+    Game::RegisterModules();
     if (!options.logFile.empty() && !Engine::Log::SetFile(options.logFile)) return 2;
 
     Engine::ServiceSettings services = Engine::Services::FromEnvironment();

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(AudioListener) {}
+SANDBOX_DESCRIBE(AudioListener) {}
 
 void AudioListener::OnEnable() {
     if (AudioSystem* audio = AudioSystem::Current()) audio->AddListener(this);

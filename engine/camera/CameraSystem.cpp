@@ -12,8 +12,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(CameraSystem, 42);
-
 CameraSystem* CameraSystem::Current() {
     World* w = World::CurrentOrNull();
     return w ? w->Get<CameraSystem>() : nullptr;
@@ -71,7 +69,7 @@ void CameraSystem::Update(float dt) {
 
 // ---- CameraBrain ----
 
-SANDBOX_REGISTER(CameraBrain) {
+SANDBOX_DESCRIBE(CameraBrain) {
     t.Field("DefaultBlendTime", &CameraBrain::defaultBlendTime).Field("IgnoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 

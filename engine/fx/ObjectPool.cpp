@@ -8,8 +8,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(ObjectPool, 400);
-
 ObjectPool::ObjectPool(World&) {}
 
 ObjectPool& ObjectPool::Get() { return *World::Current().Get<ObjectPool>(); }

@@ -15,8 +15,6 @@ namespace {
 InputSystem* g_newestStandalone = nullptr;
 }
 
-SANDBOX_SUBSYSTEM(InputSystem, 10);
-
 InputSystem::InputSystem() {
     Init();
     g_newestStandalone = this;

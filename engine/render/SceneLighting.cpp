@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(RenderSettings) {
+SANDBOX_DESCRIBE(RenderSettings) {
     t.Field("skyZenith", &RenderSettings::skyZenith)
         .Field("skyHorizon", &RenderSettings::skyHorizon)
         .Field("groundColor", &RenderSettings::groundColor)
@@ -22,7 +22,7 @@ SANDBOX_REGISTER(RenderSettings) {
         .Field("shadowResolution", &RenderSettings::shadowResolution);
 }
 
-SANDBOX_REGISTER(SceneLighting) {
+SANDBOX_DESCRIBE(SceneLighting) {
     t.Field("settings", &SceneLighting::settings)
         .Field("postProcess", &SceneLighting::postProcess)
         .Method("Apply", &SceneLighting::Apply);

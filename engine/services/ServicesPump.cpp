@@ -6,8 +6,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(ServicesPump, 900);
-
 void ServicesPump::AddLoopSteps(PlayerLoopSystem& loop) {
     PlayerLoopStep step{"AdNetwork", [] { AdService::Tick(Time::UnscaledDeltaTime()); }};
     if (!loop.InsertStepBefore(LoopPhase::Update, step, LoopStep::Starts)) loop.InsertStep(LoopPhase::Update, step);

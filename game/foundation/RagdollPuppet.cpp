@@ -7,9 +7,7 @@ using Engine::Puppet;
 using Engine::PuppetBalance;
 using Engine::PuppetMode;
 
-SANDBOX_ENUM(PuppetState, {"Alive", 0}, {"Dead", 1}, {"Frozen", 2});
-
-SANDBOX_REGISTER(RagdollPuppet) {
+SANDBOX_DESCRIBE(RagdollPuppet) {
     t.Field("_puppet", &RagdollPuppet::_puppet)
         .Method("Kill", &RagdollPuppet::Kill)
         .Method("Freeze", &RagdollPuppet::Freeze)

@@ -11,7 +11,7 @@
 #include "engine/services/CrashReporter.h"
 #include "game/foundation/TimersHelper.h"
 
-SANDBOX_REGISTER(AnalyticsSender) {}
+SANDBOX_DESCRIBE(AnalyticsSender) {}
 
 namespace {
 
