@@ -22,5 +22,8 @@ function(sandbox_target_options target)
   endif()
   if(SANDBOX_PCH)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.h)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -fpch-preprocess)  # lets ccache see the header
+    endif()
   endif()
 endfunction()
