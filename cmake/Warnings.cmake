@@ -1,6 +1,6 @@
 # Options of our own targets: warnings (errors with SANDBOX_WERROR; library headers come in as
 # SYSTEM includes), sanitizers, and the ways to spend less CPU on a cold build.
-option(SANDBOX_UNITY "Compile each target's sources in batches (less CPU for a cold build)" OFF)
+option(SANDBOX_UNITY "Compile each engine module's sources in batches (less CPU for a cold build)" OFF)
 set(SANDBOX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 option(SANDBOX_PCH "Precompile the heavy library headers once per target" OFF)
 
@@ -16,9 +16,6 @@ function(sandbox_target_options target)
   if(SANDBOX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-  endif()
-  if(SANDBOX_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SANDBOX_UNITY_BATCH})
   endif()
   if(SANDBOX_PCH)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/Precompiled.h)
