@@ -26,8 +26,9 @@
 #include "engine/services/AnalyticsCapture.h"
 #include "engine/services/CrashReporter.h"
 #include "engine/services/Services.h"
-#include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UISystem.h"
+#include "game/GameModule.h"
+#include "game/ui/UiAdPresenter.h"
 
 namespace Sandbox {
 
@@ -110,6 +111,7 @@ int RunWithOptions(const AppOptions& options) {
     Engine::Log::SetConsoleLevel(options.verbose ? Engine::LogLevel::Debug
                                  : options.quiet ? Engine::LogLevel::Warning
                                                  : Engine::LogLevel::Info);
+    Game::RegisterModules();
     if (!options.logFile.empty() && !Engine::Log::SetFile(options.logFile)) return 2;
 
     Engine::ServiceSettings services = Engine::Services::FromEnvironment();

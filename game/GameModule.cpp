@@ -1,4 +1,104 @@
-// The game library; subsystem folders fill it in.
+#include "game/GameModule.h"
+
+#include "engine/EngineModules.h"
+#include "engine/core/Registry.h"
+#ifndef SANDBOX_ONLY_CORE
+#include "game/foundation/ChangePlayerLoop.h"
+#include "game/foundation/FloatAccumulatedVar.h"
+#include "game/foundation/FloatArrayVariable.h"
+#include "game/foundation/FloatVariable.h"
+#include "game/foundation/Grounder.h"
+#include "game/foundation/InitableCaller.h"
+#include "game/foundation/IntVariable.h"
+#include "game/foundation/RagdollPuppet.h"
+#include "game/player/CameraController.h"
+#include "game/player/CharacterBase.h"
+#include "game/player/CharacterPuppet.h"
+#include "game/player/CharacterThirdPerson.h"
+#include "game/player/CustomBehaviourFall.h"
+#include "game/player/CustomCharacterAnimation.h"
+#include "game/player/DamageSource.h"
+#include "game/player/Health.h"
+#include "game/player/HumanoidBody.h"
+#include "game/player/ImpulseDamageReceiver.h"
+#include "game/player/PhysicalHitDetector.h"
+#include "game/player/PlayOnKill.h"
+#include "game/player/PlayOnResurrect.h"
+#include "game/player/PlayerDeath.h"
+#include "game/player/UserControlThirdPerson.h"
+#include "game/rewards/AdsInit.h"
+#include "game/rewards/AnalyticsSender.h"
+#include "game/rewards/CoffeeBreak.h"
+#include "game/rewards/DataUpdater.h"
+#include "game/rewards/InterAlert.h"
+#include "game/rewards/LocalizationRead.h"
+#include "game/rewards/LocalizedTextExt.h"
+#include "game/rewards/PropDropPurchaser.h"
+#include "game/rewards/PurchaseAvailableColor.h"
+#include "game/rewards/PurchasePanelRewarded.h"
+#include "game/rewards/SheetReference.h"
+#include "game/rewards/UnlockWeaponInEditor.h"
+#include "game/triggers/MovingPlatform.h"
+#include "game/ui/FreeCursorWhileShown.h"
+#include "game/ui/HudToast.h"
+#include "game/ui/RewardedOfferButton.h"
+#endif
+
 namespace Game {
-void LinkGameModule() {}
+
+void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
+#ifndef SANDBOX_ONLY_CORE
+    r.AddEnum<::DamageSource>({{"None", 0}, {"Player", 1}, {"Boss", 2}});
+    r.AddType<::ChangePlayerLoop>("ChangePlayerLoop");
+    r.AddType<::FloatAccumulatedVar>("FloatAccumulatedVar");
+    r.AddType<::FloatArrayVariable>("FloatArrayVariable");
+    r.AddType<::FloatVariable>("FloatVariable");
+    r.AddType<Engine::Grounder>("Grounder");
+    r.AddType<::InitableCaller>("InitableCaller");
+    r.AddType<::IntVariable>("IntVariable");
+    r.AddType<::RagdollPuppet>("RagdollPuppet");
+    r.AddType<::CameraController>("CameraController");
+    r.AddType<::CharacterBase>("CharacterBase");
+    r.AddType<::CharacterPuppet>("CharacterPuppet");
+    r.AddType<::CharacterThirdPerson>("CharacterThirdPerson");
+    r.AddType<::CustomBehaviourFall>("CustomBehaviourFall");
+    r.AddType<::CustomCharacterAnimation>("CustomCharacterAnimation");
+    r.AddType<::Health>("Health");
+    r.AddType<::HumanoidBody>("HumanoidBody");
+    r.AddType<::ImpulseDamageReceiver>("ImpulseDamageReceiver");
+    r.AddType<::PhysicalHitDetector>("PhysicalHitDetector");
+    r.AddType<::PlayOnKill>("PlayOnKill");
+    r.AddType<::PlayOnResurrect>("PlayOnResurrect");
+    r.AddType<::PlayerDeath>("PlayerDeath");
+    r.AddType<::UserControlThirdPerson>("UserControlThirdPerson");
+    r.AddType<::AdsInit>("AdsInit");
+    r.AddType<::AnalyticsSender>("AnalyticsSender");
+    r.AddType<::CoffeeBreak>("CoffeeBreak");
+    r.AddType<::SheetReference>("SheetReference");
+    r.AddType<::DataUpdater>("DataUpdater");
+    r.AddType<::InterAlert>("InterAlert");
+    r.AddType<::LocalizationRead>("LocalizationRead");
+    r.AddType<::LocalizedTextExt>("LocalizedTextExt");
+    r.AddType<::PropDropPurchaser>("PropDropPurchaser");
+    r.AddType<::PurchaseAvailableColor>("PurchaseAvailableColor");
+    r.AddType<::PurchasePanelRewarded>("PurchasePanelRewarded");
+    r.AddType<::UnlockWeaponInEditor>("UnlockWeaponInEditor");
+    r.AddType<::MovingPlatform>("MovingPlatform");
+    r.AddType<::FreeCursorWhileShown>("FreeCursorWhileShown");
+    r.AddType<::HudToast>("HudToast");
+    r.AddType<::RewardedOfferButton>("RewardedOfferButton");
+#endif
+}
+
+void RegisterModules() {
+    // Once per process: the registries are process-wide and every World reads them.
+    static const bool Registered = [] {
+        Engine::Registry r;
+        Engine::RegisterEngineModules(r);
+        RegisterGameModule(r);
+        return true;
+    }();
+    (void)Registered;
+}
+
 }  // namespace Game

@@ -7,9 +7,12 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Prefs.h"
+#include "game/GameModule.h"
 #include "services/TempDir.h"
+#include "support/TestTypes.h"
 
 namespace {
 
@@ -52,6 +55,9 @@ int main(int argc, char** argv) {
     });
     // Tests read log lines through captures; the console stays quiet unless asked for.
     if (!std::getenv("SANDBOX_TEST_LOG")) Engine::Log::SetConsoleEnabled(false);
+    Game::RegisterModules();
+    Engine::Registry registry;
+    Testing::RegisterTestTypes(registry);
     // A home of our own, checked to be still empty at the end: whatever a test or the game
     // code under test would write into the user's home lands here and fails the run.
     // Library caches (the GL driver's shader cache, font caches) go to a throwaway folder.

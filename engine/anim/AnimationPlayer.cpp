@@ -9,17 +9,17 @@
 #include "engine/anim/ClipState.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/anim/ManualBlendState.h"
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine {
 
-SANDBOX_REGISTER(AnimationPlayer) {
+SANDBOX_DESCRIBE(AnimationPlayer) {
     t.Field("_playOnEnable", &AnimationPlayer::_playOnEnable)
         .Field("_applyRootMotion", &AnimationPlayer::_applyRootMotion)
         .Field("_speed", &AnimationPlayer::_speed)

@@ -9,8 +9,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(AnimationSystem, 400);
-
 namespace {
 template <class T>
 void InsertByCreation(std::vector<T*>& list, T* item) {

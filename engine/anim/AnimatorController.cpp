@@ -15,7 +15,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(AnimatorController) {
+SANDBOX_DESCRIBE(AnimatorController) {
     t.Field("_graph", &AnimatorController::_graph)
         .Field("_layer", &AnimatorController::_layer)
         .Method("SetTrigger",

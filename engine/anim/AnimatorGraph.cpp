@@ -4,25 +4,22 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(GraphParameterKind, {"Float", 0}, {"Int", 1}, {"Bool", 2}, {"Trigger", 3});
-SANDBOX_ENUM(GraphConditionMode, {"If", 0}, {"IfNot", 1}, {"Greater", 2}, {"Less", 3}, {"Equals", 4}, {"NotEqual", 5});
-
-SANDBOX_REGISTER(GraphParameter) {
+SANDBOX_DESCRIBE(GraphParameter) {
     t.Field("name", &GraphParameter::name).Field("kind", &GraphParameter::kind).Field("value", &GraphParameter::value);
 }
-SANDBOX_REGISTER(GraphBlend) { t.Field("parameter", &GraphBlend::parameter).Field("children", &GraphBlend::children); }
-SANDBOX_REGISTER(GraphState) {
+SANDBOX_DESCRIBE(GraphBlend) { t.Field("parameter", &GraphBlend::parameter).Field("children", &GraphBlend::children); }
+SANDBOX_DESCRIBE(GraphState) {
     t.Field("name", &GraphState::name)
         .Field("clip", &GraphState::clip)
         .Field("blend", &GraphState::blend)
         .Field("speed", &GraphState::speed);
 }
-SANDBOX_REGISTER(GraphCondition) {
+SANDBOX_DESCRIBE(GraphCondition) {
     t.Field("parameter", &GraphCondition::parameter)
         .Field("mode", &GraphCondition::mode)
         .Field("threshold", &GraphCondition::threshold);
 }
-SANDBOX_REGISTER(GraphTransition) {
+SANDBOX_DESCRIBE(GraphTransition) {
     t.Field("from", &GraphTransition::from)
         .Field("to", &GraphTransition::to)
         .Field("conditions", &GraphTransition::conditions)
@@ -30,7 +27,7 @@ SANDBOX_REGISTER(GraphTransition) {
         .Field("fadeMode", &GraphTransition::fadeMode)
         .Field("exitTime", &GraphTransition::exitTime);
 }
-SANDBOX_REGISTER(AnimatorGraph) {
+SANDBOX_DESCRIBE(AnimatorGraph) {
     t.Field("parameters", &AnimatorGraph::parameters)
         .Field("states", &AnimatorGraph::states)
         .Field("transitions", &AnimatorGraph::transitions)

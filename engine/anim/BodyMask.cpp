@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(BodyMask) {
+SANDBOX_DESCRIBE(BodyMask) {
     t.Field("regions", &BodyMask::_regions).Field("bones", &BodyMask::_bones).Field("exclude", &BodyMask::_exclude);
 }
 

@@ -298,14 +298,4 @@ std::shared_ptr<AnimationClip> ClipLoader::Load(const std::string& path, std::st
     return FromJson(doc, path, outError);
 }
 
-namespace {
-const bool Registered = [] {
-    AssetRegistry::RegisterLoader(".anim",
-                                  [](const std::string& path, std::string& outError) -> std::shared_ptr<Asset> {
-                                      return ClipLoader::Load(path, outError);
-                                  });
-    return true;
-}();
-}  // namespace
-
 }  // namespace Engine

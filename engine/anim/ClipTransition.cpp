@@ -4,10 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(FadeMode, {"FixedSpeed", 0}, {"FixedDuration", 1});
-SANDBOX_ENUM(Blend2DMode, {"Cartesian", 0}, {"Directional", 1});
-
-SANDBOX_REGISTER(ClipTransition) {
+SANDBOX_DESCRIBE(ClipTransition) {
     t.Field("clip", &ClipTransition::clip)
         .Field("fadeDuration", &ClipTransition::fadeDuration)
         .Field("fadeMode", &ClipTransition::fadeMode)
@@ -15,14 +12,14 @@ SANDBOX_REGISTER(ClipTransition) {
         .Field("startTime", &ClipTransition::startTime);
 }
 
-SANDBOX_REGISTER(Blend1DChild) {
+SANDBOX_DESCRIBE(Blend1DChild) {
     t.Field("clip", &Blend1DChild::clip)
         .Field("threshold", &Blend1DChild::threshold)
         .Field("synchronize", &Blend1DChild::synchronize)
         .Field("speed", &Blend1DChild::speed);
 }
 
-SANDBOX_REGISTER(Blend1DTransition) {
+SANDBOX_DESCRIBE(Blend1DTransition) {
     t.Field("children", &Blend1DTransition::children)
         .Field("fadeDuration", &Blend1DTransition::fadeDuration)
         .Field("fadeMode", &Blend1DTransition::fadeMode)
@@ -30,14 +27,14 @@ SANDBOX_REGISTER(Blend1DTransition) {
         .Field("parameter", &Blend1DTransition::parameter);
 }
 
-SANDBOX_REGISTER(Blend2DChild) {
+SANDBOX_DESCRIBE(Blend2DChild) {
     t.Field("clip", &Blend2DChild::clip)
         .Field("position", &Blend2DChild::position)
         .Field("synchronize", &Blend2DChild::synchronize)
         .Field("speed", &Blend2DChild::speed);
 }
 
-SANDBOX_REGISTER(Blend2DTransition) {
+SANDBOX_DESCRIBE(Blend2DTransition) {
     t.Field("children", &Blend2DTransition::children)
         .Field("mode", &Blend2DTransition::mode)
         .Field("fadeDuration", &Blend2DTransition::fadeDuration)

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Humanoid) {
+SANDBOX_DESCRIBE(Humanoid) {
     t.Field("_height", &Humanoid::_height)
         .Field("_bulk", &Humanoid::_bulk)
         .Field("_skinMaterial", &Humanoid::_skinMaterial)

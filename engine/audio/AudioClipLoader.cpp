@@ -3,15 +3,16 @@
 // otherwise a built-in sound of that name is synthesised.
 #include <filesystem>
 
+#include "engine/audio/AudioClipLoader.h"
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/AssetRegistry.h"
 
 namespace Engine {
-namespace {
 
-std::shared_ptr<Asset> LoadClip(const std::string& path, std::string& outError) {
+std::shared_ptr<Asset> AudioClipLoader::Load(const std::string& path, std::string& outError) {
     std::string pathError;
     const std::string full = ContentPath(path, &pathError);
     if (full.empty()) {
@@ -30,10 +31,4 @@ std::shared_ptr<Asset> LoadClip(const std::string& path, std::string& outError) 
     return nullptr;
 }
 
-const bool Registered = [] {
-    AssetRegistry::RegisterLoader(".wav", LoadClip);
-    return true;
-}();
-
-}  // namespace
 }  // namespace Engine

@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(AudioListener) {}
+SANDBOX_DESCRIBE(AudioListener) {}
 
 void AudioListener::OnEnable() {
     if (AudioSystem* audio = GetWorld().Get<AudioSystem>()) audio->AddListener(this);

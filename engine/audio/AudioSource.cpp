@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(AudioSource) {
+SANDBOX_DESCRIBE(AudioSource) {
     t.Field("_clip", &AudioSource::_clip)
         .Field("_volume", &AudioSource::_volume)
         .Field("_pitch", &AudioSource::_pitch)

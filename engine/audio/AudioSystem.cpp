@@ -32,8 +32,6 @@ std::unique_ptr<IAudioBackend> ChooseBackend(const World& world) {
 
 }  // namespace
 
-SANDBOX_SUBSYSTEM(AudioSystem, 300);
-
 AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<AudioMixer>(ChooseBackend(world))) {
     _listeners.reserve(4);
     // Headless runs (tests, benchmarks) make only what they load; a game is going to play music.

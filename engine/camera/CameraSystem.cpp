@@ -12,7 +12,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(CameraSystem, 42);
 
 void CameraSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(_world.GetClock().DeltaTime()); }},
@@ -66,7 +65,7 @@ void CameraSystem::Update(float dt) {
 
 // ---- CameraBrain ----
 
-SANDBOX_REGISTER(CameraBrain) {
+SANDBOX_DESCRIBE(CameraBrain) {
     t.Field("DefaultBlendTime", &CameraBrain::defaultBlendTime).Field("IgnoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 

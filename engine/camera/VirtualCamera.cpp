@@ -8,24 +8,21 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(CameraBodyMode, {"None", 0}, {"ThirdPersonFollow", 1}, {"HardLockToTarget", 2});
-SANDBOX_ENUM(CameraAimMode, {"None", 0}, {"FreeLook", 1}, {"LookAtTarget", 2}, {"SameAsFollowTarget", 3});
-
-SANDBOX_REGISTER(AxisState) {
+SANDBOX_DESCRIBE(AxisState) {
     t.Field("Value", &AxisState::value)
         .Field("MinValue", &AxisState::minValue)
         .Field("MaxValue", &AxisState::maxValue)
         .Field("Wrap", &AxisState::wrap);
 }
 
-SANDBOX_REGISTER(FramingBody) {
+SANDBOX_DESCRIBE(FramingBody) {
     t.Field("CameraDistance", &FramingBody::cameraDistance)
         .Field("TrackedObjectOffset", &FramingBody::trackedObjectOffset)
         .Field("ShoulderOffset", &FramingBody::shoulderOffset)
         .Field("Damping", &FramingBody::damping);
 }
 
-SANDBOX_REGISTER(VirtualCamera) {
+SANDBOX_DESCRIBE(VirtualCamera) {
     t.Field("Priority", &VirtualCamera::priority)
         .Field("Follow", &VirtualCamera::follow)
         .Field("LookAt", &VirtualCamera::lookAt)

@@ -3,8 +3,6 @@
 namespace Engine {
 template <class T>
 class TypeBuilder;
-template <class T>
-struct TypeRegistrar;
 }  // namespace Engine
 
 #define SANDBOX_REFLECT(T)                                        \
@@ -12,13 +10,8 @@ struct TypeRegistrar;
     friend constexpr bool SandboxIsReflected(T*) { return true; } \
     static void Reflect(::Engine::TypeBuilder<T>& t)
 
-#define SANDBOX_REGISTER(T)                                               \
-    static const ::Engine::TypeRegistrar<T> sandboxTypeRegistrar_##T(#T); \
-    void T::Reflect([[maybe_unused]] ::Engine::TypeBuilder<T>& t)
-
-// Names for an enum's values in content files: SANDBOX_ENUM(DamageSource, {"None", 0}, {"Player", 1});
-#define SANDBOX_ENUM(E, ...)                                                      \
-    static const bool sandboxEnumRegistrar_##E = [] {                             \
-        ::Engine::EnumRegistry()[typeid(E)] = ::Engine::EnumNames{{__VA_ARGS__}}; \
-        return true;                                                              \
-    }()
+// The body of a type's Reflect, next to its other definitions:
+//   SANDBOX_DESCRIBE(Health) { t.Field("_maxHP", &Health::_maxHP).Method("Kill", &Health::Kill); }
+// It only describes the type; the module's registration function adds it to the registry
+// (Registry::AddType), so nothing happens before main.
+#define SANDBOX_DESCRIBE(T) void T::Reflect([[maybe_unused]] ::Engine::TypeBuilder<T>& t)

@@ -10,22 +10,22 @@
 namespace Engine {
 namespace {
 
-struct Registry {
+struct TypeTable {
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::unordered_map<std::string, TypeInfo*> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
     bool finalized = false;
 };
 
-Registry& Reg() {
-    static Registry r;
+TypeTable& Reg() {
+    static TypeTable r;
     return r;
 }
 
-// Base fields and methods are appended once every type has registered (static init order
-// across files is unspecified, so this cannot happen at registration).
+// Base fields and methods are appended once every type has registered (a module may add a
+// type before the module that holds its base, so this cannot happen at registration).
 void Finalize() {
-    Registry& r = Reg();
+    TypeTable& r = Reg();
     if (r.finalized) return;
     r.finalized = true;
     std::vector<TypeInfo*> done;
@@ -68,7 +68,7 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
 }
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
-    Registry& r = Reg();
+    TypeTable& r = Reg();
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = type;

@@ -9,7 +9,9 @@
 //       void Kill();
 //   };
 //   // Health.cpp, inside the class's namespace:
-//   SANDBOX_REGISTER(Health) { t.Field("_maxHP", &Health::_maxHP).Method("Kill", &Health::Kill); }
+//   SANDBOX_DESCRIBE(Health) { t.Field("_maxHP", &Health::_maxHP).Method("Kill", &Health::Kill); }
+//   // and in the module's registration function (engine/core/Registry.h):
+//   r.AddType<Health>("Health");
 #include <functional>
 #include <memory>
 #include <optional>
@@ -376,25 +378,23 @@ private:
     TypeInfo& _info;
 };
 
+// Adds T (component, asset or record) under `name`; Registry::AddType is the way modules call it.
 template <class T>
-struct TypeRegistrar {
-    explicit TypeRegistrar(const char* name) {
-        TypeInfo& info = TypeRegistry::Add(name, typeid(T));
-        if constexpr (std::is_base_of_v<Component, T>) {
-            info.kind = TypeKind::Component;
-            info.hooks = HookMaskOf<T>();
-            if constexpr (!std::is_abstract_v<T>)
-                info.create = []() -> void* { return static_cast<Component*>(new T()); };
-        } else if constexpr (std::is_base_of_v<Asset, T>) {
-            info.kind = TypeKind::Asset;
-            if constexpr (!std::is_abstract_v<T>) info.create = []() -> void* { return static_cast<Asset*>(new T()); };
-        } else {
-            info.kind = TypeKind::Record;
-        }
-        TypeBuilder<T> b(info);
-        TypeBuilder<T>::Run(b);
+void RegisterType(const char* name) {
+    TypeInfo& info = TypeRegistry::Add(name, typeid(T));
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info.kind = TypeKind::Component;
+        info.hooks = HookMaskOf<T>();
+        if constexpr (!std::is_abstract_v<T>) info.create = []() -> void* { return static_cast<Component*>(new T()); };
+    } else if constexpr (std::is_base_of_v<Asset, T>) {
+        info.kind = TypeKind::Asset;
+        if constexpr (!std::is_abstract_v<T>) info.create = []() -> void* { return static_cast<Asset*>(new T()); };
+    } else {
+        info.kind = TypeKind::Record;
     }
-};
+    TypeBuilder<T> b(info);
+    TypeBuilder<T>::Run(b);
+}
 
 // Reads every key of `j` into the fields of `object` (of `type`); unknown keys are errors.
 void ReadFields(const TypeInfo& type, void* object, const Json& j, LoadContext& ctx,

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(SceneEvent) {
+SANDBOX_DESCRIBE(SceneEvent) {
     t.Field("target", &SceneEvent::target)
         .Field("component", &SceneEvent::component)
         .Field("method", &SceneEvent::method)

@@ -28,17 +28,7 @@ struct SubsystemEntry {
     std::function<std::unique_ptr<Subsystem>(World&)> create;
 };
 
+// Filled by the modules' registration functions (Registry::AddSubsystem), read by each new World.
 std::vector<SubsystemEntry>& SubsystemRegistry();
 
-template <class T>
-struct SubsystemRegistrar {
-    explicit SubsystemRegistrar(int order) {
-        SubsystemRegistry().push_back(
-            {typeid(T), order, [](World& w) -> std::unique_ptr<Subsystem> { return std::make_unique<T>(w); }});
-    }
-};
-
 }  // namespace Engine
-
-// Registers a subsystem type (constructible from World&); lower order is created first.
-#define SANDBOX_SUBSYSTEM(Type, order) static ::Engine::SubsystemRegistrar<Type> sandboxSubsystemRegistrar_##Type(order)

@@ -13,7 +13,7 @@
 namespace Engine {
 
 // Position, rotation and scale are object keys in content files, not component fields.
-SANDBOX_REGISTER(Transform) {}
+SANDBOX_DESCRIBE(Transform) {}
 
 void Transform::MarkDirty() {
     ++_version;

@@ -20,10 +20,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(FeedbackType, {"Sound", 0}, {"Particles", 1}, {"CameraShake", 2}, {"MaterialFlash", 3},
-             {"MaterialSwap", 4}, {"ScalePunch", 5}, {"SetActive", 6}, {"Destroy", 7}, {"Haptic", 8});
-
-SANDBOX_REGISTER(FeedbackEffect) {
+SANDBOX_DESCRIBE(FeedbackEffect) {
     t.Field("Type", &FeedbackEffect::type)
         .Field("Enabled", &FeedbackEffect::enabled)
         .Field("Delay", &FeedbackEffect::delay)
@@ -44,7 +41,7 @@ SANDBOX_REGISTER(FeedbackEffect) {
         .Field("Active", &FeedbackEffect::active);
 }
 
-SANDBOX_REGISTER(FeedbackPlayer) {
+SANDBOX_DESCRIBE(FeedbackPlayer) {
     t.Field("_feedbacks", &FeedbackPlayer::_feedbacks)
         .Method("Play", static_cast<void (FeedbackPlayer::*)()>(&FeedbackPlayer::Play))
         .Method("Stop", &FeedbackPlayer::Stop);

@@ -8,8 +8,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(ObjectPool, 400);
-
 ObjectPool::ObjectPool(World&) {}
 
 GameObject* ObjectPool::MakeCopy(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,

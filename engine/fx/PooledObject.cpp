@@ -4,6 +4,6 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PooledObject) {}
+SANDBOX_DESCRIBE(PooledObject) {}
 
 }  // namespace Engine

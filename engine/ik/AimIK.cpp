@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(AimIK) {
+SANDBOX_DESCRIBE(AimIK) {
     t.Base<IKSolver>()
         .Field("_bones", &AimIK::_bones)
         .Field("_aimTransform", &AimIK::_aimTransform)

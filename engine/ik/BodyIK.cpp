@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "engine/anim/Humanoid.h"
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine {
 
-SANDBOX_REGISTER(BodyIK) {
+SANDBOX_DESCRIBE(BodyIK) {
     t.Base<IKSolver>()
         .Field("_humanoid", &BodyIK::_humanoid)
         .Field("_pinFeet", &BodyIK::_pinFeet)

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(HandOffset) {
+SANDBOX_DESCRIBE(HandOffset) {
     t.Base<IKSolver>()
         .Field("_bodyIK", &HandOffset::_bodyIK)
         .Field("_space", &HandOffset::_space)

@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(HitReaction) {
+SANDBOX_DESCRIBE(HitReaction) {
     t.Base<IKSolver>()
         .Field("_humanoid", &HitReaction::_humanoid)
         .Field("_strength", &HitReaction::_strength)

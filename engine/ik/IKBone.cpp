@@ -5,6 +5,6 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(IKBone) { t.Field("bone", &IKBone::bone).Field("weight", &IKBone::weight); }
+SANDBOX_DESCRIBE(IKBone) { t.Field("bone", &IKBone::bone).Field("weight", &IKBone::weight); }
 
 }  // namespace Engine

@@ -12,7 +12,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(IKSolver) {
+SANDBOX_DESCRIBE(IKSolver) {
     t.Field("_weight", &IKSolver::_weight)
         .Field("_autoUpdate", &IKSolver::_autoUpdate)
         .Method("Solve", &IKSolver::Solve);

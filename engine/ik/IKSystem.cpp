@@ -9,7 +9,6 @@
 namespace Engine {
 
 // After the puppet's subsystem, so its write step is already in the loop to be placed before.
-SANDBOX_SUBSYSTEM(IKSystem, 415);
 
 IKSystem::IKSystem(World& world) : _world(world) { _solvers.reserve(256); }
 

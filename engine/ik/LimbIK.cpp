@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/anim/Humanoid.h"
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
-#include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine {
 
-SANDBOX_REGISTER(LimbIK) {
+SANDBOX_DESCRIBE(LimbIK) {
     t.Base<IKSolver>()
         .Field("_upper", &LimbIK::_upper)
         .Field("_lower", &LimbIK::_lower)

@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(LookAtIK) {
+SANDBOX_DESCRIBE(LookAtIK) {
     t.Base<IKSolver>()
         .Field("_spine", &LookAtIK::_spine)
         .Field("_head", &LookAtIK::_head)

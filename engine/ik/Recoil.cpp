@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "engine/anim/Humanoid.h"
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/ik/BodyIK.h"
-#include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine {
 
-SANDBOX_REGISTER(Recoil) {
+SANDBOX_DESCRIBE(Recoil) {
     t.Base<IKSolver>()
         .Field("_humanoid", &Recoil::_humanoid)
         .Field("_bodyIK", &Recoil::_bodyIK)

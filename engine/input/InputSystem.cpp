@@ -12,8 +12,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(InputSystem, 10);
-
 InputSystem::InputSystem() { Init(); }
 
 InputSystem::InputSystem(World& world) : _world(&world) { Init(); }

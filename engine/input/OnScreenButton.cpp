@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(OnScreenButton) {
+SANDBOX_DESCRIBE(OnScreenButton) {
     t.Base<OnScreenControl>()
         .Method("OnPointerDown", &OnScreenButton::OnPointerDown)
         .Method("OnPointerUp", &OnScreenButton::OnPointerUp);

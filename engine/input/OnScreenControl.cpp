@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(OnScreenControl) { t.Field("_controlPath", &OnScreenControl::_controlPath); }
+SANDBOX_DESCRIBE(OnScreenControl) { t.Field("_controlPath", &OnScreenControl::_controlPath); }
 
 bool OnScreenControl::Resolve() {
     _resolved = false;

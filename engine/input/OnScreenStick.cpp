@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(OnScreenStick) { t.Base<OnScreenControl>().Field("_movementRange", &OnScreenStick::_movementRange); }
+SANDBOX_DESCRIBE(OnScreenStick) { t.Base<OnScreenControl>().Field("_movementRange", &OnScreenStick::_movementRange); }
 
 void OnScreenStick::OnPointerDown(glm::vec2 position) {
     _pointerStart = position;

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(BoxCollider) {
+SANDBOX_DESCRIBE(BoxCollider) {
     t.Base<Collider>().Field("_center", &BoxCollider::_center).Field("_size", &BoxCollider::_size);
 }
 

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(CapsuleCollider) {
+SANDBOX_DESCRIBE(CapsuleCollider) {
     t.Base<Collider>()
         .Field("_center", &CapsuleCollider::_center)
         .Field("_radius", &CapsuleCollider::_radius)

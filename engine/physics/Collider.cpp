@@ -10,7 +10,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Collider) {
+SANDBOX_DESCRIBE(Collider) {
     t.Field("_isTrigger", &Collider::_isTrigger)
         .Field("_material", &Collider::_material)
         .Field("_excludeLayers", &Collider::_excludeLayers);

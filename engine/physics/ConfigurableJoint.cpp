@@ -13,13 +13,13 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(JointDrive) {
+SANDBOX_DESCRIBE(JointDrive) {
     t.Field("spring", &JointDrive::spring)
         .Field("damper", &JointDrive::damper)
         .Field("maximumForce", &JointDrive::maximumForce);
 }
 
-SANDBOX_REGISTER(ConfigurableJoint) {
+SANDBOX_DESCRIBE(ConfigurableJoint) {
     t.Field("_connectedBody", &ConfigurableJoint::_connectedBody)
         .Field("_anchor", &ConfigurableJoint::_anchor)
         .Field("_axis", &ConfigurableJoint::_axis)

@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(MeshCollider) {
+SANDBOX_DESCRIBE(MeshCollider) {
     t.Base<Collider>().Field("_vertices", &MeshCollider::_vertices).Field("_indices", &MeshCollider::_indices);
 }
 

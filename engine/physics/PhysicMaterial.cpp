@@ -7,9 +7,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(PhysicMaterialCombine, {"Average", 0}, {"Minimum", 1}, {"Multiply", 2}, {"Maximum", 3});
-
-SANDBOX_REGISTER(PhysicMaterial) {
+SANDBOX_DESCRIBE(PhysicMaterial) {
     t.Field("_dynamicFriction", &PhysicMaterial::_dynamicFriction)
         .Field("_staticFriction", &PhysicMaterial::_staticFriction)
         .Field("_bounciness", &PhysicMaterial::_bounciness)

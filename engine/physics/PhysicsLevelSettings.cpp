@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PhysicsLevelSettings) {
+SANDBOX_DESCRIBE(PhysicsLevelSettings) {
     t.Field("_killHeight", &PhysicsLevelSettings::_killHeight).Field("_gravity", &PhysicsLevelSettings::_gravity);
 }
 

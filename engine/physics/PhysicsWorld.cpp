@@ -22,8 +22,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(PhysicsWorld, 20);
-
 using namespace detail;
 
 namespace {

@@ -12,11 +12,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(RigidbodyInterpolation, {"None", 0}, {"Interpolate", 1}, {"Extrapolate", 2});
-SANDBOX_ENUM(CollisionDetectionMode, {"Discrete", 0}, {"Continuous", 1});
-SANDBOX_ENUM(ForceMode, {"Force", 0}, {"Acceleration", 5}, {"Impulse", 1}, {"VelocityChange", 2});
-
-SANDBOX_REGISTER(Rigidbody) {
+SANDBOX_DESCRIBE(Rigidbody) {
     t.Field("_mass", &Rigidbody::_mass)
         .Field("_drag", &Rigidbody::_drag)
         .Field("_angularDrag", &Rigidbody::_angularDrag)

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(SphereCollider) {
+SANDBOX_DESCRIBE(SphereCollider) {
     t.Base<Collider>().Field("_center", &SphereCollider::_center).Field("_radius", &SphereCollider::_radius);
 }
 

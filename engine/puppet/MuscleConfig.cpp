@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(MuscleConfig) {
+SANDBOX_DESCRIBE(MuscleConfig) {
     t.Field("Body", &MuscleConfig::body)
         .Field("Target", &MuscleConfig::target)
         .Field("Props", &MuscleConfig::props)

@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(MuscleContactRelay) {}
+SANDBOX_DESCRIBE(MuscleContactRelay) {}
 
 void MuscleContactRelay::OnCollisionEnter(const Collision& collision) {
     // Collisions reach every component of both the collider's and the body's object: answer

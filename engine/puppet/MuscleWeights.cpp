@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(MuscleWeights) {
+SANDBOX_DESCRIBE(MuscleWeights) {
     t.Field("PinWeight", &MuscleWeights::pinWeight)
         .Field("MappingWeight", &MuscleWeights::mappingWeight)
         .Field("MuscleWeight", &MuscleWeights::muscleWeight)

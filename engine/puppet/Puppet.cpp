@@ -25,10 +25,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(PuppetState, {"Alive", 0}, {"Dead", 1}, {"Frozen", 2});
-SANDBOX_ENUM(PuppetMode, {"Active", 0}, {"Kinematic", 1});
-
-SANDBOX_REGISTER(Puppet) {
+SANDBOX_DESCRIBE(Puppet) {
     t.Field("_targetRoot", &Puppet::_targetRoot)
         .Field("_buildFromRig", &Puppet::_buildFromRig)
         .Field("_build", &Puppet::_build)

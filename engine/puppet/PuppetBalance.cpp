@@ -15,9 +15,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(BalanceState, {"Normal", 0}, {"Unpinned", 1}, {"GetUp", 2});
-
-SANDBOX_REGISTER(PuppetBalance) {
+SANDBOX_DESCRIBE(PuppetBalance) {
     t.Base<PuppetBehaviour>()
         .Field("_knockOutDistance", &PuppetBalance::_knockOutDistance)
         .Field("_knockOutSpeed", &PuppetBalance::_knockOutSpeed)

@@ -13,7 +13,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PuppetBehaviour) {
+SANDBOX_DESCRIBE(PuppetBehaviour) {
     t.Field("_puppet", &PuppetBehaviour::_puppet).Method("Activate", &PuppetBehaviour::Activate);
 }
 

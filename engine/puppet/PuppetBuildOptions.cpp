@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PuppetBuildOptions) {
+SANDBOX_DESCRIBE(PuppetBuildOptions) {
     t.Field("TotalMass", &PuppetBuildOptions::totalMass)
         .Field("Layer", &PuppetBuildOptions::layer)
         .Field("Drag", &PuppetBuildOptions::drag)

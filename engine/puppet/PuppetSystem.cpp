@@ -12,7 +12,6 @@ namespace Engine {
 
 // After physics (20), so the fixed step can sit before PhysicsSync, and after the camera (42),
 // so the write follows the camera brain.
-SANDBOX_SUBSYSTEM(PuppetSystem, 410);
 
 PuppetSystem::PuppetSystem(World& world) : _world(world) {}
 

@@ -10,9 +10,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(CameraClearFlags, {"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3});
-
-SANDBOX_REGISTER(Camera) {
+SANDBOX_DESCRIBE(Camera) {
     t.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)

@@ -13,7 +13,7 @@ namespace Engine {
 
 bool DecalProjector::g_hideMeshes = false;
 
-SANDBOX_REGISTER(DecalProjector) {
+SANDBOX_DESCRIBE(DecalProjector) {
     t.Base<Renderer>()
         .Field("size", &DecalProjector::size)
         .Field("surfaceOffset", &DecalProjector::surfaceOffset)

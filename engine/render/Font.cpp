@@ -1,10 +1,12 @@
 #include "engine/render/Font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 
+#include <fontconfig/fontconfig.h>
 #include <stb_truetype.h>
 
 #include "engine/core/AssetRegistry.h"
@@ -14,9 +16,50 @@ namespace Engine {
 
 namespace {
 constexpr int AtlasSize = 2048;
-const char* const LatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const char* const CjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+// The faces of the default font, in fallback order: the family the game was drawn with, the
+// language fontconfig should look for when that family is not installed, and a character the
+// face must have to be of any use.
+struct FaceWanted {
+    const char* family;
+    const char* lang;
+    uint32_t probe;
+    const char* package;
+};
+constexpr FaceWanted DefaultFaces[] = {
+    {"DejaVu Sans", "en", 'A', "fonts-dejavu-core"},
+    {"WenQuanYi Micro Hei", "zh-cn", 0x4E2D, "fonts-wqy-microhei"},
+};
+
 }  // namespace
+
+std::string Font::FindSystemFont(const char* family, const char* lang, uint32_t probe, std::string& outError) {
+    FcConfig* config = FcConfigGetCurrent();  // loads the system configuration on first use
+    if (!config) {
+        outError = "fontconfig could not load its configuration";
+        return {};
+    }
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string path;
+    FcChar8* file = nullptr;
+    FcCharSet* chars = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        const bool covers =
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, probe);
+        if (covers) path = reinterpret_cast<const char*>(file);
+    }
+    if (match) FcPatternDestroy(match);
+    if (path.empty()) outError = std::string("no installed font has the characters of ") + family;
+    return path;
+}
 
 struct Font::Face {
     std::vector<unsigned char> data;
@@ -92,12 +135,19 @@ std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
     std::lock_guard lock(mutex);
     if (font) return font;
+    std::vector<std::string> files;
+    for (const FaceWanted& wanted : DefaultFaces) {
+        std::string why;
+        std::string file = FindSystemFont(wanted.family, wanted.lang, wanted.probe, why);
+        if (file.empty())
+            Log::Error("text: {} (the package {} has it; scripts/install-deps installs it)", why, wanted.package);
+        // Two families may resolve to one file when only one font is installed.
+        else if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(std::move(file));
+    }
     std::string error;
-    font = Load({LatinFont, CjkFont}, error);
-    if (!error.empty())
-        Log::Error(
-            "text: {} (install the packages fonts-dejavu-core and fonts-wqy-microhei; scripts/install-deps does)",
-            error);
+    font = files.empty() ? nullptr : Load(files, error);
+    if (files.empty()) Log::Error("text: no font found; texts are not drawn");
+    else if (!error.empty()) Log::Error("text: {}", error);
     if (!font) {
         font.reset(new Font());
         font->_atlas = std::make_shared<Texture>(1, 1, TextureFormat::R8, false);

@@ -30,9 +30,14 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    // Latin/Cyrillic then CJK system fonts; logs an error naming the missing package once and
-    // returns a font that draws nothing when neither can be read.
+    // Latin/Cyrillic then CJK system fonts, found through fontconfig (DejaVu Sans, then
+    // WenQuanYi Micro Hei); logs an error naming the missing package once and returns a font
+    // that draws nothing when neither can be found.
     static std::shared_ptr<Font> Default();
+    // The font file fontconfig picks for `family` (or, when it is not installed, the closest
+    // font for the language `lang`); empty with `outError` when the pick lacks `probe`, a
+    // character the face is wanted for.
+    static std::string FindSystemFont(const char* family, const char* lang, uint32_t probe, std::string& outError);
     // Faces in fallback order. Null with `outError` when no face could be read.
     static std::shared_ptr<Font> Load(const std::vector<std::string>& paths, std::string& outError);
 

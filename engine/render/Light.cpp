@@ -5,10 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(LightType, {"Directional", 0}, {"Point", 1});
-SANDBOX_ENUM(LightShadows, {"None", 0}, {"Hard", 1}, {"Soft", 2});
-
-SANDBOX_REGISTER(Light) {
+SANDBOX_DESCRIBE(Light) {
     // "type" names the component in content files, so the light kind is "lightType".
     t.Field("lightType", &Light::type)
         .Field("color", &Light::color)

@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(LineRenderer) {
+SANDBOX_DESCRIBE(LineRenderer) {
     t.Base<Renderer>()
         .Field("useWorldSpace", &LineRenderer::useWorldSpace)
         .Field("widthMultiplier", &LineRenderer::widthMultiplier)

@@ -13,7 +13,7 @@ uint64_t NextMaterialId() {
 }
 }  // namespace
 
-SANDBOX_REGISTER(Material) {
+SANDBOX_DESCRIBE(Material) {
     t.Field("name", &Material::name)
         .Field("shader", &Material::_shader)
         .Field("renderQueue", &Material::_renderQueue)

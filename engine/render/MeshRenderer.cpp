@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(MeshRenderer) { t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
+SANDBOX_DESCRIBE(MeshRenderer) { t.Base<Renderer>().Field("mesh", &MeshRenderer::mesh); }
 
 Bounds MeshRenderer::GetBounds() const {
     if (!mesh) return Bounds(GetTransform()->Position(), glm::vec3(0.0f));

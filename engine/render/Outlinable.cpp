@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Outlinable) {
+SANDBOX_DESCRIBE(Outlinable) {
     t.Field("outlineColor", &Outlinable::outlineColor)
         .Field("width", &Outlinable::width)
         .Field("targets", &Outlinable::_targets);

@@ -7,8 +7,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(ParticleLoopSteps, 100000);
-
 void ParticleLoopSteps::AddLoopSteps(PlayerLoopSystem& loop) {
     World* world = &_world;
     loop.InsertStep(LoopPhase::Animation, {std::string(LoopStepRender::ParticleBeginUpdate), [world] {

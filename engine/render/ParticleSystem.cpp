@@ -12,17 +12,14 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(ParticleShape, {"Point", 0}, {"Sphere", 1}, {"Hemisphere", 2}, {"Cone", 3}, {"Box", 4});
-SANDBOX_ENUM(ParticleSpace, {"Local", 0}, {"World", 1});
-
-SANDBOX_REGISTER(ParticleBurst) {
+SANDBOX_DESCRIBE(ParticleBurst) {
     t.Field("time", &ParticleBurst::time)
         .Field("count", &ParticleBurst::count)
         .Field("cycles", &ParticleBurst::cycles)
         .Field("interval", &ParticleBurst::interval);
 }
 
-SANDBOX_REGISTER(ParticleSystem) {
+SANDBOX_DESCRIBE(ParticleSystem) {
     t.Base<Renderer>()
         .Field("duration", &ParticleSystem::duration)
         .Field("looping", &ParticleSystem::looping)

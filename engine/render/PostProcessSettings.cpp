@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(PostProcessSettings) {
+SANDBOX_DESCRIBE(PostProcessSettings) {
     t.Field("BloomEnabled", &PostProcessSettings::bloomEnabled)
         .Field("BloomThreshold", &PostProcessSettings::bloomThreshold)
         .Field("BloomSoftThreshold", &PostProcessSettings::bloomSoftThreshold)

@@ -22,8 +22,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(RenderSystem, 40);
-
 namespace {
 
 struct Frustum {

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Renderer) {
+SANDBOX_DESCRIBE(Renderer) {
     t.Field("_materials", &Renderer::_materials)
         .Field("castShadows", &Renderer::castShadows)
         .Field("receiveShadows", &Renderer::receiveShadows)

@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(RenderSettings) {
+SANDBOX_DESCRIBE(RenderSettings) {
     t.Field("skyZenith", &RenderSettings::skyZenith)
         .Field("skyHorizon", &RenderSettings::skyHorizon)
         .Field("groundColor", &RenderSettings::groundColor)
@@ -23,7 +23,7 @@ SANDBOX_REGISTER(RenderSettings) {
         .Field("shadowResolution", &RenderSettings::shadowResolution);
 }
 
-SANDBOX_REGISTER(SceneLighting) {
+SANDBOX_DESCRIBE(SceneLighting) {
     t.Field("settings", &SceneLighting::settings)
         .Field("postProcess", &SceneLighting::postProcess)
         .Method("Apply", &SceneLighting::Apply);

@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(RendererPart) {
+SANDBOX_DESCRIBE(RendererPart) {
     t.Field("bone", &RendererPart::bone)
         .Field("mesh", &RendererPart::mesh)
         .Field("offsetPosition", &RendererPart::offsetPosition)
@@ -15,7 +15,7 @@ SANDBOX_REGISTER(RendererPart) {
         .Field("materialIndex", &RendererPart::materialIndex);
 }
 
-SANDBOX_REGISTER(SegmentedRenderer) { t.Base<Renderer>().Field("parts", &SegmentedRenderer::parts); }
+SANDBOX_DESCRIBE(SegmentedRenderer) { t.Base<Renderer>().Field("parts", &SegmentedRenderer::parts); }
 
 void SegmentedRenderer::AddPart(Transform* bone, std::shared_ptr<Mesh> mesh, const glm::vec3& offsetPosition,
                                 const glm::vec3& offsetScale, const glm::quat& offsetRotation, int materialIndex) {

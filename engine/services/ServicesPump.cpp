@@ -7,8 +7,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(ServicesPump, 900);
-
 void ServicesPump::AddLoopSteps(PlayerLoopSystem& loop) {
     const Clock* clock = &_world.GetClock();
     PlayerLoopStep step{"AdNetwork", [clock] { AdService::Tick(clock->UnscaledDeltaTime()); }};

@@ -7,8 +7,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(Tweens, 200);
-
 Tweens::Tweens(World& world) : _world(world) { Reserve(InitialCapacity); }
 
 void Tweens::AddLoopSteps(PlayerLoopSystem& loop) {

@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Button) {
+SANDBOX_DESCRIBE(Button) {
     t.Field("interactable", &Button::interactable)
         .Field("targetGraphic", &Button::targetGraphic)
         .Field("normalColor", &Button::normalColor)

@@ -12,10 +12,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(CanvasRenderMode, {"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}, {"WorldSpace", 2});
-SANDBOX_ENUM(CanvasScaleMode, {"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1});
-
-SANDBOX_REGISTER(Canvas) {
+SANDBOX_DESCRIBE(Canvas) {
     t.Field("renderMode", &Canvas::renderMode)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("worldCamera", &Canvas::worldCamera)

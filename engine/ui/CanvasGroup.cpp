@@ -2,13 +2,13 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(CanvasGroup) {
+SANDBOX_DESCRIBE(CanvasGroup) {
     t.Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
 
-SANDBOX_REGISTER(RectMask2D) {}
+SANDBOX_DESCRIBE(RectMask2D) {}
 
 }  // namespace Engine

@@ -15,8 +15,8 @@ std::vector<EventSystem*>& Systems() {
 }
 }  // namespace
 
-SANDBOX_REGISTER(EventSystem) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
-SANDBOX_REGISTER(GraphicRaycaster) {}
+SANDBOX_DESCRIBE(EventSystem) { t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+SANDBOX_DESCRIBE(GraphicRaycaster) {}
 
 EventSystem::~EventSystem() { std::erase(Systems(), this); }
 

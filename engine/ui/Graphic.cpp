@@ -7,7 +7,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Graphic) { t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget); }
+SANDBOX_DESCRIBE(Graphic) { t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget); }
 
 void Graphic::OnCreate() {
     if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();

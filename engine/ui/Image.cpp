@@ -8,10 +8,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(ImageType, {"Simple", 0}, {"Sliced", 1}, {"Filled", 2});
-SANDBOX_ENUM(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2});
-
-SANDBOX_REGISTER(Image) {
+SANDBOX_DESCRIBE(Image) {
     t.Base<Graphic>()
         .Field("sprite", &Image::sprite)
         .Field("imageType", &Image::type)  // "type" names the component in content files

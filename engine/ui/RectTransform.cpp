@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(RectTransform) {
+SANDBOX_DESCRIBE(RectTransform) {
     t.Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
         .Field("pivot", &RectTransform::pivot)

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Slider) {
+SANDBOX_DESCRIBE(Slider) {
     t.Field("minValue", &Slider::minValue)
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)

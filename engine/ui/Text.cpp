@@ -5,10 +5,7 @@
 
 namespace Engine {
 
-SANDBOX_ENUM(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-             {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8});
-
-SANDBOX_REGISTER(Text) {
+SANDBOX_DESCRIBE(Text) {
     t.Base<Graphic>()
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)

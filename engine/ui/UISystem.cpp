@@ -15,8 +15,6 @@
 
 namespace Engine {
 
-SANDBOX_SUBSYSTEM(UISystem, 41);
-
 namespace {
 
 template <class I>

@@ -5,7 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 
-SANDBOX_REGISTER(ChangePlayerLoop) { t.Field("defaultLoop", &ChangePlayerLoop::defaultLoop); }
+SANDBOX_DESCRIBE(ChangePlayerLoop) { t.Field("defaultLoop", &ChangePlayerLoop::defaultLoop); }
 
 bool ChangePlayerLoop::MoveParticleBegin(Engine::PlayerLoopSystem& loop) {
     int late = -1;

@@ -2,6 +2,6 @@
 
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(FloatAccumulatedVar) {
+SANDBOX_DESCRIBE(FloatAccumulatedVar) {
     t.Method("AddToValue", &FloatAccumulatedVar::AddToValue).Method("ValueApply", &FloatAccumulatedVar::ValueApply);
 }

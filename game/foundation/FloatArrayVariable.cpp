@@ -2,4 +2,4 @@
 
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(FloatArrayVariable) { t.Field("Values", &FloatArrayVariable::values); }
+SANDBOX_DESCRIBE(FloatArrayVariable) { t.Field("Values", &FloatArrayVariable::values); }

@@ -2,6 +2,6 @@
 
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(FloatVariable) {
+SANDBOX_DESCRIBE(FloatVariable) {
     t.Field("_value", &FloatVariable::_value).Method("SetValue", &FloatVariable::SetValue);
 }

@@ -4,7 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "game/foundation/IInitable.h"
 
-SANDBOX_REGISTER(InitableCaller) { t.Field("_initables", &InitableCaller::_initables); }
+SANDBOX_DESCRIBE(InitableCaller) { t.Field("_initables", &InitableCaller::_initables); }
 
 void InitableCaller::OnCreate() {
     for (size_t i = 0; i < _initables.size(); ++i) {

@@ -2,4 +2,4 @@
 
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(IntVariable) { t.Field("_value", &IntVariable::_value).Method("SetValue", &IntVariable::SetValue); }
+SANDBOX_DESCRIBE(IntVariable) { t.Field("_value", &IntVariable::_value).Method("SetValue", &IntVariable::SetValue); }

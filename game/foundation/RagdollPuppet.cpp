@@ -12,7 +12,7 @@ using Engine::PuppetState;
 using Engine::Rigidbody;
 using Engine::Transform;
 
-SANDBOX_REGISTER(RagdollPuppet) {
+SANDBOX_DESCRIBE(RagdollPuppet) {
     t.Field("_puppet", &RagdollPuppet::_puppet)
         .Method("Kill", &RagdollPuppet::Kill)
         .Method("Freeze", &RagdollPuppet::Freeze)

@@ -11,7 +11,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CameraController) {
+SANDBOX_DESCRIBE(CameraController) {
     t.Field("target", &CameraController::target)
         .Field("rotationSpace", &CameraController::rotationSpace)
         .Field("lockCursor", &CameraController::lockCursor)

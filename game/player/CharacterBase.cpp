@@ -4,7 +4,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CharacterBase) {
+SANDBOX_DESCRIBE(CharacterBase) {
     t.Field("gravityTarget", &CharacterBase::gravityTarget)
         .Field("airborneThreshold", &CharacterBase::airborneThreshold)
         .Field("slopeStartAngle", &CharacterBase::slopeStartAngle)

@@ -7,7 +7,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CharacterPuppet) {
+SANDBOX_DESCRIBE(CharacterPuppet) {
     t.Base<CharacterThirdPerson>()
         .Field("propMuscle", &CharacterPuppet::propMuscle)
         .Field("puppet", &CharacterPuppet::puppet)

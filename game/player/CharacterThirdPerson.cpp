@@ -6,7 +6,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CharacterThirdPerson) {
+SANDBOX_DESCRIBE(CharacterThirdPerson) {
     t.Base<CharacterBase>()
         .Field("userControl", &CharacterThirdPerson::userControl)
         .Field("cam", &CharacterThirdPerson::cam)

@@ -13,7 +13,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CustomBehaviourFall) {
+SANDBOX_DESCRIBE(CustomBehaviourFall) {
     t.Base<PuppetBehaviour>()
         .Field("_characterAnimation", &CustomBehaviourFall::characterAnimation)
         .Field("_fallMixer", &CustomBehaviourFall::fallMixer)

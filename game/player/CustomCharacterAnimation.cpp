@@ -8,7 +8,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(CustomCharacterAnimation) {
+SANDBOX_DESCRIBE(CustomCharacterAnimation) {
     t.Field("smoothFollow", &CustomCharacterAnimation::smoothFollow)
         .Field("smoothFollowSpeed", &CustomCharacterAnimation::smoothFollowSpeed)
         .Field("runCycleLegOffset", &CustomCharacterAnimation::runCycleLegOffset)

@@ -2,9 +2,7 @@
 
 #include <climits>
 
-SANDBOX_ENUM(DamageSource, {"None", 0}, {"Player", 1}, {"Boss", 2});
-
-SANDBOX_REGISTER(Health) {
+SANDBOX_DESCRIBE(Health) {
     t.Field("HP", &Health::_hp)
         .Field("Center", &Health::_center)
         .Field("IsStunned", &Health::isStunned)

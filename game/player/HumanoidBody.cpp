@@ -8,7 +8,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(HumanoidBody) { t.Field("_material", &HumanoidBody::_material); }
+SANDBOX_DESCRIBE(HumanoidBody) { t.Field("_material", &HumanoidBody::_material); }
 
 void HumanoidBody::OnStart() { Build(); }
 

@@ -6,7 +6,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(ImpulseDamageReceiver) {
+SANDBOX_DESCRIBE(ImpulseDamageReceiver) {
     t.Field("_helath", &ImpulseDamageReceiver::_helath)
         .Field("_minImpulse", &ImpulseDamageReceiver::_minImpulse)
         .Field("_damageScaler", &ImpulseDamageReceiver::_damageScaler)

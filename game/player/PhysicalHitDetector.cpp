@@ -8,7 +8,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(PhysicalHitDetector) {
+SANDBOX_DESCRIBE(PhysicalHitDetector) {
     t.Field("_hitReaction", &PhysicalHitDetector::_hitReaction)
         .Field("_minImpulse", &PhysicalHitDetector::_minImpulse)
         .Field("_clampImpulse", &PhysicalHitDetector::_clampImpulse);

@@ -1,6 +1,6 @@
 #include "game/player/PlayOnKill.h"
 
-SANDBOX_REGISTER(PlayOnKill) { t.Field("_health", &PlayOnKill::_health).Field("_player", &PlayOnKill::_player); }
+SANDBOX_DESCRIBE(PlayOnKill) { t.Field("_health", &PlayOnKill::_health).Field("_player", &PlayOnKill::_player); }
 
 void PlayOnKill::OnEnable() {
     if (_health) _health->OnDeath.Add(this, &PlayOnKill::Play);

@@ -1,6 +1,6 @@
 #include "game/player/PlayOnResurrect.h"
 
-SANDBOX_REGISTER(PlayOnResurrect) {
+SANDBOX_DESCRIBE(PlayOnResurrect) {
     t.Field("_health", &PlayOnResurrect::_health).Field("_player", &PlayOnResurrect::_player);
 }
 

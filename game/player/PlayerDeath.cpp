@@ -7,7 +7,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(PlayerDeath) {
+SANDBOX_DESCRIBE(PlayerDeath) {
     t.Field("_health", &PlayerDeath::_health)
         .Field("_puppet", &PlayerDeath::_puppet)
         .Field("_spawnPoints", &PlayerDeath::_spawnPoints)

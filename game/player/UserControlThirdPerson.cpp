@@ -5,7 +5,7 @@
 
 using namespace Engine;
 
-SANDBOX_REGISTER(UserControlThirdPerson) {
+SANDBOX_DESCRIBE(UserControlThirdPerson) {
     t.Field("walkByDefault", &UserControlThirdPerson::walkByDefault)
         .Field("canCrouch", &UserControlThirdPerson::canCrouch)
         .Field("canJump", &UserControlThirdPerson::canJump)

@@ -10,7 +10,7 @@
 #include "game/foundation/TimersHelper.h"
 #include "game/rewards/AnalyticsSender.h"
 
-SANDBOX_REGISTER(AdsInit) {
+SANDBOX_DESCRIBE(AdsInit) {
     t.Field("GlobalRewardDelay", &AdsInit::_globalRewardDelay)
         .Method("ShowRewarded", &AdsInit::ShowRewarded)
         .Method("ShowInterstitial", &AdsInit::ShowInterstitial);

@@ -10,7 +10,7 @@
 #include "engine/services/CrashReporter.h"
 #include "game/foundation/TimersHelper.h"
 
-SANDBOX_REGISTER(AnalyticsSender) {}
+SANDBOX_DESCRIBE(AnalyticsSender) {}
 
 namespace {
 

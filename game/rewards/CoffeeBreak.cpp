@@ -13,7 +13,7 @@
 #include "game/foundation/TimersHelper.h"
 #include "game/rewards/AdsInit.h"
 
-SANDBOX_REGISTER(CoffeeBreak) {
+SANDBOX_DESCRIBE(CoffeeBreak) {
     t.Field("_delay", &CoffeeBreak::_delay)
         .Field("_timerText", &CoffeeBreak::_timerText)
         .Field("_backImage", &CoffeeBreak::_backImage)

@@ -24,9 +24,9 @@
 #include "engine/services/WebRequest.h"
 #include "game/rewards/CsvSheet.h"
 
-SANDBOX_REGISTER(SheetReference) { t.Field("Name", &SheetReference::name).Field("Id", &SheetReference::id); }
+SANDBOX_DESCRIBE(SheetReference) { t.Field("Name", &SheetReference::name).Field("Id", &SheetReference::id); }
 
-SANDBOX_REGISTER(DataUpdater) {
+SANDBOX_DESCRIBE(DataUpdater) {
     t.Field("TableId", &DataUpdater::tableId)
         .Field("PurchasesSheet", &DataUpdater::purchasesSheet)
         .Field("StatsSheet", &DataUpdater::statsSheet)

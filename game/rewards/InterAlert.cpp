@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/rewards/AdsInit.h"
 
-SANDBOX_REGISTER(InterAlert) {
+SANDBOX_DESCRIBE(InterAlert) {
     t.Field("_alertText", &InterAlert::_alertText)
         .Field("_panel", &InterAlert::_panel)
         .Field("_scaleCurve", &InterAlert::_scaleCurve)

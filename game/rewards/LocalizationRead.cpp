@@ -3,6 +3,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/services/Localization.h"
 
-SANDBOX_REGISTER(LocalizationRead) {}
+SANDBOX_DESCRIBE(LocalizationRead) {}
 
 void LocalizationRead::OnStart() { Engine::Localization::Read(); }

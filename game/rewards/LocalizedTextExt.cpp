@@ -6,7 +6,7 @@
 #include "engine/services/Localization.h"
 #include "engine/ui/Text.h"
 
-SANDBOX_REGISTER(LocalizedTextExt) {
+SANDBOX_DESCRIBE(LocalizedTextExt) {
     t.Field("LocalizationKey", &LocalizedTextExt::localizationKey)
         .Field("_inserts", &LocalizedTextExt::_inserts)
         .Method("Localize", &LocalizedTextExt::Localize);

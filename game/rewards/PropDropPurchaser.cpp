@@ -14,7 +14,7 @@
 #include "engine/services/Localization.h"
 #include "game/ui/HudToast.h"
 
-SANDBOX_REGISTER(PropDropPurchaser) {
+SANDBOX_DESCRIBE(PropDropPurchaser) {
     t.Field("_nameId", &PropDropPurchaser::_nameId)
         .Field("_prefab", &PropDropPurchaser::_prefab)
         .Field("_materials", &PropDropPurchaser::_materials)

@@ -3,7 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Image.h"
 
-SANDBOX_REGISTER(PurchaseAvailableColor) {
+SANDBOX_DESCRIBE(PurchaseAvailableColor) {
     t.Field("_defaultColor", &PurchaseAvailableColor::_defaultColor)
         .Field("_activeColor", &PurchaseAvailableColor::_activeColor)
         .Field("_image", &PurchaseAvailableColor::_image)

@@ -8,7 +8,7 @@
 #include "game/rewards/AdsInit.h"
 #include "game/rewards/IPurchaserBase.h"
 
-SANDBOX_REGISTER(PurchasePanelRewarded) {
+SANDBOX_DESCRIBE(PurchasePanelRewarded) {
     t.Field("_textBaseId", &PurchasePanelRewarded::_textBaseId)
         .Field("_textField", &PurchasePanelRewarded::_textField)
         .Method("SetPurchaseText", &PurchasePanelRewarded::SetPurchaseText)

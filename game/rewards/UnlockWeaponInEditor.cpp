@@ -2,4 +2,4 @@
 
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(UnlockWeaponInEditor) {}
+SANDBOX_DESCRIBE(UnlockWeaponInEditor) {}

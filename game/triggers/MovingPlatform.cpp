@@ -6,7 +6,7 @@
 
 #include "engine/physics/Rigidbody.h"
 
-SANDBOX_REGISTER(MovingPlatform) {
+SANDBOX_DESCRIBE(MovingPlatform) {
     t.Field("_pointA", &MovingPlatform::_pointA)
         .Field("_pointB", &MovingPlatform::_pointB)
         .Field("_speed", &MovingPlatform::_speed)

@@ -3,7 +3,7 @@
 #include "engine/core/Cursor.h"
 #include "engine/core/Reflection.h"
 
-SANDBOX_REGISTER(FreeCursorWhileShown) {}
+SANDBOX_DESCRIBE(FreeCursorWhileShown) {}
 
 void FreeCursorWhileShown::OnEnable() { Engine::Cursor::HoldFree(); }
 void FreeCursorWhileShown::OnDisable() { Engine::Cursor::ReleaseFree(); }

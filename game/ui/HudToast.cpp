@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-SANDBOX_REGISTER(HudToast) {
+SANDBOX_DESCRIBE(HudToast) {
     t.Field("_text", &HudToast::_text)
         .Field("_group", &HudToast::_group)
         .Field("_background", &HudToast::_background)

@@ -19,7 +19,7 @@
 #include "game/rewards/PurchasePanelRewarded.h"
 #include "game/ui/HudToast.h"
 
-SANDBOX_REGISTER(RewardedOfferButton) {
+SANDBOX_DESCRIBE(RewardedOfferButton) {
     t.Field("_panel", &RewardedOfferButton::_panel)
         .Field("_purchaser", &RewardedOfferButton::_purchaser)
         .Field("_availableColor", &RewardedOfferButton::_availableColor)

@@ -8,6 +8,8 @@
 #include "engine/anim/Humanoid.h"
 #include "engine/anim/ManualBlendState.h"
 #include "engine/core/AssetRegistry.h"
+#include "engine/core/Registry.h"
+#include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -25,7 +27,7 @@ public:
     void Step() { ++steps; }
     void Land(float volume) { volumes.push_back(volume); }
 };
-SANDBOX_REGISTER(StepListener) { t.Method("Step", &StepListener::Step).Method("Land", &StepListener::Land); }
+SANDBOX_DESCRIBE(StepListener) { t.Method("Step", &StepListener::Step).Method("Land", &StepListener::Land); }
 
 class AnimationPlayerTest : public TestWorld {
 protected:
@@ -364,4 +366,7 @@ TEST_F(AnimationPlayerTest, RunsInTheAnimationPhaseOfTheFrame) {
 }
 
 }  // namespace
+
+void RegisterAnimationPlayerTestTypes(Engine::Registry& r) { r.AddType<StepListener>("StepListener"); }
+
 }  // namespace Testing

@@ -11,12 +11,12 @@
 #include "engine/core/Cursor.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/AnalyticsCapture.h"
-#include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UI.h"
 #include "game/rewards/PropDropPurchaser.h"
 #include "game/rewards/PurchasePanelRewarded.h"
 #include "game/ui/HudToast.h"
 #include "game/ui/RewardedOfferButton.h"
+#include "game/ui/UiAdPresenter.h"
 #include "rewards/RewardsTestSupport.h"
 
 using namespace Engine;

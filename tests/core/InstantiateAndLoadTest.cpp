@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Registry.h"
+#include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -25,7 +27,7 @@ public:
     void Fire(int n) { fired += n; }
 };
 
-SANDBOX_REGISTER(Holder) {
+SANDBOX_DESCRIBE(Holder) {
     t.Field("speed", &Holder::speed)
         .Field("count", &Holder::count)
         .Field("label", &Holder::label)
@@ -187,3 +189,9 @@ TEST_F(Loading, MethodsByNameAndSendMessage) {
     RunFor(0.2f);
     EXPECT_TRUE(_log.Contains("expects 1 argument(s), got 0"));
 }
+
+namespace Testing {
+
+void RegisterInstantiateAndLoadTestTypes(Engine::Registry& r) { r.AddType<Holder>("Holder"); }
+
+}  // namespace Testing

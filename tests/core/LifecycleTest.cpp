@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Registry.h"
+#include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -42,7 +44,7 @@ private:
 class EarlyProbe : public Probe {
     SANDBOX_REFLECT(EarlyProbe);
 };
-SANDBOX_REGISTER(EarlyProbe) { t.Order(-10); }
+SANDBOX_DESCRIBE(EarlyProbe) { t.Order(-10); }
 
 // Overrides nothing per frame: must never be visited by the frame phases.
 class Idle : public Behaviour {};
@@ -198,3 +200,9 @@ TEST_F(Lifecycle, DontDestroyOnLoadSurvivesALevelSwitch) {
     EXPECT_NE(_world->Find("Fresh"), nullptr);
     EXPECT_EQ(GetWorld().FindObjectsOfType<Transform>().size(), 2u);
 }
+
+namespace Testing {
+
+void RegisterLifecycleTestTypes(Engine::Registry& r) { r.AddType<EarlyProbe>("EarlyProbe"); }
+
+}  // namespace Testing

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/Registry.h"
 #include "game/foundation/ChangePlayerLoop.h"
 #include "game/foundation/IInitable.h"
 #include "game/foundation/InitableCaller.h"
+#include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -22,7 +24,7 @@ public:
     void Init() override { g_gInitOrder.push_back(Name()); }
 };
 
-SANDBOX_REGISTER(InitProbe) {}
+SANDBOX_DESCRIBE(InitProbe) {}
 
 class FoundationTest : public Testing::TestWorld {
 protected:
@@ -83,3 +85,9 @@ TEST_F(FoundationTest, ChangePlayerLoopCanRestoreTheDefaultLoop) {
     Step(2);
     EXPECT_FALSE(_world->CurrentLoop().HasStep("Stray"));
 }
+
+namespace Testing {
+
+void RegisterInitableCallerTestTypes(Engine::Registry& r) { r.AddType<InitProbe>("InitProbe"); }
+
+}  // namespace Testing

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Registry.h"
 #include "engine/fx/ObjectPool.h"
+#include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -19,7 +21,7 @@ public:
     }
 };
 
-SANDBOX_REGISTER(EnableCounter) {}
+SANDBOX_DESCRIBE(EnableCounter) {}
 
 class ObjectPoolTest : public Testing::TestWorld {
 protected:
@@ -123,3 +125,9 @@ TEST_F(ObjectPoolTest, PrewarmMakesCopiesAheadOfTime) {
     GetPool().Clear();
     EXPECT_EQ(GetPool().AvailableCount(*_tracer), 0);
 }
+
+namespace Testing {
+
+void RegisterObjectPoolTestTypes(Engine::Registry& r) { r.AddType<EnableCounter>("EnableCounter"); }
+
+}  // namespace Testing

@@ -1,4 +1,5 @@
 #include "engine/anim/Humanoid.h"
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/core/MathUtil.h"
 #include "engine/ik/AimIK.h"
 #include "engine/ik/BodyIK.h"
@@ -7,7 +8,6 @@
 #include "engine/ik/LimbIK.h"
 #include "engine/ik/LookAtIK.h"
 #include "engine/ik/Recoil.h"
-#include "engine/ik/TwoBoneSolver.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;

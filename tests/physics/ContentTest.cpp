@@ -1,9 +1,11 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Registry.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "physics/PhysicsFixture.h"
+#include "support/TestTypes.h"
 
 using namespace Engine;
 
@@ -16,7 +18,7 @@ class MaskHolder : public Component {
 public:
     LayerMask mask;
 };
-SANDBOX_REGISTER(MaskHolder) { t.Field("_mask", &MaskHolder::mask); }
+SANDBOX_DESCRIBE(MaskHolder) { t.Field("_mask", &MaskHolder::mask); }
 
 namespace {
 
@@ -101,4 +103,7 @@ TEST_F(PhysicsContent, DebugDrawListsShapesAndContacts) {
 }
 
 }  // namespace
+
+void RegisterContentTestTypes(Engine::Registry& r) { r.AddType<MaskHolder>("MaskHolder"); }
+
 }  // namespace Testing

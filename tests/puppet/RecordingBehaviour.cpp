@@ -1,4 +1,6 @@
 #include "puppet/RecordingBehaviour.h"
+#include "engine/core/Registry.h"
+#include "support/TestTypes.h"
 
 #include <algorithm>
 
@@ -7,7 +9,7 @@
 
 namespace Testing {
 
-SANDBOX_REGISTER(RecordingBehaviour) {
+SANDBOX_DESCRIBE(RecordingBehaviour) {
     t.Base<Engine::PuppetBehaviour>()
         .Field("forceOnActivate", &RecordingBehaviour::forceOnActivate)
         .Method("Mark", &RecordingBehaviour::Mark);
@@ -36,5 +38,7 @@ void RecordingBehaviour::OnPuppetLateUpdate(float) { ++lateUpdates; }
 void RecordingBehaviour::OnMuscleReconnected(Engine::Muscle& muscle) {
     calls.push_back("Reconnected " + muscle.Name());
 }
+
+void RegisterRecordingBehaviourTestTypes(Engine::Registry& r) { r.AddType<RecordingBehaviour>("RecordingBehaviour"); }
 
 }  // namespace Testing

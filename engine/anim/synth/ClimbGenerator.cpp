@@ -6,7 +6,7 @@
 
 namespace Engine::Synth {
 
-SANDBOX_REGISTER(ClimbParams) {
+SANDBOX_DESCRIBE(ClimbParams) {
     t.Field("speed", &ClimbParams::speed)
         .Field("rungSpacing", &ClimbParams::rungSpacing)
         .Field("handDistance", &ClimbParams::handDistance)

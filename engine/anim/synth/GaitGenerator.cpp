@@ -6,7 +6,7 @@
 
 namespace Engine::Synth {
 
-SANDBOX_REGISTER(GaitParams) {
+SANDBOX_DESCRIBE(GaitParams) {
     t.Field("speed", &GaitParams::speed)
         .Field("direction", &GaitParams::direction)
         .Field("cycle", &GaitParams::cycle)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/TwoBoneSolver.h"
 #include "engine/anim/synth/LimbSolver.h"
 #include "engine/anim/synth/Shape.h"
-#include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine::Synth {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ik/TwoBoneSolver.h"
+#include "engine/anim/TwoBoneSolver.h"
 
 namespace Engine::Synth {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/services/UiAdPresenter.h"
+#include "game/ui/UiAdPresenter.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "engine/anim/Humanoid.h"
 #include "engine/ik/BodyIK.h"
-#include "engine/ik/Grounder.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/foundation/Grounder.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;

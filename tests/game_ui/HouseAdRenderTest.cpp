@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/Localization.h"
-#include "engine/services/UiAdPresenter.h"
+#include "game/ui/UiAdPresenter.h"
 #include "render/RenderFixture.h"
 
 using namespace Engine;

@@ -1,4 +1,4 @@
-#include "engine/ik/Grounder.h"
+#include "game/foundation/Grounder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 
 namespace Engine {
 
-SANDBOX_REGISTER(Grounder) {
+SANDBOX_DESCRIBE(Grounder) {
     t.Field("_solver", &Grounder::_solver)
         .Field("_layers", &Grounder::_layers)
         .Field("_maxStep", &Grounder::_maxStep)

@@ -1,4 +1,4 @@
-#include "engine/ik/TwoBoneSolver.h"
+#include "engine/anim/TwoBoneSolver.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "engine/core/Core.h"
 #include "engine/core/Cursor.h"
 #include "engine/services/Localization.h"
-#include "engine/services/UiAdPresenter.h"
 #include "engine/ui/UI.h"
+#include "game/ui/UiAdPresenter.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;

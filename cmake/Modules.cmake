@@ -1,0 +1,36 @@
+# The engine's modules and the arrows allowed between them, bottom to top. This table is the
+# one place both the link lines and the include check read: a module may include its own
+# files and those of every module it reaches through these arrows, nothing else.
+set(SANDBOX_ENGINE_MODULES core physics anim render input tween audio ik puppet ui camera fx services)
+set(SANDBOX_DEPS_core "")
+set(SANDBOX_DEPS_physics core)
+set(SANDBOX_DEPS_anim core)
+set(SANDBOX_DEPS_render core)
+set(SANDBOX_DEPS_input core)
+set(SANDBOX_DEPS_tween core)
+set(SANDBOX_DEPS_audio core)
+set(SANDBOX_DEPS_ik anim)
+set(SANDBOX_DEPS_puppet physics anim)
+set(SANDBOX_DEPS_ui render input)
+set(SANDBOX_DEPS_camera render tween audio)
+set(SANDBOX_DEPS_fx render tween audio)
+set(SANDBOX_DEPS_nav physics)
+set(SANDBOX_DEPS_services core)
+# engine/ itself (EngineModules.*) gathers every module; the game sits on it, the app on the game.
+set(SANDBOX_DEPS_engine core physics anim render input tween audio ik puppet ui camera fx services)
+set(SANDBOX_DEPS_game engine)
+set(SANDBOX_DEPS_app game)
+
+# Every module `module` may reach (itself included), in `out`.
+function(sandbox_reachable module out)
+  set(seen "")
+  set(todo ${module})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(NOT m IN_LIST seen)
+      list(APPEND seen ${m})
+      list(APPEND todo ${SANDBOX_DEPS_${m}})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()

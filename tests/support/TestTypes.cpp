@@ -1,0 +1,15 @@
+#include "support/TestTypes.h"
+
+namespace Testing {
+
+void RegisterTestTypes(Engine::Registry& r) {
+    RegisterContentTestTypes(r);
+    RegisterObjectPoolTestTypes(r);
+    RegisterAnimationPlayerTestTypes(r);
+    RegisterInitableCallerTestTypes(r);
+    RegisterRecordingBehaviourTestTypes(r);
+    RegisterInstantiateAndLoadTestTypes(r);
+    RegisterLifecycleTestTypes(r);
+}
+
+}  // namespace Testing
