@@ -19,14 +19,14 @@ std::string QuotedTab(size_t bytes) {
     return text;
 }
 
-void BM_CsvNormalizeQuotedCells(benchmark::State& state) {
+void BmCsvNormalizeQuotedCells(benchmark::State& state) {
     const std::string text = QuotedTab(static_cast<size_t>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(CsvSheet::Normalize(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_CsvNormalizeQuotedCells)->Arg(64 << 10)->Arg(256 << 10)->Arg(1536 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmCsvNormalizeQuotedCells)->Arg(64 << 10)->Arg(256 << 10)->Arg(1536 << 10)->Unit(benchmark::kMillisecond);
 
-void BM_CsvReadRowSheetQuotedCells(benchmark::State& state) {
+void BmCsvReadRowSheetQuotedCells(benchmark::State& state) {
     const std::string text = QuotedTab(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         PurchaseTable table;
@@ -36,6 +36,6 @@ void BM_CsvReadRowSheetQuotedCells(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_CsvReadRowSheetQuotedCells)->Arg(1536 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BmCsvReadRowSheetQuotedCells)->Arg(1536 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

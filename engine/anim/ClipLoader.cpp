@@ -199,9 +199,12 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
         return nullptr;
     };
     static const char* known[] = {"generator", "params", "mirror", "reverse", "events", "curves", "name", "fps"};
-    for (const auto& [k, v] : doc.items())
+    // A plain name, not a structured binding: clang refuses to capture a binding in a lambda.
+    for (const auto& item : doc.items()) {
+        const std::string& k = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known))
             return fail(k + ": is not a clip setting");
+    }
     if (!doc.contains("generator") || !doc["generator"].is_string())
         return fail("generator: expects Gait, KeyPoses or Keyframes");
     const std::string kind = doc["generator"].get<std::string>();

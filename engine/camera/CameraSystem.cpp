@@ -12,7 +12,6 @@
 
 namespace Engine {
 
-
 void CameraSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(_world.GetClock().DeltaTime()); }},
                     LoopStep::LateUpdate);

@@ -12,9 +12,9 @@
 namespace Engine {
 namespace {
 
-constexpr std::string_view KObjectKeys[] = {"name",     "active", "layer",      "tag",      "static",   "position",
-                                            "rotation", "scale",  "components", "children", "template", "overrides"};
-constexpr std::string_view KComponentSkip[] = {"type", "enabled"};
+constexpr std::string_view ObjectKeys[] = {"name",     "active", "layer",      "tag",      "static",   "position",
+                                           "rotation", "scale",  "components", "children", "template", "overrides"};
+constexpr std::string_view ComponentSkipKeys[] = {"type", "enabled"};
 
 class Builder {
 public:
@@ -29,7 +29,7 @@ public:
         ctx.field.clear();
         if (!j.is_object()) ctx.Fail("expects an object, got " + JsonKind(j));
         for (auto& [key, value] : j.items())
-            if (std::find(std::begin(KObjectKeys), std::end(KObjectKeys), key) == std::end(KObjectKeys))
+            if (std::find(std::begin(ObjectKeys), std::end(ObjectKeys), key) == std::end(ObjectKeys))
                 ctx.Fail("unknown object key \"" + key + "\"");
         std::string name = "GameObject";
         if (j.contains("name")) {
@@ -142,7 +142,7 @@ private:
         ctx.component = typeName;
         Component* c = go->AddComponent(*type);
         if (cj.contains("enabled")) c->SetEnabled(ReadBool(cj["enabled"], "enabled"));
-        ReadFields(*type, c, cj, ctx, KComponentSkip);
+        ReadFields(*type, c, cj, ctx, ComponentSkipKeys);
         ctx.component.clear();
     }
 
@@ -157,7 +157,7 @@ private:
                 ctx.component = typeName;
                 Component* c = t->GetGameObject()->GetComponent(typeName);
                 if (!c || !c->GetType()) ctx.Fail("the template object has no component " + typeName);
-                ReadFields(*c->GetType(), c, fields, ctx, KComponentSkip);
+                ReadFields(*c->GetType(), c, fields, ctx, ComponentSkipKeys);
                 if (fields.contains("enabled")) c->SetEnabled(ReadBool(fields["enabled"], "enabled"));
             }
             ctx.component.clear();

@@ -10,7 +10,8 @@ namespace Engine {
 void ParticleLoopSteps::AddLoopSteps(PlayerLoopSystem& loop) {
     World* world = &_world;
     loop.InsertStep(LoopPhase::Animation, {std::string(LoopStepRender::ParticleBeginUpdate), [world] {
-        if (RenderSystem* rs = world->Get<RenderSystem>()) rs->UpdateParticlesBegin(world->GetClock().DeltaTime());
+                                               if (RenderSystem* rs = world->Get<RenderSystem>())
+                                                   rs->UpdateParticlesBegin(world->GetClock().DeltaTime());
                                            }});
     loop.InsertStep(LoopPhase::LateUpdate, {std::string(LoopStepRender::ParticleEndUpdate), [world] {
                                                 if (RenderSystem* rs = world->Get<RenderSystem>())

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view KDescription = R"json({
+constexpr std::string_view DescriptionJson = R"json({
   "name": "GameControls",
   "maps": [{
     "name": "Player",
@@ -53,7 +53,7 @@ constexpr std::string_view KDescription = R"json({
 }  // namespace
 
 std::shared_ptr<const Engine::InputActionDescription> GameControls::Description() {
-    static const auto Description = Engine::InputActionDescription::Parse(KDescription, "GameControls");
+    static const auto Description = Engine::InputActionDescription::Parse(DescriptionJson, "GameControls");
     return Description;
 }
 

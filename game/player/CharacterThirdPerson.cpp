@@ -124,7 +124,8 @@ void CharacterThirdPerson::OnLateUpdate() {
     if (!cam) return;
     cam->UpdateInput();
     const bool interpolating = _body && _body->Interpolation() == RigidbodyInterpolation::Interpolate;
-    if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? GetClock().DeltaTime() : GetClock().FixedDeltaTime());
+    if (_fixedFrame || interpolating)
+        cam->UpdateTransform(interpolating ? GetClock().DeltaTime() : GetClock().FixedDeltaTime());
     _fixedFrame = false;
 }
 
@@ -217,7 +218,8 @@ void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
         const glm::vec3 airMove = Math::ProjectOnPlane(_move * airSpeed, up);
         velocity = Math::Lerp(_body->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
-    if (_onGround && GetClock().GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
+    if (_onGround && GetClock().GetTime() > _jumpEndTime)
+        _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
 
     glm::vec3 vertical = Math::Project(_body->Velocity(), _gravity);
     glm::vec3 horizontal = velocity - Math::Project(velocity, _gravity);
@@ -328,8 +330,9 @@ void CharacterThirdPerson::WallRun() {
         // Look for a steep surface to either side.
         for (float side : {1.0f, -1.0f}) {
             RaycastHit wall;
-            if (Physics(GetWorld()).Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f,
-                                 wallRunLayers, QueryTriggerInteraction::Ignore) &&
+            if (Physics(GetWorld())
+                    .Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f, wallRunLayers,
+                             QueryTriggerInteraction::Ignore) &&
                 Math::Angle(wall.normal, gravityUp) > 60.0f) {
                 _wallNormal = wall.normal;
                 wallFound = true;

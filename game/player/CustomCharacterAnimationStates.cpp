@@ -9,7 +9,7 @@ using namespace Engine;
 
 namespace {
 
-constexpr float KFade = 0.3f;  // a full fade takes 0.3 s, a partial one proportionally less
+constexpr float FullFadeSeconds = 0.3f;  // a full fade takes 0.3 s, a partial one proportionally less
 
 void TweenParameter(CustomCharacterAnimation* owner, Blend1DState* blend, float to) {
     if (Tweens* tw = owner->GetWorld().Get<Tweens>())
@@ -57,7 +57,7 @@ void OnGroundDirectional::PlayBlend() {
         _blend = &a->CreateBlend(_initializer->OnGroundMixer());
         HookSteps(_blend, [this](ClipState* c) { StepCheck(c); });
     }
-    a->Play(*_blend, KFade, FadeMode::FixedSpeed);
+    a->Play(*_blend, FullFadeSeconds, FadeMode::FixedSpeed);
 }
 
 void OnGroundDirectional::OnRun() {
@@ -99,7 +99,7 @@ void OnGroundStrafe::OnEnter() {
             _blend = &a->CreateBlend(o->OnGroundStrafeMixer());
             HookSteps(_blend, [this](ClipState* c) { StepCheck(c); });
         }
-        a->Play(*_blend, KFade, FadeMode::FixedSpeed);
+        a->Play(*_blend, FullFadeSeconds, FadeMode::FixedSpeed);
     }
     o->SetAnimationGrounded(true);
     if (!_listening)
@@ -136,7 +136,7 @@ void Airborne::OnEnter() {
     if (RagdollPuppet* p = o->GetPuppet()) p->SetState(PuppetState::Alive);
     if (AnimationPlayer* a = o->Animator()) {
         if (!_blend) _blend = &a->CreateBlend(o->JumpMixer());
-        a->Play(*_blend, KFade, FadeMode::FixedSpeed);
+        a->Play(*_blend, FullFadeSeconds, FadeMode::FixedSpeed);
     }
     o->SetAnimationGrounded(false);
     _killed = false;
@@ -182,7 +182,7 @@ void GetUp::OnEnter() {
     if (RagdollPuppet* p = o->GetPuppet()) p->Resurrect();
     AnimationPlayer* a = o->Animator();
     if (a && t.clip) {
-        ClipState& s = a->Play(t.clip, KFade, FadeMode::FixedSpeed);
+        ClipState& s = a->Play(t.clip, FullFadeSeconds, FadeMode::FixedSpeed);
         s.SetNormalizedTime(0.0f);
         s.SetOnEnd([this] { Exit(); });
     } else {
