@@ -271,7 +271,7 @@ std::shared_ptr<const InputActionDescription> InputActionDescription::Parse(std:
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // also out_of_range, for numbers beyond a double
         r.Error("", fmt::format("not valid JSON: {}", e.what()));
         return nullptr;
     }

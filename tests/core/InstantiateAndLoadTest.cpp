@@ -135,12 +135,17 @@ TEST_F(Loading, LevelWithTemplateInstanceAndOverrides) {
 
 TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
     Write("templates/bad.json", R"({"name": "Bad", "components": [{"type": "Holder", "count": "ten"}]})");
+    Write("templates/huge.json", R"({"name": "A", "components": [{"type": "Holder", "speed": -1e999}]})");
     struct Case {
         const char* file;
         const char* text;
         const char* expected;
     } cases[] = {
         {"malformed.json", R"({"objects": [ {"name": "A", } ]})", "malformed.json: malformed JSON"},
+        {"huge_number.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+         "huge_number.json: malformed JSON"},
+        {"huge_in_template.json", R"({"objects": [{"template": "templates/huge.json"}]})",
+         "templates/huge.json: malformed JSON"},
         {"unknown_type.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          "level unknown_type.json: object A: unknown component type \"Nope\""},
         {"unknown_field.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "sped": 1}]}]})",
@@ -169,6 +174,37 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
         EXPECT_NE(_world->Find("Existing"), nullptr) << c.file << " replaced the scene despite failing";
     }
     EXPECT_NE(LoadError("../outside.json").find("not a path inside the content folder"), std::string::npos);
+}
+
+TEST_F(Loading, RunawayContentStopsWithAClearError) {
+    // Thirty small templates, each instancing the next twice, would make 2^30 objects.
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = "templates/t" + std::to_string(i + 1) + ".json";
+        Write("templates/t" + std::to_string(i) + ".json",
+              R"({"name": "T", "children": [{"template": ")" + next + R"("}, {"template": ")" + next + R"("}]})");
+    }
+    Write("templates/t30.json", R"({"name": "Leaf"})");
+    Write("runaway.json", R"({"objects": [{"name": "A", "template": "templates/t0.json"}]})");
+    std::string error = LoadError("runaway.json");
+    EXPECT_NE(error.find("more than 100000 objects in one load"), std::string::npos) << error;
+    EXPECT_NE(error.find("template templates/t"), std::string::npos) << error;
+
+    // Nesting thousands deep is refused before anything walks the document.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 17000; ++i) deep += R"({"name": "A", "children": [)";
+    for (int i = 0; i < 17000; ++i) deep += "]}";
+    deep += "]}";
+    Write("deep.json", deep);
+    error = LoadError("deep.json");
+    EXPECT_NE(error.find("deep.json: nests deeper than 512 levels"), std::string::npos) << error;
+
+    // A document built in memory meets the limit of the builder itself.
+    Json object = {{"name", "Leaf"}};
+    for (int i = 0; i < 300; ++i) object = Json{{"name", "A"}, {"children", Json::array({std::move(object)})}};
+    error.clear();
+    EXPECT_EQ(SceneLoader::BuildObject(object, "deep object", error), nullptr);
+    EXPECT_NE(error.find("objects nest deeper than 256 levels"), std::string::npos) << error;
+    EXPECT_EQ(_world->Find("A"), nullptr);
 }
 
 TEST_F(Loading, MethodsByNameAndSendMessage) {

@@ -71,7 +71,8 @@ TEST(InputActionDescriptionTest, FaultyEntriesAreReportedAndLeftOut) {
 }
 
 TEST(InputActionDescriptionTest, UnreadableDocumentsGiveNoDescription) {
-    for (std::string_view text : {std::string_view("{\"name\": "), std::string_view("[1, 2]"), std::string_view("")}) {
+    for (std::string_view text : {std::string_view("{\"name\": "), std::string_view("[1, 2]"), std::string_view(""),
+                                  std::string_view("1e400"), std::string_view(R"({"maps": [-1e400]})")}) {
         std::vector<std::string> errors;
         LogCapture log;
         EXPECT_EQ(InputActionDescription::Parse(text, "broken.json", &errors), nullptr) << text;
