@@ -76,7 +76,47 @@ const char* g_kTurret = R"({
                 "children": [{"name": "Muzzle", "position": [0, 0, 1]}]}]
 })";
 
+// True when the field reader refuses the value and leaves the field as it was.
+template <class T>
+bool Refused(const Json& j, T start = T(7)) {
+    T v = start;
+    LoadContext ctx("test");
+    try {
+        FieldTraits<T>::Read(j, v, ctx);
+    } catch (const LoadError&) {
+        return v == start;
+    }
+    return false;
+}
+
 }  // namespace
+
+TEST(FieldReaders, NumbersOutsideTheFieldsRangeAreRefusedAndTheFieldKeepsItsValue) {
+    const Json past64 = Json::parse("9223372036854775808");  // one above int64's largest
+    EXPECT_TRUE(Refused<int>(3e9));
+    EXPECT_TRUE(Refused<int>(Json(3000000000LL)));
+    EXPECT_TRUE(Refused<int>(Json(-2147483649LL)));
+    EXPECT_TRUE(Refused<int>(2147483648.0));
+    EXPECT_TRUE(Refused<int>(1.5));
+    EXPECT_TRUE(Refused<int64_t>(1e30));
+    EXPECT_TRUE(Refused<int64_t>(past64));
+    EXPECT_TRUE(Refused<int64_t>(9223372036854775808.0));
+    EXPECT_TRUE(Refused<uint8_t>(256));
+    EXPECT_TRUE(Refused<uint8_t>(-1));
+    EXPECT_TRUE(Refused<uint32_t>(-1.0));
+    EXPECT_TRUE(Refused<float>(1e39));
+    EXPECT_TRUE(Refused<float>(-1e39));
+    EXPECT_TRUE((Refused<glm::vec3>(Json::array({0, 1e39, 0}))));
+    EXPECT_TRUE(Refused<glm::quat>(Json::array({0, 1e39, 0}), glm::quat(1, 0, 0, 0)));
+    // The edges themselves are taken.
+    EXPECT_FALSE(Refused<int>(2147483647));
+    EXPECT_FALSE(Refused<int>(-2147483648LL));
+    EXPECT_FALSE(Refused<int>(-2147483648.0));
+    EXPECT_FALSE(Refused<int64_t>(Json(std::numeric_limits<int64_t>::min())));
+    EXPECT_FALSE(Refused<uint64_t>(past64));
+    EXPECT_FALSE(Refused<float>(3.4e38));
+    EXPECT_FALSE(Refused<double>(1e300));
+}
 
 TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
     Write("templates/turret.json", g_kTurret);
@@ -164,6 +204,13 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
          "object A: position expects 3 numbers"},
         {"bad_layer.json", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})",
          "layer \"NoSuchLayer\" does not exist"},
+        {"int_range.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3e9}]}]})",
+         "level int_range.json: object A: component Holder: field count: expects an integer from -2147483648 to "
+         "2147483647, got 3000000000"},
+        {"float_range.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "level float_range.json: object A: component Holder: field speed: expects a number in the field's range"},
+        {"position_range.json", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+         "object A: position expects 3 numbers in a float's range"},
     };
     GameObject::Create("Existing");
     for (const Case& c : cases) {
