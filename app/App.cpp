@@ -162,7 +162,7 @@ int RunWithOptions(const AppOptions& options) {
             });
         }
         // House ads drawn over the game (headless runs let them play out by time).
-        Engine::AdService::SetPresenterFactory([] { return std::make_unique<Engine::UiAdPresenter>(); });
+        Engine::AdService::SetPresenterFactory([&world] { return std::make_unique<Engine::UiAdPresenter>(world); });
         // Desktop comforts: Escape frees the mouse and a click on the world takes it back
         // (MouseCapture); F11 or Alt+Enter switches full screen.
         render->GetWindow()->OnEvent.Add([&](const SDL_Event& e) {
@@ -196,7 +196,7 @@ int RunWithOptions(const AppOptions& options) {
         if (!recorder->Ok()) return Fail("cannot write the recording " + options.record);
     }
 
-    const Engine::LoadResult loaded = Engine::LoadScene(options.level);
+    const Engine::LoadResult loaded = Engine::LoadScene(world, options.level);
     if (!loaded) return Fail("cannot start: " + loaded.error);
 
     std::unique_ptr<Autopilot> autopilot;

@@ -26,14 +26,14 @@ struct Crowd {
     std::vector<Blend1DState*> blends;
 };
 
-Crowd MakeCrowd() {
+Crowd MakeCrowd(World& world) {
     Crowd c;
-    auto idle = Assets::Load<AnimationClip>("clips/humanoid/idle.anim");
-    auto walk = Assets::Load<AnimationClip>("clips/humanoid/walk.anim");
-    auto run = Assets::Load<AnimationClip>("clips/humanoid/run.anim");
-    auto aim = Assets::Load<AnimationClip>("clips/humanoid/aim_rifle_forward.anim");
+    auto idle = world.Assets().Load<AnimationClip>("clips/humanoid/idle.anim");
+    auto walk = world.Assets().Load<AnimationClip>("clips/humanoid/walk.anim");
+    auto run = world.Assets().Load<AnimationClip>("clips/humanoid/run.anim");
+    auto aim = world.Assets().Load<AnimationClip>("clips/humanoid/aim_rifle_forward.anim");
     for (int i = 0; i < Models; ++i) {
-        GameObject* go = GameObject::Create("Model");
+        GameObject* go = world.CreateObject("Model");
         go->GetTransform()->SetPosition({static_cast<float>(i % 10) * 2.0f, 0, static_cast<float>(i / 10) * 2.0f});
         Humanoid::Create(*go);
         auto* p = go->AddComponent<AnimationPlayer>();
@@ -56,7 +56,7 @@ Crowd MakeCrowd() {
 
 void BmAnimationSampling(benchmark::State& state) {
     World world;
-    Crowd crowd = MakeCrowd();
+    Crowd crowd = MakeCrowd(world);
     AnimationSystem* system = world.Get<AnimationSystem>();
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 120; ++i) system->Step(dt);  // warm up: buffers sized, states bound

@@ -11,7 +11,7 @@ namespace {
 class Spinner : public Behaviour {
 public:
     float angle = 0;
-    void OnUpdate() override { angle += Time::DeltaTime(); }
+    void OnUpdate() override { angle += GetClock().DeltaTime(); }
 };
 
 class Idle : public Behaviour {
@@ -54,9 +54,9 @@ double FrameMicros(World& world, int frames) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / frames;
 }
 
-void MakeSpinners(int busy, int idle) {
+void MakeSpinners(World& w, int busy, int idle) {
     for (int i = 0; i < busy + idle; ++i) {
-        GameObject* go = GameObject::Create("O");
+        GameObject* go = w.CreateObject("O");
         if (i % ((busy + idle) / busy) == 0 && busy > 0) go->AddComponent<Spinner>();
         else go->AddComponent<Idle>();
     }
@@ -71,13 +71,13 @@ static void BmIdleComponentOverhead(benchmark::State& state) {
     for (auto _ : state) {
         {
             World w;
-            MakeSpinners(1000, 0);
+            MakeSpinners(w, 1000, 0);
             w.StepFrames(10, 1.0f / 60);
             alone += FrameMicros(w, 300);
         }
         {
             World w;
-            MakeSpinners(1000, 9000);
+            MakeSpinners(w, 1000, 9000);
             w.StepFrames(10, 1.0f / 60);
             withIdle += FrameMicros(w, 300);
         }
@@ -94,7 +94,7 @@ static void BmAllocsPerFrame(benchmark::State& state) {
     World w;
     std::vector<Ticker*> tickers;
     for (int i = 0; i < 1000; ++i) {
-        GameObject* go = GameObject::Create("Obj");
+        GameObject* go = w.CreateObject("Obj");
         if (i % 4 == 0) tickers.push_back(go->AddComponent<Ticker>());
         else if (i % 4 == 1) {
             auto* l = go->AddComponent<TickListener>();

@@ -69,12 +69,12 @@ struct OurScene {
         o.fixedDeltaTime = Dt;
         world = std::make_unique<World>(o);
         physics = world->Get<PhysicsWorld>();
-        GameObject* ground = GameObject::Create("Ground");
+        GameObject* ground = (*world).CreateObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         ground->SetStatic(true);
         for (int i = 0; i < Grid * Grid * Layers; ++i) {
-            GameObject* go = GameObject::Create(IsBox(i) ? "Box" : "Capsule");
+            GameObject* go = (*world).CreateObject(IsBox(i) ? "Box" : "Capsule");
             go->GetTransform()->SetPosition(Spot(i));
             if (IsBox(i)) go->AddComponent<BoxCollider>();
             else {
@@ -287,7 +287,7 @@ void BmPhysicsRaycastsOursVsRaw(benchmark::State& state) {
     const std::vector<Ray> rays = MakeRays();
     // Warm both sides once (our first query after a step refreshes the moved bodies' boxes).
     RaycastHit warm;
-    Physics::Raycast(rays[0].origin, rays[0].direction, warm, 50.0f);
+    Physics(*s.ours.world).Raycast(rays[0].origin, rays[0].direction, warm, 50.0f);
 
     constexpr size_t Chunk = 1000;
     constexpr int Passes = 3;
@@ -305,7 +305,7 @@ void BmPhysicsRaycastsOursVsRaw(benchmark::State& state) {
                 double t0 = Now();
                 for (size_t i = begin; i < end; ++i) {
                     RaycastHit hit;
-                    if (Physics::Raycast(rays[i].origin, rays[i].direction, hit, 50.0f)) {
+                    if (Physics(*s.ours.world).Raycast(rays[i].origin, rays[i].direction, hit, 50.0f)) {
                         ++ourHits;
                         benchmark::DoNotOptimize(hit.point);
                     }
@@ -340,11 +340,11 @@ void BmPhysicsRaycastsOursVsRaw(benchmark::State& state) {
     const uint64_t a0 = Allocations();
     for (int i = 0; i < 1000; ++i) {
         const Ray& r = rays[static_cast<size_t>(i)];
-        Physics::RaycastNonAlloc(r.origin, r.direction, hits, 50.0f);
-        Physics::OverlapSphereNonAlloc(r.origin, 3.0f, found);
+        Physics(*s.ours.world).RaycastNonAlloc(r.origin, r.direction, hits, 50.0f);
+        Physics(*s.ours.world).OverlapSphereNonAlloc(r.origin, 3.0f, found);
         RaycastHit hit;
-        Physics::SphereCast(r.origin, 0.1f, r.direction, hit, 20.0f);
-        Physics::CheckSphere(r.origin, 1.0f);
+        Physics(*s.ours.world).SphereCast(r.origin, 0.1f, r.direction, hit, 20.0f);
+        Physics(*s.ours.world).CheckSphere(r.origin, 1.0f);
     }
     const uint64_t otherAllocs = Allocations() - a0;
 

@@ -20,7 +20,7 @@ static void BmPlayerWalking(benchmark::State& state) {
                          {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {400, 1, 400}}}})}},
                         {{"template", "templates/player.json"}},
                     })}};
-    if (!SceneLoader::LoadLevelJson(level, "bench-player.json")) {
+    if (!SceneLoader::LoadLevelJson(world, level, "bench-player.json")) {
         state.SkipWithError("the player template did not load");
         return;
     }

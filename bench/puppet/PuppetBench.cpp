@@ -69,7 +69,7 @@ struct OurScene {
         WorldOptions o;
         o.fixedDeltaTime = Dt;
         world = std::make_unique<World>(o);
-        GameObject* ground = GameObject::Create("Ground");
+        GameObject* ground = (*world).CreateObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         ground->SetStatic(true);
@@ -77,7 +77,7 @@ struct OurScene {
         auto run = ClipLoader::Load("clips/humanoid/run.anim", error);
         if (!run) Log::Error("puppet bench: {}", error);
         for (int i = 0; i < Puppets; ++i) {
-            GameObject* model = GameObject::Create("Model");
+            GameObject* model = (*world).CreateObject("Model");
             model->GetTransform()->SetPosition(Spot(i));
             Humanoid::Create(*model);
             puppets.push_back(PuppetBuilder::Build(*model));

@@ -39,12 +39,12 @@ struct BenchScene {
         gpu = render->OpenWindow(w, error);
         if (!gpu) Screen::SetSize(1280, 720);
 
-        GameObject* camGo = GameObject::Create("Main Camera");
+        GameObject* camGo = world->CreateObject("Main Camera");
         camGo->SetTag("MainCamera");
         camGo->GetTransform()->SetPosition({0, 28, -55});
         camGo->GetTransform()->LookAt({0, 0, 10});
         camera = camGo->AddComponent<Camera>();
-        GameObject* sun = GameObject::Create("Sun");
+        GameObject* sun = world->CreateObject("Sun");
         sun->GetTransform()->SetRotation(Math::Euler(45, 30, 0));
         sun->AddComponent<Light>()->intensity = 1.3f;
 
@@ -57,7 +57,7 @@ struct BenchScene {
             mats.push_back(m);
         }
         for (int i = 0; i < Objects; ++i) {
-            GameObject* go = GameObject::Create("Prop");
+            GameObject* go = world->CreateObject("Prop");
             go->GetTransform()->SetPosition(
                 {static_cast<float>(i % 50) * 1.6f - 40.0f, 0.5f, static_cast<float>(i / 50) * 1.6f - 10.0f});
             auto* mr = go->AddComponent<MeshRenderer>();
@@ -66,12 +66,12 @@ struct BenchScene {
             mr->SetSharedMaterial(mats[static_cast<size_t>(pair)]);
         }
         // A small HUD: a panel, a bar and a label.
-        GameObject* canvasGo = GameObject::Create("HUD");
+        GameObject* canvasGo = world->CreateObject("HUD");
         canvasGo->AddComponent<Canvas>();
-        GameObject* panel = GameObject::Create("Panel", canvasGo->GetTransform());
+        GameObject* panel = world->CreateObject("Panel", canvasGo->GetTransform());
         panel->AddComponent<RectTransform>()->sizeDelta = {500, 120};
         panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.4f);
-        GameObject* label = GameObject::Create("Label", panel->GetTransform());
+        GameObject* label = world->CreateObject("Label", panel->GetTransform());
         label->AddComponent<RectTransform>()->sizeDelta = {480, 100};
         label->AddComponent<Text>()->text = "Draw calls";
     }

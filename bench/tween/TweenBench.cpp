@@ -56,7 +56,7 @@ static void BmTweens10000PerFrame(benchmark::State& state) {
     World world;
     Churn churn;
     churn.tweens = world.Get<Tweens>();
-    for (int i = 0; i < TweenCount / 2; ++i) churn.transforms.push_back(GameObject::Create("Tweened")->GetTransform());
+    for (int i = 0; i < TweenCount / 2; ++i) churn.transforms.push_back(world.CreateObject("Tweened")->GetTransform());
     churn.values.assign(TweenCount / 2, 0.0f);
     for (int i = 0; i < TweenCount; ++i) churn.Start(i);
     // Warm-up: the pool and the active list reach their working size.

@@ -14,6 +14,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ik/TwoBoneSolver.h"
 
 namespace Engine {
@@ -63,7 +64,7 @@ AnimationPlayer::AnimationPlayer() {
 }
 
 AnimationPlayer::~AnimationPlayer() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Remove(this);
     // Layers refer to states; drop them first.
     for (auto& l : _layers) {
         l->_states.clear();
@@ -219,12 +220,12 @@ void AnimationPlayer::OnCreate() {
 }
 
 void AnimationPlayer::OnEnable() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Add(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Add(this);
     if (_playOnEnable.clip) Layer(0).Play(_playOnEnable);
 }
 
 void AnimationPlayer::OnDisable() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Remove(this);
 }
 
 void AnimationPlayer::OnDestroy() { OnDisable(); }

@@ -26,11 +26,6 @@ AnimationSystem::AnimationSystem(World& world) : _world(world) {
     _controllers.reserve(128);
 }
 
-AnimationSystem* AnimationSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<AnimationSystem>() : nullptr;
-}
-
 void AnimationSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::Animation, {std::string(StepName), [this] { Step(_world.GetClock().deltaTime); }});
 }

@@ -17,7 +17,6 @@ public:
     static constexpr std::string_view StepName = "AnimationUpdate";
 
     explicit AnimationSystem(World& world);
-    static AnimationSystem* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void Step(float deltaTime);

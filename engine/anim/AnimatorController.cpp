@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 
@@ -32,17 +33,17 @@ void AnimatorController::OnCreate() {
 }
 
 void AnimatorController::OnEnable() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Add(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Add(this);
     if (AnimationPlayer* p = _player.Get()) p->SetEnabled(true);
 }
 
 void AnimatorController::OnDisable() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Remove(this);
     if (AnimationPlayer* p = _player.Get()) p->SetEnabled(false);
 }
 
 void AnimatorController::OnDestroy() {
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
+    if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Remove(this);
 }
 
 bool AnimatorController::AlwaysAnimate() const {

@@ -89,7 +89,7 @@ void Humanoid::Build() {
         const HumanBone b = HumanBones::At(i);
         const HumanBone parent = HumanBones::Parent(b);
         Transform* parentT = parent == HumanBone::Count ? GetTransform() : _bones[HumanBones::Index(parent)].Get();
-        GameObject* go = GameObject::Create(std::string(HumanBones::Name(b)), parentT);
+        GameObject* go = GetWorld().CreateObject(std::string(HumanBones::Name(b)), parentT);
         go->SetLayer(GetGameObject()->Layer());
         go->GetTransform()->SetLocalPosition(_rig.RestLocalPosition(b));
         go->GetTransform()->SetLocalRotation(glm::quat(1, 0, 0, 0));

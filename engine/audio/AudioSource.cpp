@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 
@@ -48,7 +49,7 @@ VoiceParams AudioSource::Params() const {
 }
 
 void AudioSource::PushSettings() {
-    if (AudioSystem* audio = AudioSystem::Current()) audio->Mixer().UpdateOwner(Owner(), Params());
+    if (AudioSystem* audio = GetWorld().Get<AudioSystem>()) audio->Mixer().UpdateOwner(Owner(), Params());
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -90,7 +91,7 @@ bool AudioSource::CanPlay(const char* what) {
 
 void AudioSource::Play() {
     if (!CanPlay("Play")) return;
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = GetWorld().Get<AudioSystem>();
     if (!audio) return;
     if (!_clip) {
         audio->Mixer().Stop(Owner());
@@ -100,7 +101,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-    if (AudioSystem* audio = AudioSystem::Current()) audio->Mixer().Stop(Owner());
+    if (AudioSystem* audio = GetWorld().Get<AudioSystem>()) audio->Mixer().Stop(Owner());
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale, float pitchScale) {
@@ -110,17 +111,17 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
         return;
     }
     if (!CanPlay("PlayOneShot")) return;
-    if (AudioSystem* audio = AudioSystem::Current())
+    if (AudioSystem* audio = GetWorld().Get<AudioSystem>())
         audio->Mixer().PlayOneShot(Owner(), clip, Params(), std::max(0.0f, volumeScale), pitchScale);
 }
 
 bool AudioSource::IsPlaying() const {
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = GetWorld().Get<AudioSystem>();
     return audio && audio->Mixer().IsPlaying(Owner());
 }
 
 float AudioSource::GetTime() const {
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = GetWorld().Get<AudioSystem>();
     return audio ? static_cast<float>(audio->Mixer().MainTime(Owner())) : 0.0f;
 }
 

@@ -42,11 +42,6 @@ AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<
 
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<AudioSystem>() : nullptr;
-}
-
 void AudioSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     // After every late update, so the camera (and its listener) is where this frame shows it.
     loop.InsertStepBefore(LoopPhase::Render,

@@ -27,9 +27,6 @@ public:
     explicit AudioSystem(World& world);
     ~AudioSystem() override;
 
-    // The current World's audio, or null without a World.
-    static AudioSystem* Current();
-
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void OnShutdown() override;
 

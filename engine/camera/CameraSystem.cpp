@@ -14,13 +14,8 @@ namespace Engine {
 
 SANDBOX_SUBSYSTEM(CameraSystem, 42);
 
-CameraSystem* CameraSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<CameraSystem>() : nullptr;
-}
-
 void CameraSystem::AddLoopSteps(PlayerLoopSystem& loop) {
-    loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(Time::DeltaTime()); }},
+    loop.InsertStep(LoopPhase::LateUpdate, {"CameraBrainUpdate", [this] { Update(_world.GetClock().DeltaTime()); }},
                     LoopStep::LateUpdate);
 }
 
@@ -65,7 +60,7 @@ VirtualCamera* CameraSystem::LiveCamera() const {
 void CameraSystem::Update(float dt) {
     for (size_t i = 0; i < _brains.size(); ++i) {
         CameraBrain* b = _brains[i];
-        b->ManualUpdate(b->ignoreTimeScale ? Time::UnscaledDeltaTime() : dt);
+        b->ManualUpdate(b->ignoreTimeScale ? _world.GetClock().UnscaledDeltaTime() : dt);
     }
 }
 
@@ -77,19 +72,19 @@ SANDBOX_REGISTER(CameraBrain) {
 
 CameraBrain::~CameraBrain() {
     if (_systemIndex >= 0)
-        if (CameraSystem* cs = CameraSystem::Current()) cs->Unregister(this);
+        if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Unregister(this);
 }
 
 void CameraBrain::OnEnable() {
-    if (CameraSystem* cs = CameraSystem::Current()) cs->Register(this);
+    if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Register(this);
 }
 
 void CameraBrain::OnDisable() {
-    if (CameraSystem* cs = CameraSystem::Current()) cs->Unregister(this);
+    if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Unregister(this);
 }
 
 void CameraBrain::ManualUpdate(float dt) {
-    CameraSystem* cs = CameraSystem::Current();
+    CameraSystem* cs = GetWorld().Get<CameraSystem>();
     if (!cs) return;
     Camera* cam = GetComponent<Camera>();
     Transform* t = GetTransform();

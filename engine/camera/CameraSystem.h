@@ -15,7 +15,6 @@ class CameraBrain;
 class CameraSystem : public Subsystem {
 public:
     explicit CameraSystem(World& world) : _world(world) {}
-    static CameraSystem* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void Update(float dt);

@@ -4,6 +4,7 @@
 
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 
@@ -53,16 +54,16 @@ void AxisState::Normalize() {
 
 VirtualCamera::~VirtualCamera() {
     if (_systemIndex >= 0)
-        if (CameraSystem* cs = CameraSystem::Current()) cs->Unregister(this);
+        if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Unregister(this);
 }
 
 void VirtualCamera::OnEnable() {
-    if (CameraSystem* cs = CameraSystem::Current()) cs->Register(this);
+    if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Register(this);
     _hasTracked = false;
 }
 
 void VirtualCamera::OnDisable() {
-    if (CameraSystem* cs = CameraSystem::Current()) cs->Unregister(this);
+    if (CameraSystem* cs = GetWorld().Get<CameraSystem>()) cs->Unregister(this);
 }
 
 float VirtualCamera::Pitch() const {

@@ -109,8 +109,6 @@ bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::
 
 AssetRegistry::~AssetRegistry() = default;
 
-AssetRegistry& AssetRegistry::Current() { return World::Current().Assets(); }
-
 void AssetRegistry::RegisterLoader(const std::string& extension, Loader loader) {
     Loaders()[extension] = std::move(loader);
 }
@@ -148,6 +146,7 @@ std::shared_ptr<Asset> AssetRegistry::LoadAny(const std::string& path, std::stri
         }
         asset.reset(static_cast<Asset*>(type->create()));
         LoadContext ctx("asset " + path);
+        ctx.assets = this;
         try {
             static constexpr std::string_view Skip[] = {"type"};
             ReadFields(*type, asset.get(), j, ctx, Skip);
@@ -177,7 +176,7 @@ GameObject* AssetRegistry::LoadTemplate(const std::string& path, std::string& ou
         return nullptr;
     }
     _loadingTemplates[path] = true;
-    GameObject* proto = SceneLoader::BuildPrototype(path, outError);
+    GameObject* proto = SceneLoader::BuildPrototype(_world, path, outError);
     _loadingTemplates.erase(path);
     if (proto) _templates[path] = proto;
     return proto;

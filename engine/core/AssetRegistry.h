@@ -1,7 +1,8 @@
 #pragma once
 // Loads content once per path and shares it: JSON assets of registered types, files handled by
 // loaders that modules register per extension, assets made in code, and templates (prototype
-// hierarchies that Instantiate copies). Paths are relative to the content folder.
+// hierarchies that Instantiate copies). Paths are relative to the content folder. Each World
+// has its own registry (World::Assets()); the loaders by extension are shared by all.
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +36,6 @@ public:
     explicit AssetRegistry(World& world) : _world(world) {}
     ~AssetRegistry();
 
-    static AssetRegistry& Current();
-
     std::shared_ptr<Asset> LoadAny(const std::string& path, std::string& outError);
 
     template <class T>
@@ -67,13 +66,6 @@ private:
     std::unordered_map<std::string, GameObject*> _templates;
     std::unordered_map<std::string, bool> _loadingTemplates;  // cycle guard
 };
-
-namespace Assets {
-template <class T>
-std::shared_ptr<T> Load(const std::string& path) {
-    return AssetRegistry::Current().Load<T>(path);
-}
-}  // namespace Assets
 
 }  // namespace Engine
 

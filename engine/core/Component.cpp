@@ -9,9 +9,10 @@ namespace Engine {
 
 Component::~Component() {
     // Loader failures delete objects that never ran a hook; make sure nothing points here.
-    if (World* w = World::CurrentOrNull()) {
-        if (_routineCount > 0) w->Routines().StopAll(*this);
-        if (_invokeCount > 0) w->CancelCalls(this, {}, true);
+    if (_gameObject && (_routineCount > 0 || _invokeCount > 0)) {
+        World& w = _gameObject->GetWorld();
+        if (_routineCount > 0) w.Routines().StopAll(*this);
+        if (_invokeCount > 0) w.CancelCalls(this, {}, true);
     }
 }
 
@@ -23,7 +24,7 @@ std::string_view Component::TypeName() const { return _type ? std::string_view(_
 int Component::ExecutionOrder() const { return _type ? _type->executionOrder : 0; }
 
 void Component::SetEnabled(bool value) {
-    if (World* w = World::CurrentOrNull()) w->SetComponentEnabled(this, value);
+    if (_gameObject) _gameObject->GetWorld().SetComponentEnabled(this, value);
     else _enabled = value;
 }
 
@@ -32,25 +33,23 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         Log::Warning("Routine couldn't be started because the game object '{}' is inactive", _gameObject->Name());
         return {};
     }
-    return World::Current().Routines().Start(*this, std::move(routine));
+    return GetWorld().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle handle) { World::Current().Routines().Stop(handle); }
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().Routines().Stop(handle); }
 
 void Component::StopAllRoutines() {
-    if (_routineCount > 0) World::Current().Routines().StopAll(*this);
+    if (_routineCount > 0) GetWorld().Routines().StopAll(*this);
 }
 
-void Component::Invoke(DelayedCall call, float delay) {
-    World::Current().ScheduleCall(this, std::move(call), {}, delay);
-}
+void Component::Invoke(DelayedCall call, float delay) { GetWorld().ScheduleCall(this, std::move(call), {}, delay); }
 
 void Component::Invoke(std::string_view method, float delay) {
-    World::Current().ScheduleCall(this, {}, std::string(method), delay);
+    GetWorld().ScheduleCall(this, {}, std::string(method), delay);
 }
 
-void Component::CancelInvoke() { World::Current().CancelCalls(this, {}, true); }
-void Component::CancelInvoke(std::string_view method) { World::Current().CancelCalls(this, method, false); }
+void Component::CancelInvoke() { GetWorld().CancelCalls(this, {}, true); }
+void Component::CancelInvoke(std::string_view method) { GetWorld().CancelCalls(this, method, false); }
 bool Component::IsInvoking() const { return _invokeCount > 0; }
 
 bool Component::CallMethod(std::string_view method, std::span<const Value> args) {

@@ -22,6 +22,8 @@ struct Collision;
 struct TypeInfo;
 class Routine;
 class World;
+class Random;
+struct Clock;
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -46,6 +48,11 @@ public:
     GameObject* GetGameObject() const { return _gameObject; }
     Transform* GetTransform() const;
     const std::string& Name() const;
+    // The World of this component's object, its game clock and its random numbers (each World
+    // has its own, so code that reaches them this way never mixes two Worlds up).
+    World& GetWorld() const;
+    Clock& GetClock() const;
+    Random& GetRandom() const;
 
     template <class T>
     T* GetComponent() const;

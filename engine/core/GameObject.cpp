@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {
+GameObject::GameObject(World& world, std::string name) : _world(&world), _name(std::move(name)) {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
     _transform->_gameObject = this;
@@ -18,23 +18,16 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return World::Current().CreateObject(std::move(name), parent);
-}
-
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("{}: layer {} is out of range 0..31; keeping {}", _name, layer, _layer);
         return;
     }
     _layer = layer;
-    if (World* w = World::CurrentOrNull()) w->OnLayerChanged(*this);
+    _world->OnLayerChanged(*this);
 }
 
-void GameObject::SetActive(bool value) {
-    if (World* w = World::CurrentOrNull()) w->SetObjectActive(this, value);
-    else _activeSelf = value;
-}
+void GameObject::SetActive(bool value) { _world->SetObjectActive(this, value); }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint16_t hooks) {
     Component* raw = c.get();
@@ -43,7 +36,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const TypeInfo* type
     raw->_hooks = hooks;
     _componentList.push_back(raw);
     _components.push_back(std::move(c));
-    if (World* w = World::CurrentOrNull()) w->AttachComponent(raw);
+    _world->AttachComponent(raw);
     return raw;
 }
 

@@ -14,9 +14,10 @@ class Scene;
 
 class GameObject final : public Object {
 public:
-    // A new active object in the active scene (or under `parent`, in the parent's scene).
-    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
     ~GameObject() override;
+
+    // The World that created this object; it stays the object's world for its whole life.
+    World& GetWorld() const { return *_world; }
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
@@ -67,9 +68,10 @@ public:
 private:
     friend class World;
     friend class Transform;
-    GameObject(std::string name);
+    GameObject(World& world, std::string name);
     Component* Attach(std::unique_ptr<Component> c, const TypeInfo* type, uint16_t hooks);
 
+    World* _world;  // first, so it outlives the components while they are destroyed
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
@@ -153,6 +155,7 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 }
 
 // Component conveniences, defined here where GameObject is complete.
+inline World& Component::GetWorld() const { return _gameObject->GetWorld(); }
 template <class T>
 T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();

@@ -49,7 +49,13 @@ GameObject* World::CloneHierarchy(const GameObject& original, Transform* parent,
 
 static GameObject* InstantiateImpl(const GameObject& original, Transform* parent, const glm::vec3* position,
                                    const glm::quat* rotation) {
-    World& w = World::Current();
+    // The copy lives where the original does: templates are prototypes of the same World.
+    World& w = original.GetWorld();
+    if (parent && &parent->GetGameObject()->GetWorld() != &w) {
+        Log::Error("Instantiate: {} cannot be copied under {}, which lives in another World", original.Name(),
+                   parent->Name());
+        return nullptr;
+    }
     Scene* scene = parent ? parent->GetGameObject()->GetScene() : w.ActiveScene();
     const bool prototype = parent && parent->GetGameObject()->IsPrototype();
     GameObject* copy = w.CloneHierarchy(original, parent, scene, prototype);

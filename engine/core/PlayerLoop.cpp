@@ -63,8 +63,4 @@ std::vector<std::string> PlayerLoopSystem::StepNames(std::string_view phase) con
     return names;
 }
 
-const PlayerLoopSystem& PlayerLoop::GetCurrentPlayerLoop() { return World::Current().CurrentLoop(); }
-PlayerLoopSystem PlayerLoop::GetDefaultPlayerLoop() { return World::Current().DefaultLoop(); }
-void PlayerLoop::SetPlayerLoop(PlayerLoopSystem loop) { World::Current().InstallLoop(std::move(loop)); }
-
 }  // namespace Engine

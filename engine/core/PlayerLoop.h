@@ -60,11 +60,4 @@ public:
     std::vector<std::string> StepNames(std::string_view phase) const;
 };
 
-class PlayerLoop {
-public:
-    static const PlayerLoopSystem& GetCurrentPlayerLoop();
-    static PlayerLoopSystem GetDefaultPlayerLoop();
-    static void SetPlayerLoop(PlayerLoopSystem loop);
-};
-
 }  // namespace Engine

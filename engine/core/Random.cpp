@@ -4,11 +4,6 @@
 
 namespace Engine {
 namespace {
-// xoshiro128**: small, fast, and the same sequence on every platform and build.
-struct State {
-    uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
-} g_g;
-
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
 uint64_t SplitMix(uint64_t& x) {
@@ -22,15 +17,15 @@ uint64_t SplitMix(uint64_t& x) {
 void Random::InitState(uint64_t seed) {
     uint64_t x = seed;
     uint64_t a = SplitMix(x), b = SplitMix(x);
-    g_g.s[0] = static_cast<uint32_t>(a);
-    g_g.s[1] = static_cast<uint32_t>(a >> 32);
-    g_g.s[2] = static_cast<uint32_t>(b);
-    g_g.s[3] = static_cast<uint32_t>(b >> 32);
-    if ((g_g.s[0] | g_g.s[1] | g_g.s[2] | g_g.s[3]) == 0) g_g.s[0] = 1;
+    _s[0] = static_cast<uint32_t>(a);
+    _s[1] = static_cast<uint32_t>(a >> 32);
+    _s[2] = static_cast<uint32_t>(b);
+    _s[3] = static_cast<uint32_t>(b >> 32);
+    if ((_s[0] | _s[1] | _s[2] | _s[3]) == 0) _s[0] = 1;
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t* s = g_g.s;
+    uint32_t* s = _s;
     const uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const uint32_t t = s[1] << 9;
     s[2] ^= s[0];

@@ -1,6 +1,7 @@
 #pragma once
-// One seedable generator for the whole game. Integer draws are half-open [min, max),
-// float draws are closed [min, max].
+// The game's seedable generator. Each World owns one, seeded from its options, and components
+// draw from it through their object (GetRandom()), so two Worlds in one process never share a
+// sequence. Integer draws are half-open [min, max), float draws are closed [min, max].
 #include <cstdint>
 #include <glm/glm.hpp>
 
@@ -8,14 +9,20 @@ namespace Engine {
 
 class Random {
 public:
-    static void InitState(uint64_t seed);
-    static int Range(int minInclusive, int maxExclusive);
-    static float Range(float minInclusive, float maxInclusive);
-    static float Value();  // [0, 1]
-    static glm::vec3 InsideUnitSphere();
-    static glm::vec3 OnUnitSphere();
-    static glm::vec2 InsideUnitCircle();
-    static uint32_t NextUInt();
+    explicit Random(uint64_t seed = 0) { InitState(seed); }
+
+    void InitState(uint64_t seed);
+    int Range(int minInclusive, int maxExclusive);
+    float Range(float minInclusive, float maxInclusive);
+    float Value();  // [0, 1]
+    glm::vec3 InsideUnitSphere();
+    glm::vec3 OnUnitSphere();
+    glm::vec2 InsideUnitCircle();
+    uint32_t NextUInt();
+
+private:
+    // xoshiro128**: small, fast, and the same sequence on every platform and build.
+    uint32_t _s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x85A308D3u};
 };
 
 }  // namespace Engine

@@ -237,7 +237,8 @@ GameObject* LoadContext::ResolvePath(const std::string& path) const {
 
 GameObject* LoadContext::LoadTemplate(const std::string& path) {
     std::string error;
-    GameObject* proto = AssetRegistry::Current().LoadTemplate(path, error);
+    if (!assets) throw LoadError("templates cannot be loaded here: " + path);
+    GameObject* proto = assets->LoadTemplate(path, error);
     if (!proto) throw LoadError(error);
     return proto;
 }

@@ -37,6 +37,7 @@ namespace Engine {
 using Json = nlohmann::json;
 class GameObject;
 class Transform;
+class AssetRegistry;
 class LoadContext;
 class CopyContext;
 
@@ -291,6 +292,7 @@ public:
     // names a root object).
     GameObject* root = nullptr;
     std::vector<GameObject*> roots;
+    AssetRegistry* assets = nullptr;  // where {"asset"} and {"template"} references load from
     struct Fixup {
         RefRequest request;
         std::string where;  // message prefix

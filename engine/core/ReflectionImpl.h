@@ -55,7 +55,7 @@ Json FieldTraits<Ref<T>>::Write(const Ref<T>& v) {
 template <class T>
 void FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>>::Read(const Json& j,
                                                                                           std::shared_ptr<T>& v,
-                                                                                          LoadContext&) {
+                                                                                          LoadContext& ctx) {
     v.reset();
     if (j.is_null()) return;
     std::string path;
@@ -63,7 +63,8 @@ void FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T
     else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
     else ThrowExpects("an asset reference {\"asset\": \"path\"}", j);
     std::string error;
-    v = AssetRegistry::Current().Load<T>(path, error);
+    if (!ctx.assets) throw LoadError("assets cannot be loaded here: " + path);
+    v = ctx.assets->Load<T>(path, error);
     if (!v) throw LoadError(error);
 }
 

@@ -75,16 +75,17 @@ void Routine::Reset() {
 }
 
 bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> parent) {
-    return World::Current().Routines().StartChild(parent.promise(), child);
+    return parent.promise().scheduler->StartChild(parent.promise(), child);
 }
 
 namespace detail {
-double NowScaled() { return World::Current().GetClock().time; }
-double NowReal() { return World::Current().GetClock().realtimeSinceStartup; }
-void Suspend(RoutinePromise& p, WaitKind kind, double until) {
+void Suspend(RoutinePromise& p, WaitKind kind, double delay) {
+    const Clock& clock = p.scheduler->GetWorld().GetClock();
     p.wait = kind;
-    p.until = until;
-    World::Current().Routines().Suspend(p);
+    p.until = kind == WaitKind::Seconds    ? clock.time + delay
+              : kind == WaitKind::Realtime ? clock.realtimeSinceStartup + delay
+                                           : delay;
+    p.scheduler->Suspend(p);
 }
 }  // namespace detail
 
@@ -96,6 +97,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     RoutinePromise& p = h.promise();
     p.id = ++_nextId;
     p.owner = owner.GetHandle();
+    p.scheduler = this;
     p.allIndex = static_cast<int>(_all.size());
     _all.push_back(&p);
     ++owner._routineCount;
@@ -108,6 +110,7 @@ bool RoutineScheduler::StartChild(RoutinePromise& parent, Routine::HandleType ch
     RoutinePromise& p = child.promise();
     p.id = ++_nextId;
     p.owner = parent.owner;
+    p.scheduler = this;
     p.allIndex = static_cast<int>(_all.size());
     _all.push_back(&p);
     if (Component* c = OwnerOf(parent)) ++c->_routineCount;
@@ -219,7 +222,7 @@ void RoutineScheduler::StopEverything() {
 int RoutineScheduler::Count() const { return static_cast<int>(_all.size()); }
 
 void RoutineScheduler::Suspend(RoutinePromise& p) {
-    World& w = World::Current();
+    World& w = _world;
     p.frame = w.GetClock().frameCount;
     p.fixedStep = w.FixedStepCount();
     p.waitIndex = static_cast<int>(_waiting.size());
@@ -227,7 +230,7 @@ void RoutineScheduler::Suspend(RoutinePromise& p) {
 }
 
 bool RoutineScheduler::Ready(const RoutinePromise& p, ResumePoint point) const {
-    const World& w = World::Current();
+    const World& w = _world;
     const Clock& c = w.GetClock();
     switch (p.wait) {
         case WaitKind::Seconds: return point == ResumePoint::Update && c.frameCount > p.frame && c.time >= p.until;

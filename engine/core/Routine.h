@@ -17,6 +17,7 @@
 namespace Engine {
 
 class RoutineScheduler;
+class World;
 
 enum class WaitKind : uint8_t { None, Seconds, Realtime, NextFrame, FixedStep, EndOfFrame, Predicate, Child };
 
@@ -61,6 +62,7 @@ private:
 struct RoutinePromise {
     uint64_t id = 0;
     Handle owner;
+    RoutineScheduler* scheduler = nullptr;  // of the owner's World; set when the routine starts
     WaitKind wait = WaitKind::None;
     double until = 0;
     int64_t frame = 0;
@@ -96,25 +98,20 @@ struct WaitNextFixedStep {};
 struct WaitEndOfFrame {};
 
 namespace detail {
-void Suspend(RoutinePromise& p, WaitKind kind, double until);
-double NowScaled();
-double NowReal();
+// Suspends `p` in its World; timed waits end `delay` seconds after now on that World's clock.
+void Suspend(RoutinePromise& p, WaitKind kind, double delay);
 }  // namespace detail
 
 struct SecondsAwaiter {
-    double until;
+    double delay;
     WaitKind kind;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<RoutinePromise> h) const { detail::Suspend(h.promise(), kind, until); }
+    void await_suspend(std::coroutine_handle<RoutinePromise> h) const { detail::Suspend(h.promise(), kind, delay); }
     void await_resume() const noexcept {}
 };
 
-inline SecondsAwaiter operator co_await(const WaitForSeconds& w) {
-    return {detail::NowScaled() + w.seconds, WaitKind::Seconds};
-}
-inline SecondsAwaiter operator co_await(const WaitForSecondsRealtime& w) {
-    return {detail::NowReal() + w.seconds, WaitKind::Realtime};
-}
+inline SecondsAwaiter operator co_await(const WaitForSeconds& w) { return {w.seconds, WaitKind::Seconds}; }
+inline SecondsAwaiter operator co_await(const WaitForSecondsRealtime& w) { return {w.seconds, WaitKind::Realtime}; }
 inline SecondsAwaiter operator co_await(WaitNextFrame) { return {0, WaitKind::NextFrame}; }
 inline SecondsAwaiter operator co_await(WaitNextFixedStep) { return {0, WaitKind::FixedStep}; }
 inline SecondsAwaiter operator co_await(WaitEndOfFrame) { return {0, WaitKind::EndOfFrame}; }
@@ -162,8 +159,9 @@ enum class ResumePoint { FixedStep, Update, EndOfFrame };
 
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    explicit RoutineScheduler(World& world) : _world(world) {}
     ~RoutineScheduler();
+    World& GetWorld() const { return _world; }
 
     RoutineHandle Start(Component& owner, Routine routine);
     void Stop(RoutineHandle handle);
@@ -183,6 +181,7 @@ private:
     void Unlist(RoutinePromise& p);
     bool Ready(const RoutinePromise& p, ResumePoint point) const;
 
+    World& _world;
     std::vector<RoutinePromise*> _all;
     std::vector<RoutinePromise*> _waiting;
     uint64_t _nextId = 0;

@@ -6,10 +6,8 @@ namespace Engine {
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
-    if (World* w = World::CurrentOrNull())
-        for (GameObject* go : w->Objects())
-            if (go && go->GetScene() == this && !go->GetTransform()->Parent() && !go->IsPrototype())
-                roots.push_back(go);
+    for (GameObject* go : _world->Objects())
+        if (go && go->GetScene() == this && !go->GetTransform()->Parent() && !go->IsPrototype()) roots.push_back(go);
     return roots;
 }
 

@@ -30,7 +30,9 @@ size_t CountHierarchy(const Transform& t) {
 class Builder {
 public:
     Builder(World& world, std::string label, Scene* scene, bool prototype)
-        : _world(world), _scene(scene), _prototype(prototype), ctx(std::move(label)) {}
+        : _world(world), _scene(scene), _prototype(prototype), ctx(std::move(label)) {
+        ctx.assets = &world.Assets();
+    }
 
     GameObject* Build(const Json& j, Transform* parent, const std::string& parentPath) {
         ctx.objectPath = parentPath;
@@ -205,8 +207,7 @@ std::string StemOf(const std::string& path) { return std::filesystem::path(path)
 
 }  // namespace
 
-LoadResult SceneLoader::LoadLevelJson(const Json& level, const std::string& label, LoadSceneMode mode) {
-    World& world = World::Current();
+LoadResult SceneLoader::LoadLevelJson(World& world, const Json& level, const std::string& label, LoadSceneMode mode) {
     LoadResult result;
     Scene* scene = world.CreateScene(StemOf(label));
     scene->_path = label;
@@ -236,15 +237,14 @@ LoadResult SceneLoader::LoadLevelJson(const Json& level, const std::string& labe
     return result;
 }
 
-LoadResult SceneLoader::LoadLevel(const std::string& path, LoadSceneMode mode) {
+LoadResult SceneLoader::LoadLevel(World& world, const std::string& path, LoadSceneMode mode) {
     Json j;
     std::string error;
     if (!ReadContentJson(path, j, error)) return {false, "level " + error, nullptr};
-    return LoadLevelJson(j, path, mode);
+    return LoadLevelJson(world, j, path, mode);
 }
 
-GameObject* SceneLoader::BuildPrototype(const std::string& path, std::string& outError) {
-    World& world = World::Current();
+GameObject* SceneLoader::BuildPrototype(World& world, const std::string& path, std::string& outError) {
     Json j;
     if (!ReadContentJson(path, j, outError)) {
         outError = "template " + outError;
@@ -263,9 +263,12 @@ GameObject* SceneLoader::BuildPrototype(const std::string& path, std::string& ou
     }
 }
 
-GameObject* SceneLoader::BuildObject(const Json& object, const std::string& label, std::string& outError,
+GameObject* SceneLoader::BuildObject(World& world, const Json& object, const std::string& label, std::string& outError,
                                      Transform* parent) {
-    World& world = World::Current();
+    if (parent && &parent->GetGameObject()->GetWorld() != &world) {
+        outError = label + ": the parent lives in another World";
+        return nullptr;
+    }
     Scene* scene = parent ? parent->GetGameObject()->GetScene() : world.ActiveScene();
     Builder b(world, label, scene, false);
     GameObject* root = nullptr;
@@ -283,7 +286,11 @@ GameObject* SceneLoader::BuildObject(const Json& object, const std::string& labe
     return root;
 }
 
-LoadResult LoadScene(const std::string& path) { return SceneLoader::LoadLevel(path, LoadSceneMode::Single); }
-LoadResult LoadSceneAdditive(const std::string& path) { return SceneLoader::LoadLevel(path, LoadSceneMode::Additive); }
+LoadResult LoadScene(World& world, const std::string& path) {
+    return SceneLoader::LoadLevel(world, path, LoadSceneMode::Single);
+}
+LoadResult LoadSceneAdditive(World& world, const std::string& path) {
+    return SceneLoader::LoadLevel(world, path, LoadSceneMode::Additive);
+}
 
 }  // namespace Engine

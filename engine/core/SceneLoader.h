@@ -14,6 +14,8 @@
 
 namespace Engine {
 
+class World;
+
 class GameObject;
 class Scene;
 class Transform;
@@ -27,22 +29,24 @@ struct LoadResult {
 
 enum class LoadSceneMode { Single, Additive };
 
+// Everything is built into the World it is given.
 class SceneLoader {
 public:
     // Loads a level file (content path). Single replaces every scene but the
     // DontDestroyOnLoad objects; inside a frame the switch happens at the end of the frame.
-    static LoadResult LoadLevel(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
+    static LoadResult LoadLevel(World& world, const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     // Same, from JSON already in memory; `label` names it in messages.
-    static LoadResult LoadLevelJson(const nlohmann::json& level, const std::string& label,
+    static LoadResult LoadLevelJson(World& world, const nlohmann::json& level, const std::string& label,
                                     LoadSceneMode mode = LoadSceneMode::Single);
     // Builds a template's prototype (inactive, hidden) from its file.
-    static GameObject* BuildPrototype(const std::string& path, std::string& outError);
-    // Builds one object (and its children) into the active scene and runs its creation hooks.
-    static GameObject* BuildObject(const nlohmann::json& object, const std::string& label, std::string& outError,
-                                   Transform* parent = nullptr);
+    static GameObject* BuildPrototype(World& world, const std::string& path, std::string& outError);
+    // Builds one object (and its children) into the active scene (the parent's, when given) and
+    // runs its creation hooks.
+    static GameObject* BuildObject(World& world, const nlohmann::json& object, const std::string& label,
+                                   std::string& outError, Transform* parent = nullptr);
 };
 
-LoadResult LoadScene(const std::string& path);
-LoadResult LoadSceneAdditive(const std::string& path);
+LoadResult LoadScene(World& world, const std::string& path);
+LoadResult LoadSceneAdditive(World& world, const std::string& path);
 
 }  // namespace Engine

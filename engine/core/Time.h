@@ -1,6 +1,9 @@
 #pragma once
-// Game clocks, read through static accessors. Inside a fixed step, deltaTime() and GetTime()
-// answer the fixed-step values, as physics code expects.
+// A World's game clock. Each World owns one; components read it through their object
+// (GetClock()), engine modules through the World they were created for, so two Worlds in one
+// process never see each other's time. Inside a fixed step, DeltaTime() and GetTime() answer
+// the fixed-step values, as physics code expects.
+#include <algorithm>
 #include <cstdint>
 
 namespace Engine {
@@ -20,24 +23,20 @@ struct Clock {
     bool inFixedStep = false;
     double fixedAccumulator = 0.0;
     bool realClock = false;  // windowed runs read a real clock; headless runs advance by dt
-};
 
-class Time {
-public:
-    static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float GetTime();
-    static float UnscaledTime();
-    static float FixedDeltaTime();
-    static void SetFixedDeltaTime(float dt);
-    static float FixedTime();
-    static float TimeScale();
-    static void SetTimeScale(float scale);
-    static double RealtimeSinceStartup();
-    static int64_t FrameCount();
-    static bool InFixedTimeStep();
-
-    static Clock& Current();
+    // The game's view of the clock: seconds as float, setters that keep values sane.
+    float DeltaTime() const { return deltaTime; }
+    float UnscaledDeltaTime() const { return unscaledDeltaTime; }
+    float GetTime() const { return static_cast<float>(time); }
+    float UnscaledTime() const { return static_cast<float>(unscaledTime); }
+    float FixedDeltaTime() const { return fixedDeltaTime; }
+    void SetFixedDeltaTime(float dt) { fixedDeltaTime = std::max(0.0001f, dt); }
+    float FixedTime() const { return static_cast<float>(fixedTime); }
+    float TimeScale() const { return timeScale; }
+    void SetTimeScale(float scale) { timeScale = std::max(0.0f, scale); }
+    double RealtimeSinceStartup() const { return realtimeSinceStartup; }
+    int64_t FrameCount() const { return frameCount; }
+    bool InFixedTimeStep() const { return inFixedStep; }
 };
 
 }  // namespace Engine

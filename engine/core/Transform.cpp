@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -135,6 +136,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (Transform* p = parent; p; p = p->_parent)
         if (p == this) return;  // would make a cycle
+    if (parent && &parent->GetGameObject()->GetWorld() != &GetGameObject()->GetWorld()) {
+        Log::Error("{}: cannot be parented to {}, which lives in another World", Name(), parent->Name());
+        return;
+    }
     const glm::vec3 wp = Position();
     const glm::quat wr = Rotation();
     const glm::vec3 ws = LossyScale();
@@ -149,7 +154,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     _dirty = false;
     MarkDirty();
-    if (World* w = World::CurrentOrNull()) w->OnParentChanged(*GetGameObject());
+    GetGameObject()->GetWorld().OnParentChanged(*GetGameObject());
 }
 
 int Transform::GetSiblingIndex() const {

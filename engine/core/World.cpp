@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "engine/core/AllocCounter.h"
@@ -11,8 +12,6 @@
 
 namespace Engine {
 namespace {
-World* g_current = nullptr;
-
 double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -24,29 +23,32 @@ std::vector<SubsystemEntry>& SubsystemRegistry() {
     return r;
 }
 
-World& World::Current() {
-    if (!g_current) {
-        Log::Error("no World exists: create one before touching scene objects");
-        std::abort();
-    }
-    return *g_current;
+size_t World::NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+Subsystem* World::FindSubsystem(std::type_index type, size_t slot) const {
+    auto it = _subsystemByType.find(type);
+    Subsystem* found = it == _subsystemByType.end() ? nullptr : it->second;
+    // Only cache once the subsystems exist: one asked for while they are being made may come later.
+    if (_subsystemsReady && !_shuttingDown) {
+        if (slot >= _subsystemSlots.size()) _subsystemSlots.resize(slot + 1);
+        _subsystemSlots[slot] = {found, true};
+    }
+    return found;
+}
 
-World::World(const WorldOptions& options) : _options(options) {
-    if (g_current) Log::Warning("a second World was created; the newest one is current");
-    g_current = this;
+World::World(const WorldOptions& options) : _options(options), _random(options.seed) {
     AllocCounter::Touch();
     _clock.fixedDeltaTime = options.fixedDeltaTime;
     _clock.maxFixedStepsPerFrame = options.maxFixedStepsPerFrame;
     _clock.realClock = !options.headless;
     _realStart = SteadySeconds();
-    Random::InitState(options.seed);
     _assets = std::make_unique<AssetRegistry>(*this);
-    _routines = std::make_unique<RoutineScheduler>();
-    _dontDestroyScene = std::make_unique<Scene>("DontDestroyOnLoad");
-    _prototypeScene = std::make_unique<Scene>("Templates");
+    _routines = std::make_unique<RoutineScheduler>(*this);
+    _dontDestroyScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    _prototypeScene = std::make_unique<Scene>(*this, "Templates");
     _activeScene = CreateScene("Main");
     for (auto& l : _lists) {
         l.entries.reserve(1024);
@@ -64,10 +66,13 @@ World::World(const WorldOptions& options) : _options(options) {
         _subsystems.push_back(std::move(s));
     }
     _loop = _defaultLoop;
+    _subsystemsReady = true;
 }
 
 World::~World() {
     _shuttingDown = true;
+    _alive.reset();
+    _subsystemSlots.clear();
     for (auto it = _subsystems.rbegin(); it != _subsystems.rend(); ++it) (*it)->OnShutdown();
     // Objects go first (their OnDisable/OnDestroy may still call subsystems), then templates,
     // then the subsystems in reverse order of creation.
@@ -80,10 +85,10 @@ World::~World() {
         if (go && !go->_destroyed && !go->GetTransform()->Parent()) DestroyNow(go);
     _routines->StopEverything();
     _routines.reset();
+    _locals.clear();
     for (auto it = _subsystems.rbegin(); it != _subsystems.rend(); ++it) it->reset();
     _subsystems.clear();
     _assets.reset();
-    if (g_current == this) g_current = nullptr;
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -395,7 +400,7 @@ void World::AddObject(GameObject* go) {
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
-    GameObject* go = new GameObject(std::move(name));
+    GameObject* go = new GameObject(*this, std::move(name));
     go->_scene = parent ? parent->GetGameObject()->_scene : _activeScene;
     go->_prototype = parent && parent->GetGameObject()->_prototype;
     AddObject(go);
@@ -409,7 +414,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject* World::CreateObjectForLoad(std::string name, Transform* parent, Scene* scene, bool prototype) {
-    GameObject* go = new GameObject(std::move(name));
+    GameObject* go = new GameObject(*this, std::move(name));
     go->_scene = scene;
     go->_prototype = prototype;
     go->_constructing = !prototype;
@@ -592,7 +597,7 @@ GameObject* World::Find(std::string_view path) const {
 // ---------------------------------------------------------------- scenes
 
 Scene* World::CreateScene(std::string name) {
-    _scenes.push_back(std::make_unique<Scene>(std::move(name)));
+    _scenes.push_back(std::make_unique<Scene>(*this, std::move(name)));
     return _scenes.back().get();
 }
 
@@ -698,8 +703,20 @@ void World::StepFrames(int frames, float dt) {
 
 // ---------------------------------------------------------------- free functions
 
-void Destroy(Object* object, float delay) { World::Current().Destroy(object, delay); }
-void DestroyImmediate(Object* object) { World::Current().DestroyImmediate(object); }
-void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+World* WorldOf(const Object* object) {
+    if (auto* go = dynamic_cast<const GameObject*>(object)) return &go->GetWorld();
+    if (auto* c = dynamic_cast<const Component*>(object)) return c->GetGameObject() ? &c->GetWorld() : nullptr;
+    return nullptr;
+}
+
+void Destroy(Object* object, float delay) {
+    if (World* w = WorldOf(object)) w->Destroy(object, delay);
+}
+void DestroyImmediate(Object* object) {
+    if (World* w = WorldOf(object)) w->DestroyImmediate(object);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    if (object) object->GetWorld().DontDestroyOnLoad(object);
+}
 
 }  // namespace Engine

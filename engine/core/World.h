@@ -1,7 +1,8 @@
 #pragma once
 // The runtime: every scene object, the per-phase component lists, routines, delayed calls,
-// deferred destroys, scenes, the frame loop and the engine subsystems. One World is current
-// at a time (the game has one; each test makes its own).
+// deferred destroys, scenes, the frame loop, the game clock, the random numbers and the engine
+// subsystems. Nothing in it is shared: several Worlds may live in one process (tests make one
+// each, some make two), and everything reaches its World through its own object.
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Subsystem.h"
@@ -40,12 +42,13 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& Current();
-    static World* CurrentOrNull();
-
     const WorldOptions& Options() const { return _options; }
+    // Expires when this World starts shutting down: for things that may outlive it (the ad
+    // presenter of the process-wide ad service) to tell whether it is still there.
+    std::weak_ptr<const void> Alive() const { return _alive; }
     Clock& GetClock() { return _clock; }
     const Clock& GetClock() const { return _clock; }
+    Random& GetRandom() { return _random; }
 
     // Runs one frame whose unscaled duration is `dt` seconds (headless and tests pass a fixed dt).
     void Step(float dt);
@@ -53,10 +56,25 @@ public:
     void RunFor(float seconds, float dt);
     void StepFrames(int frames, float dt);
 
+    // This World's subsystem of type T; null when it has none. Physics queries and component
+    // hooks ask for one all the time, so each type gets an index into a per-World cache.
     template <class T>
     T* Get() const {
-        auto it = _subsystemByType.find(typeid(T));
-        return it == _subsystemByType.end() ? nullptr : static_cast<T*>(it->second);
+        static const size_t Slot = NextTypeSlot();
+        if (Slot < _subsystemSlots.size() && _subsystemSlots[Slot].known)
+            return static_cast<T*>(_subsystemSlots[Slot].ptr);
+        return static_cast<T*>(FindSubsystem(typeid(T), Slot));
+    }
+
+    // One T per World, made on first use and destroyed with the World (after its objects, before
+    // its subsystems). This is where state that the game keeps "once for the game" lives, so two
+    // Worlds in one process never share it.
+    template <class T>
+    T& Local() {
+        static const size_t Slot = NextTypeSlot();
+        if (Slot >= _locals.size()) _locals.resize(Slot + 1);
+        if (!_locals[Slot]) _locals[Slot] = std::make_shared<T>();
+        return *static_cast<T*>(_locals[Slot].get());
     }
 
     // Frame loop.
@@ -178,12 +196,23 @@ private:
     void CompactObjects();
 
     WorldOptions _options;
+    std::shared_ptr<const void> _alive = std::make_shared<int>(0);
     Clock _clock;
+    Random _random;
     PlayerLoopSystem _loop;
     PlayerLoopSystem _defaultLoop;
     std::optional<PlayerLoopSystem> _pendingLoop;
     std::vector<std::unique_ptr<Subsystem>> _subsystems;
     std::unordered_map<std::type_index, Subsystem*> _subsystemByType;
+    struct SubsystemSlot {
+        Subsystem* ptr = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<SubsystemSlot> _subsystemSlots;
+    std::vector<std::shared_ptr<void>> _locals;
+    // Type slots are numbered for the whole process (like the type registry); the values are per World.
+    static size_t NextTypeSlot();
+    Subsystem* FindSubsystem(std::type_index type, size_t slot) const;
     std::unique_ptr<AssetRegistry> _assets;
     std::unique_ptr<RoutineScheduler> _routines;
 
@@ -215,11 +244,16 @@ private:
     GameObject* CloneNode(const GameObject& src, Transform* parent, Scene* scene, bool prototype, CopyContext& ctx,
                           std::vector<std::pair<const Component*, Component*>>& pairs);
     bool _shuttingDown = false;
+    bool _subsystemsReady = false;
     int64_t _fixedStepCount = 0;
     double _realStart = 0;
 };
 
-// Free functions in the style game code expects.
+inline Clock& Component::GetClock() const { return GetWorld().GetClock(); }
+inline Random& Component::GetRandom() const { return GetWorld().GetRandom(); }
+
+// Free functions in the style game code expects. Each acts in the World of the object it is
+// given (the original's for Instantiate), so none needs a current World.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent = nullptr);
@@ -234,14 +268,8 @@ void Destroy(const Ref<T>& object, float delay = 0.0f) {
 }
 void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    return World::Current().FindObjectOfType<T>(includeInactive);
-}
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    return World::Current().FindObjectsOfType<T>(includeInactive);
-}
+// The World an object lives in; null for null.
+World* WorldOf(const Object* object);
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {

@@ -1,7 +1,8 @@
 #pragma once
 // What feedback players ask of modules they do not own: the camera rig subscribes to camera
 // shakes, the phone platform layer to haptic pulses. With no subscriber a shake does nothing
-// and a haptic pulse is written to the log (desktop).
+// and a haptic pulse is written to the log (desktop). Each World has its own pair, so a shake
+// in one World never moves another's camera.
 #include <glm/glm.hpp>
 
 #include "engine/core/Event.h"
@@ -20,10 +21,12 @@ struct HapticPulse {
     float duration = 0.05f;  // seconds
 };
 
+class World;
+
 class FeedbackEvents {
 public:
-    static Event<const CameraShakeRequest&>& OnCameraShake();
-    static Event<const HapticPulse&>& OnHaptic();
+    static Event<const CameraShakeRequest&>& OnCameraShake(World& world);
+    static Event<const HapticPulse&>& OnHaptic(World& world);
 };
 
 }  // namespace Engine

@@ -78,7 +78,7 @@ void FeedbackPlayer::Play(const glm::vec3& position, float intensity) {
         if (!e.enabled) continue;
         end = std::max(end, std::max(0.0f, e.delay) + LengthOf(e));
     }
-    _endTime = std::max(_endTime, Time::GetTime() + end);
+    _endTime = std::max(_endTime, GetClock().GetTime() + end);
     for (size_t i = 0; i < _feedbacks.size(); ++i) {
         const FeedbackEffect& e = _feedbacks[i];
         if (!e.enabled) continue;
@@ -87,7 +87,7 @@ void FeedbackPlayer::Play(const glm::vec3& position, float intensity) {
     }
 }
 
-bool FeedbackPlayer::IsPlaying() const { return _endTime >= 0.0f && Time::GetTime() < _endTime; }
+bool FeedbackPlayer::IsPlaying() const { return _endTime >= 0.0f && GetClock().GetTime() < _endTime; }
 
 float FeedbackPlayer::LengthOf(const FeedbackEffect& e) const {
     switch (e.type) {
@@ -122,12 +122,13 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
         case FeedbackType::Sound: RunSound(e, position, intensity); break;
         case FeedbackType::Particles: RunParticles(e, position); break;
         case FeedbackType::CameraShake:
-            FeedbackEvents::OnCameraShake().Invoke({position, e.amplitude * intensity, e.frequency, e.duration});
+            FeedbackEvents::OnCameraShake(GetWorld())
+                .Invoke({position, e.amplitude * intensity, e.frequency, e.duration});
             break;
         case FeedbackType::MaterialFlash: RunMaterial(index, true); break;
         case FeedbackType::MaterialSwap: RunMaterial(index, false); break;
         case FeedbackType::ScalePunch: {
-            Tweens* tweens = Tweens::Current();
+            Tweens* tweens = GetWorld().Get<Tweens>();
             if (!tweens) break;
             // A punch over a running punch would take the swollen scale as its rest scale;
             // finish the old one first so the object always settles where it started.
@@ -140,7 +141,7 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
         case FeedbackType::Destroy: Destroy(TargetOf(e)); break;
         case FeedbackType::Haptic: {
             const HapticPulse pulse{std::clamp(e.amplitude * intensity, 0.0f, 1.0f), e.duration};
-            auto& haptics = FeedbackEvents::OnHaptic();
+            auto& haptics = FeedbackEvents::OnHaptic(GetWorld());
             if (haptics.Empty())
                 Log::Debug("Haptic pulse: amplitude {:.2f} for {:.2f} s", pulse.amplitude, pulse.duration);
             else haptics.Invoke(pulse);
@@ -154,20 +155,20 @@ void FeedbackPlayer::RunSound(const FeedbackEffect& e, const glm::vec3& position
         Warn(e, "has no clips");
         return;
     }
-    const auto& clip = e.clips[static_cast<size_t>(Random::Range(0, static_cast<int>(e.clips.size())))];
+    const auto& clip = e.clips[static_cast<size_t>(GetRandom().Range(0, static_cast<int>(e.clips.size())))];
     if (!clip) {
         Warn(e, "has an empty clip");
         return;
     }
     const float pitch = e.pitch.x == e.pitch.y
                             ? e.pitch.x
-                            : Random::Range(std::min(e.pitch.x, e.pitch.y), std::max(e.pitch.x, e.pitch.y));
+                            : GetRandom().Range(std::min(e.pitch.x, e.pitch.y), std::max(e.pitch.x, e.pitch.y));
     const float volume = e.volume * intensity;
     if (AudioSource* source = e.source.Get()) {
         source->PlayOneShot(clip, volume, pitch);
         return;
     }
-    AudioSystem* audio = AudioSystem::Current();
+    AudioSystem* audio = GetWorld().Get<AudioSystem>();
     if (!audio) return;
     if (e.spatial) audio->PlayClipAtPoint(clip, position, volume, pitch);
     else audio->PlayClip2D(clip, volume, pitch);
@@ -175,7 +176,7 @@ void FeedbackPlayer::RunSound(const FeedbackEffect& e, const glm::vec3& position
 
 void FeedbackPlayer::RunParticles(const FeedbackEffect& e, const glm::vec3& position) {
     if (const GameObject* templ = e.spawnTemplate.Get()) {
-        ObjectPool::Get().Spawn(*templ, position, glm::quat(1, 0, 0, 0));
+        GetWorld().Get<ObjectPool>()->Spawn(*templ, position, glm::quat(1, 0, 0, 0));
         return;
     }
     GameObject* target = TargetOf(e);
@@ -228,7 +229,7 @@ void FeedbackPlayer::Stop() {
                 break;
             case FeedbackType::MaterialFlash: RestoreMaterial(i); break;
             case FeedbackType::ScalePunch:
-                if (Tweens* tweens = Tweens::Current()) tweens->KillById(&e, true);
+                if (Tweens* tweens = GetWorld().Get<Tweens>()) tweens->KillById(&e, true);
                 break;
             default: break;
         }

@@ -12,8 +12,6 @@ SANDBOX_SUBSYSTEM(ObjectPool, 400);
 
 ObjectPool::ObjectPool(World&) {}
 
-ObjectPool& ObjectPool::Get() { return *World::Current().Get<ObjectPool>(); }
-
 GameObject* ObjectPool::MakeCopy(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                  Transform* parent) {
     GameObject* copy = Instantiate(original, position, rotation, parent);

@@ -24,9 +24,6 @@ class ObjectPool final : public Subsystem {
 public:
     explicit ObjectPool(World& world);
 
-    // The current World's pool (the World must exist).
-    static ObjectPool& Get();
-
     GameObject* Spawn(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                       Transform* parent = nullptr);
     // The component at the same place in the spawned copy.

@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ik/BodyIK.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -59,7 +60,7 @@ void Grounder::Adapt(IKSolver& solver) {
     Humanoid* h = body.GetHumanoid();
     if (!h || !h->IsValid() || _weight <= 0.0f) return;
     // Easing uses the time since the last solve (solved by hand, it may not be every frame).
-    const double now = Time::GetTime();
+    const double now = GetClock().GetTime();
     const float dt = _lastTime < 0.0 ? 1.0f : static_cast<float>(std::clamp(now - _lastTime, 0.0, 0.25));
     _lastTime = now;
 
@@ -76,7 +77,7 @@ void Grounder::Adapt(IKSolver& solver) {
         RaycastHit hit;
         const glm::vec3 origin = p + up * _maxStep;
         // The foot's own ground height above the sole, as the animation lifts it.
-        if (Physics::Raycast(origin, -up, hit, 2.0f * _maxStep + h->FootBottomHeight(), _layers)) {
+        if (Physics(GetWorld()).Raycast(origin, -up, hit, 2.0f * _maxStep + h->FootBottomHeight(), _layers)) {
             wanted[i] = std::clamp(glm::dot(hit.point, up) - rootHeight, -_maxStep, _maxStep);
             normals[i] = glm::normalize(hit.normal);
         } else {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ik/IKSystem.h"
 
 namespace Engine {
@@ -29,7 +30,7 @@ void IKSolver::Solve() {
 }
 
 void IKSolver::OnEnable() {
-    if (IKSystem* s = IKSystem::Current()) {
+    if (IKSystem* s = GetWorld().Get<IKSystem>()) {
         s->Add(this);
         _registered = true;
     }
@@ -37,7 +38,7 @@ void IKSolver::OnEnable() {
 
 void IKSolver::OnDisable() {
     if (_registered)
-        if (IKSystem* s = IKSystem::Current()) s->Remove(this);
+        if (IKSystem* s = GetWorld().Get<IKSystem>()) s->Remove(this);
     _registered = false;
 }
 

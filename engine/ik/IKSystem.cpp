@@ -13,11 +13,6 @@ SANDBOX_SUBSYSTEM(IKSystem, 415);
 
 IKSystem::IKSystem(World& world) : _world(world) { _solvers.reserve(256); }
 
-IKSystem* IKSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<IKSystem>() : nullptr;
-}
-
 void IKSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     // The animated pose gets its IK before the puppet reads it as the muscles' targets.
     PlayerLoopStep step{std::string(StepName), [this] { Step(_world.GetClock().deltaTime); }};

@@ -18,7 +18,6 @@ public:
     static constexpr std::string_view StepName = "IKSolve";
 
     explicit IKSystem(World& world);
-    static IKSystem* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void Step(float deltaTime);

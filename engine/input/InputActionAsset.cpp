@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 
 namespace Engine {
@@ -25,7 +26,7 @@ InputActionAsset::InputActionAsset(std::shared_ptr<const InputActionDescription>
             new InputActionMap(*this, _description->maps[m], static_cast<int>(m), serial)));
         for (const auto& a : _maps.back()->Actions()) _allActions.push_back(a.get());
     }
-    _system = system ? system : InputSystem::Current();
+    _system = system;
     Live().push_back(this);
 }
 
@@ -67,7 +68,6 @@ InputAction* InputActionAsset::FindAction(std::string_view name) const {
 }
 
 void InputActionAsset::Enable() {
-    if (!_system) _system = InputSystem::Current();
     if (!_system)
         Log::Error(
             "InputActionAsset \"{}\": enabled with no input system yet; it starts working once a World "

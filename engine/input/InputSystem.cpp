@@ -11,16 +11,10 @@
 #include "engine/input/InputCommand.h"
 
 namespace Engine {
-namespace {
-InputSystem* g_newestStandalone = nullptr;
-}
 
 SANDBOX_SUBSYSTEM(InputSystem, 10);
 
-InputSystem::InputSystem() {
-    Init();
-    g_newestStandalone = this;
-}
+InputSystem::InputSystem() { Init(); }
 
 InputSystem::InputSystem(World& world) : _world(&world) { Init(); }
 
@@ -34,23 +28,13 @@ void InputSystem::Init() {
     _keyboard = static_cast<Keyboard*>(&AddDevice(DeviceKind::Keyboard, "Keyboard"));
     _mouse = static_cast<Mouse*>(&AddDevice(DeviceKind::Mouse, "Mouse"));
     _touchscreen = static_cast<Touchscreen*>(&AddDevice(DeviceKind::Touchscreen, "Touchscreen"));
-    // Action sets that lost their system (a process-wide set outliving a test world) resume in
-    // the next World. A standalone system (tools, engine tests) serves only the sets given to it.
-    if (_world)
-        for (InputActionAsset* asset : InputActionAsset::Live())
-            if (!asset->_system) asset->AttachTo(this);
+    // A system serves only the sets made for it: a set that outlived its World is not taken
+    // over by another one, so two Worlds never read each other's actions.
 }
 
 InputSystem::~InputSystem() {
     for (InputActionAsset* asset : InputActionAsset::Live())
         if (asset->_system == this) asset->AttachTo(nullptr);
-    if (g_newestStandalone == this) g_newestStandalone = nullptr;
-}
-
-InputSystem* InputSystem::Current() {
-    if (World* world = World::CurrentOrNull())
-        if (InputSystem* system = world->Get<InputSystem>()) return system;
-    return g_newestStandalone;
 }
 
 void InputSystem::AddLoopSteps(PlayerLoopSystem& loop) {

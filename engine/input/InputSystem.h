@@ -44,9 +44,6 @@ public:
     explicit InputSystem(World& world);
     ~InputSystem() override;
 
-    // The current World's system, else the newest standalone one; null when neither exists.
-    static InputSystem* Current();
-
     void AddLoopSteps(PlayerLoopSystem& loop) override;
 
     // One input update at real time `now` (seconds).

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 
 namespace Engine {
@@ -29,7 +30,7 @@ bool OnScreenControl::SetControlPath(std::string_view path) {
 }
 
 void OnScreenControl::Send(glm::vec2 value) {
-    InputSystem* input = InputSystem::Current();
+    InputSystem* input = GetWorld().Get<InputSystem>();
     if (!_resolved || !input) return;
     if (_control.Dimensions() == 1) value.y = 0.0f;
     input->VirtualDevice(_control.device).QueueValue(_control, value, InputSource::Virtual);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicMaterial.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BodyState.h"
@@ -22,7 +23,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Register(*this);
+    if (PhysicsWorld* w = GetWorld().Get<PhysicsWorld>()) w->Register(*this);
 }
 
 void Collider::OnDisable() {

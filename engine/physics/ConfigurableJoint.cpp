@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/JointState.h"
@@ -39,7 +40,7 @@ ConfigurableJoint::~ConfigurableJoint() {
 }
 
 void ConfigurableJoint::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Register(*this);
+    if (PhysicsWorld* w = GetWorld().Get<PhysicsWorld>()) w->Register(*this);
 }
 
 void ConfigurableJoint::OnDisable() {

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsLevelSettings.h"
 
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace Engine {
@@ -10,7 +11,7 @@ SANDBOX_REGISTER(PhysicsLevelSettings) {
 }
 
 void PhysicsLevelSettings::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) {
+    if (PhysicsWorld* w = GetWorld().Get<PhysicsWorld>()) {
         w->SetKillHeight(_killHeight);
         w->SetGravity(_gravity);
     }

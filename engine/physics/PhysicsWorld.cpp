@@ -28,10 +28,6 @@ using namespace detail;
 
 namespace {
 
-// PhysicsWorld::Current() is on every query's path; World::Get is a hash lookup.
-World* g_cachedWorld = nullptr;
-PhysicsWorld* g_cachedPhysics = nullptr;
-
 template <class T>
 void EraseValue(std::vector<T*>& v, T* value) {
     v.erase(std::remove(v.begin(), v.end(), value), v.end());
@@ -129,20 +125,6 @@ PhysicsWorld::~PhysicsWorld() {
         c->attached = nullptr;
         c->attachedState = nullptr;
     }
-    if (g_cachedPhysics == this) {
-        g_cachedPhysics = nullptr;
-        g_cachedWorld = nullptr;
-    }
-}
-
-PhysicsWorld* PhysicsWorld::Current() {
-    World* w = World::CurrentOrNull();
-    if (!w) return nullptr;
-    if (w != g_cachedWorld || !g_cachedPhysics) {
-        g_cachedWorld = w;
-        g_cachedPhysics = w->Get<PhysicsWorld>();
-    }
-    return g_cachedPhysics;
 }
 
 void PhysicsWorld::AddLoopSteps(PlayerLoopSystem& loop) {

@@ -68,9 +68,6 @@ public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
-    // The physics of World::Current(); null when there is no world.
-    static PhysicsWorld* Current();
-
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void OnShutdown() override;
 

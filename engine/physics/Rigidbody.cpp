@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/BodyState.h"
 
@@ -72,7 +73,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Register(*this);
+    if (PhysicsWorld* w = GetWorld().Get<PhysicsWorld>()) w->Register(*this);
 }
 
 void Rigidbody::OnDisable() {

@@ -11,6 +11,7 @@
 #include "engine/core/SettingCheck.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
@@ -91,7 +92,7 @@ Puppet* Puppet::NearestTo(const Transform& t) {
 
 Puppet* Puppet::FromBody(const Rigidbody* body) {
     if (!body) return nullptr;
-    PuppetSystem* system = PuppetSystem::Current();
+    PuppetSystem* system = body->GetWorld().Get<PuppetSystem>();
     return system ? system->FindOwner(body) : nullptr;
 }
 
@@ -221,7 +222,7 @@ void Puppet::GatherBehaviours() {
 void Puppet::OnCreate() { TryInitiate(false); }
 
 void Puppet::OnEnable() {
-    if (PuppetSystem* s = PuppetSystem::Current()) s->Add(this);
+    if (PuppetSystem* s = GetWorld().Get<PuppetSystem>()) s->Add(this);
     if (!_initiated || !_wasDisabled) return;
     _wasDisabled = false;
     // Back on: the bodies return, standing where the model is now (a held frozen body where it lay).
@@ -234,7 +235,7 @@ void Puppet::OnEnable() {
 }
 
 void Puppet::OnDisable() {
-    if (PuppetSystem* s = PuppetSystem::Current()) s->Remove(this);
+    if (PuppetSystem* s = GetWorld().Get<PuppetSystem>()) s->Remove(this);
     if (!_initiated) return;
     // A switched-off puppet's ragdoll leaves the world instead of lying about invisible, and
     // the model goes back to its animated pose.
@@ -244,7 +245,7 @@ void Puppet::OnDisable() {
 }
 
 void Puppet::OnDestroy() {
-    if (PuppetSystem* s = PuppetSystem::Current()) {
+    if (PuppetSystem* s = GetWorld().Get<PuppetSystem>()) {
         s->Remove(this);
         s->RemoveBodies(this);
     }
@@ -320,7 +321,7 @@ bool Puppet::TryInitiate(bool report) {
     BuildJointsInCentrePose();
     MeasureMuscles();
     ReadTargets(0.0f, true);
-    if (PuppetSystem* s = PuppetSystem::Current())
+    if (PuppetSystem* s = GetWorld().Get<PuppetSystem>())
         for (const Muscle& m : _muscleRuntime) s->AddBody(m.body.Get(), this);
     _currentState = _state;
     _aliveBlend = _state == PuppetState::Alive ? 1.0f : 0.0f;
@@ -512,7 +513,7 @@ void Puppet::ReadTargets(float dt, bool first) {
         m.mappedVelocity = velocity;
         m.mappedAngularVelocity = spin;
     }
-    _readTime = Time::GetTime();
+    _readTime = GetClock().GetTime();
     _hasRead = true;
 }
 
@@ -621,7 +622,7 @@ void Puppet::MuscleCollided(int muscle, const Collision& collision) {
 // ------------------------------------------------------------------ physics
 
 void Puppet::DriveKinematic(float dt) {
-    const float lead = std::clamp(static_cast<float>(Time::GetTime() - _readTime), 0.0f, MaxLead);
+    const float lead = std::clamp(static_cast<float>(GetClock().GetTime() - _readTime), 0.0f, MaxLead);
     for (Muscle& m : _muscleRuntime) {
         Rigidbody* rb = m.body.Get();
         if (!rb || !_attached[static_cast<size_t>(m.index)]) continue;
@@ -655,7 +656,7 @@ void Puppet::Pin(Muscle& m, float weight, float dt) {
     // at 50 Hz; the pin also carries its share of the body's weight, so a pinned body does not
     // sag below its target.
     glm::vec3 a = (kp * delta + (kp * dt + kd) * relative) / (1.0f + kp * dt * dt + kd * dt);
-    a -= Physics::Gravity() * std::min(w, 1.0f);
+    a -= Physics(GetWorld()).Gravity() * std::min(w, 1.0f);
     m._rb->AddForce(detail::ClampLength(a, _pinMaxAcceleration), ForceMode::Acceleration);
 }
 
@@ -694,7 +695,7 @@ void Puppet::Turn(Muscle& m, float spring, float damper, float feedForward, floa
 }
 
 void Puppet::DriveMuscles(float dt) {
-    const float lead = std::clamp(static_cast<float>(Time::GetTime() - _readTime), 0.0f, MaxLead);
+    const float lead = std::clamp(static_cast<float>(GetClock().GetTime() - _readTime), 0.0f, MaxLead);
     const bool alive = _currentState == PuppetState::Alive;
     const float b = _aliveBlend;
     const float statePin = b;
@@ -781,7 +782,7 @@ void Puppet::BuildJointsInCentrePose() {
     // The physics measures a joint's frames, and so centres its limits, in the pose its bodies
     // are in when it is first built. A ragdoll made lying in a heap (a copy of a dead puppet)
     // is built here in its centre pose, around its hips where they are, and put back.
-    PhysicsWorld* physics = PhysicsWorld::Current();
+    PhysicsWorld* physics = GetWorld().Get<PhysicsWorld>();
     if (!physics) return;
     std::vector<Pose>& centre = _scratch;
     std::vector<Pose> saved(_muscleRuntime.size());
@@ -810,7 +811,7 @@ void Puppet::BuildJointsInCentrePose() {
 }
 
 void Puppet::PlaceBodies(FinalPose final, int reattached) {
-    PhysicsWorld* physics = PhysicsWorld::Current();
+    PhysicsWorld* physics = GetWorld().Get<PhysicsWorld>();
     std::vector<Pose>& out = _scratch;
     for (const Muscle& m : _muscleRuntime) {
         const size_t i = static_cast<size_t>(m.index);

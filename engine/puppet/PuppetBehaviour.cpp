@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -41,7 +42,8 @@ bool PuppetBehaviour::GroundTarget(LayerMask groundLayers, float maxDistance) {
     const glm::vec3 origin = root->Position() - down;
     std::array<RaycastHit, 16> hits;
     const int n =
-        Physics::RaycastNonAlloc(origin, down, hits, maxDistance + 1.0f, groundLayers, QueryTriggerInteraction::Ignore);
+        Physics(GetWorld())
+            .RaycastNonAlloc(origin, down, hits, maxDistance + 1.0f, groundLayers, QueryTriggerInteraction::Ignore);
     // Unsorted, and the ragdoll itself may lie under the model: the nearest hit that is not ours.
     const RaycastHit* best = nullptr;
     for (int i = 0; i < n; ++i) {

@@ -109,7 +109,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         outError = humanoid.GetTransform()->Path() + " has no complete humanoid skeleton";
         return false;
     }
-    PhysicsWorld* physics = PhysicsWorld::Current();
+    PhysicsWorld* physics = ragdollParent.GetWorld().Get<PhysicsWorld>();
     if (!physics) {
         outError = "there is no physics world to build the ragdoll in";
         return false;
@@ -150,7 +150,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
     std::array<Rigidbody*, MuscleCount> bodies{};
     for (int i = 0; i < MuscleCount; ++i) {
         const BodyDef& def = Bodies[i];
-        GameObject* go = GameObject::Create(std::string(HumanBones::Name(def.bone)), &ragdollParent);
+        GameObject* go = ragdollParent.GetWorld().CreateObject(std::string(HumanBones::Name(def.bone)), &ragdollParent);
         go->SetLayer(layer);
         go->GetTransform()->SetPositionAndRotation(centre[static_cast<size_t>(i)].position,
                                                    centre[static_cast<size_t>(i)].rotation);
@@ -161,7 +161,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
             massShare += rig.MassFraction(rider);
             const BodyPart& part = rig.Part(rider);
             if (part.shape == PartShape::None) continue;
-            GameObject* piece = GameObject::Create(std::string(HumanBones::Name(rider)), go->GetTransform());
+            GameObject* piece = go->GetWorld().CreateObject(std::string(HumanBones::Name(rider)), go->GetTransform());
             piece->SetLayer(layer);
             piece->GetTransform()->SetLocalPosition(rig.RestPosition(rider) - rig.RestPosition(def.bone));
             AddShape(*piece, part, options);
@@ -209,7 +209,7 @@ Puppet* PuppetBuilder::Build(GameObject& animatedRoot, const PuppetBuildOptions&
         Log::Error("PuppetBuilder: {} has no Humanoid to build a ragdoll for", animatedRoot.GetTransform()->Path());
         return nullptr;
     }
-    GameObject* go = GameObject::Create("Puppet", parent);
+    GameObject* go = animatedRoot.GetWorld().CreateObject("Puppet", parent);
     go->SetLayer(animatedRoot.Layer());
     // Set up while inactive, so that the puppet's creation sees its settings.
     go->SetActive(false);

@@ -16,11 +16,6 @@ SANDBOX_SUBSYSTEM(PuppetSystem, 410);
 
 PuppetSystem::PuppetSystem(World& world) : _world(world) {}
 
-PuppetSystem* PuppetSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<PuppetSystem>() : nullptr;
-}
-
 void PuppetSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStepBefore(LoopPhase::FixedUpdate, {std::string(FixedInitiateStep), [this] { InitiatePending(); }},
                           LoopStep::FixedStarts);

@@ -31,7 +31,6 @@ public:
     static constexpr std::string_view FixedInitiateStep = "PuppetFixedInitiate";
 
     explicit PuppetSystem(World& world);
-    static PuppetSystem* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
@@ -26,19 +27,19 @@ SANDBOX_REGISTER(Camera) {
 
 Camera::~Camera() {
     if (_systemIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterCamera(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterCamera(this);
 }
 
 void Camera::OnEnable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterCamera(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->RegisterCamera(this);
 }
 
 void Camera::OnDisable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterCamera(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterCamera(this);
 }
 
-Camera* Camera::Main() {
-    RenderSystem* rs = RenderSystem::Current();
+Camera* Camera::Main(const World& world) {
+    RenderSystem* rs = world.Get<RenderSystem>();
     if (!rs) return nullptr;
     Camera* fallback = nullptr;
     for (Camera* c : rs->GetCameras()) {
@@ -113,7 +114,7 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& p) const {
 }
 
 bool Camera::Render() {
-    RenderSystem* rs = RenderSystem::Current();
+    RenderSystem* rs = GetWorld().Get<RenderSystem>();
     return rs && rs->RenderCamera(*this);
 }
 
@@ -129,8 +130,8 @@ std::shared_ptr<Sprite> Camera::RenderToSprite(int width, int height) {
     texture->wrapMode = WrapMode::Clamp;
     texture->filterMode = FilterMode::Bilinear;
     texture->name = "icon";
-    if (Render()) target->ReadPixels(*texture);
-    target->Release();
+    if (Render()) target->ReadPixels(GetWorld(), *texture);
+    target->Release(GetWorld());
     targetTexture = std::move(saved);
     return Sprite::Create(texture, glm::vec4(0, 0, static_cast<float>(width), static_cast<float>(height)),
                           glm::vec2(0.5f));

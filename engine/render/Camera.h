@@ -16,6 +16,8 @@
 
 namespace Engine {
 
+class World;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Behaviour {
@@ -36,8 +38,8 @@ public:
     bool postProcessing = true;
     std::shared_ptr<RenderTexture> targetTexture;
 
-    // The enabled camera tagged "MainCamera"; else the first enabled camera drawing to the screen.
-    static Camera* Main();
+    // `world`'s enabled camera tagged "MainCamera"; else its first enabled camera drawing to the screen.
+    static Camera* Main(const World& world);
 
     int PixelWidth() const;
     int PixelHeight() const;

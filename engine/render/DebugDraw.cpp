@@ -7,16 +7,10 @@
 
 namespace Engine {
 
-namespace {
-std::vector<DebugDrawLine>& Storage() {
-    static std::vector<DebugDrawLine> lines;
-    return lines;
-}
-float Now() { return static_cast<float>(Time::Current().unscaledTime); }
-}  // namespace
+float DebugDraw::Now() const { return static_cast<float>(_clock.unscaledTime); }
 
 void DebugDraw::Line(const glm::vec3& a, const glm::vec3& b, const Color& color, float duration, bool depthTest) {
-    auto& lines = Storage();
+    auto& lines = _lines;
     if (static_cast<int>(lines.size()) >= MaxLines) return;
     lines.push_back({a, b, color, duration > 0.0f ? Now() + duration : -1.0f, depthTest});
 }
@@ -50,12 +44,10 @@ void DebugDraw::Sphere(const glm::vec3& c, float radius, const Color& color, flo
     }
 }
 
-const std::vector<DebugDrawLine>& DebugDraw::Lines() { return Storage(); }
-
 void DebugDraw::Expire(float now) {
-    std::erase_if(Storage(), [now](const DebugDrawLine& l) { return l.expires < now; });
+    std::erase_if(_lines, [now](const DebugDrawLine& l) { return l.expires < now; });
 }
 
-void DebugDraw::Clear() { Storage().clear(); }
+void DebugDraw::Clear() { _lines.clear(); }
 
 }  // namespace Engine

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,7 +60,7 @@ void DecalProjector::Build() const {
     _builtSize = size;
     _builtOffset = surfaceOffset;
     _geometry.clear();
-    RenderSystem* rs = RenderSystem::Current();
+    RenderSystem* rs = GetWorld().Get<RenderSystem>();
     if (!rs) return;
     const glm::mat4 toDecal = glm::inverse(GetTransform()->LocalToWorldMatrix());
     const glm::vec3 half = glm::max(size * 0.5f, glm::vec3(1e-4f));

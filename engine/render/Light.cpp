@@ -1,5 +1,6 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -20,15 +21,15 @@ SANDBOX_REGISTER(Light) {
 
 Light::~Light() {
     if (_systemIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterLight(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterLight(this);
 }
 
 void Light::OnEnable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterLight(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->RegisterLight(this);
 }
 
 void Light::OnDisable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterLight(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterLight(this);
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -14,7 +15,7 @@ SANDBOX_REGISTER(Outlinable) {
 
 Outlinable::~Outlinable() {
     if (_systemIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterOutline(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterOutline(this);
 }
 
 void Outlinable::AddTarget(Renderer* renderer) {
@@ -33,11 +34,11 @@ void Outlinable::ClearTargets() {
 }
 
 void Outlinable::OnEnable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterOutline(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->RegisterOutline(this);
 }
 
 void Outlinable::OnDisable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterOutline(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterOutline(this);
 }
 
 }  // namespace Engine

@@ -12,8 +12,7 @@ SANDBOX_SUBSYSTEM(ParticleLoopSteps, 100000);
 void ParticleLoopSteps::AddLoopSteps(PlayerLoopSystem& loop) {
     World* world = &_world;
     loop.InsertStep(LoopPhase::Animation, {std::string(LoopStepRender::ParticleBeginUpdate), [world] {
-                                               if (RenderSystem* rs = world->Get<RenderSystem>())
-                                                   rs->UpdateParticlesBegin(Time::DeltaTime());
+        if (RenderSystem* rs = world->Get<RenderSystem>()) rs->UpdateParticlesBegin(world->GetClock().DeltaTime());
                                            }});
     loop.InsertStep(LoopPhase::LateUpdate, {std::string(LoopStepRender::ParticleEndUpdate), [world] {
                                                 if (RenderSystem* rs = world->Get<RenderSystem>())

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/FrameBuilder.h"
 #include "engine/render/RenderSystem.h"
 
@@ -71,7 +72,7 @@ ParticleSystem::ParticleSystem() { castShadows = false; }
 
 ParticleSystem::~ParticleSystem() {
     if (_particleIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterParticles(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterParticles(this);
 }
 
 float ParticleSystem::Rand01() {
@@ -260,13 +261,13 @@ void ParticleSystem::CollectDraws(FrameBuilder& builder) const {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    if (RenderSystem* rs = RenderSystem::Current()) rs->RegisterParticles(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->RegisterParticles(this);
     if (playOnAwake && !_everPlayed) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
     Renderer::OnDisable();
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterParticles(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->UnregisterParticles(this);
 }
 
 }  // namespace Engine

@@ -62,18 +62,14 @@ bool InMask(uint32_t mask, const GameObject* go) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : postProcess(std::make_shared<PostProcessSettings>()), _world(world) {
+RenderSystem::RenderSystem(World& world)
+    : postProcess(std::make_shared<PostProcessSettings>()), _world(world), _debug(world.GetClock()) {
     _features.push_back(std::make_shared<RenderFeature>("Decals"));
     _features.push_back(std::make_shared<RenderFeature>("ScreenEffects"));
     _features.push_back(std::make_shared<RenderFeature>("Outline"));
 }
 
 RenderSystem::~RenderSystem() { CloseWindow(); }
-
-RenderSystem* RenderSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<RenderSystem>() : nullptr;
-}
 
 void RenderSystem::AddLoopSteps(PlayerLoopSystem& loop) {
     PlayerLoopStep events{std::string(LoopStepRender::WindowEvents), [this] {
@@ -87,7 +83,7 @@ void RenderSystem::AddLoopSteps(PlayerLoopSystem& loop) {
                           LoopStep::EndOfFrameRoutines);
 }
 
-void RenderSystem::OnShutdown() { DebugDraw::Clear(); }
+void RenderSystem::OnShutdown() { _debug.Clear(); }
 
 bool RenderSystem::OpenWindow(const WindowOptions& options, std::string& outError) {
     if (_window) return true;
@@ -255,7 +251,7 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
     frame.clearColor = camera.backgroundColor;
     frame.postProcessing = camera.postProcessing;
     frame.gameCamera = camera.targetTexture == nullptr;
-    frame.time = Time::GetTime();
+    frame.time = _world.GetClock().GetTime();
     frame.settings = settings;
     frame.post = postProcess ? *postProcess : PostProcessSettings();
     auto active = [this](std::string_view n) {
@@ -305,7 +301,7 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
         }
 
     if (frame.gameCamera) {
-        frame.debugLines.assign(DebugDraw::Lines().begin(), DebugDraw::Lines().end());
+        frame.debugLines.assign(_debug.Lines().begin(), _debug.Lines().end());
         if (_uiSource) {
             _uiLists.clear();
             _uiSource->CollectDrawLists(_uiLists);
@@ -333,7 +329,7 @@ void RenderSystem::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix,
 }
 
 void RenderSystem::RenderFrame() {
-    DebugDraw::Expire(Time::UnscaledTime());
+    _debug.Expire(_world.GetClock().UnscaledTime());
     if (!_device) {
         _immediate.clear();
         return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Subsystem.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/FrameData.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PostProcessSettings.h"
@@ -55,11 +56,11 @@ public:
     explicit RenderSystem(World& world);
     ~RenderSystem() override;
 
-    // The RenderSystem of the current World, or null.
-    static RenderSystem* Current();
-
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void OnShutdown() override;
+
+    // Debug lines of this World's views.
+    DebugDraw& Debug() { return _debug; }
 
     // Opens the window and GL device (windowed runs and render tests). False with a reason
     // when no display is available; the run then stays headless.
@@ -141,6 +142,7 @@ private:
     };
 
     World& _world;
+    DebugDraw _debug;
     std::vector<ImmediateDraw> _immediate;
     std::unique_ptr<Window> _window;
     std::unique_ptr<IGraphicsDevice> _device;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -13,14 +14,14 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, bool hdr)
       _depthBits(depthBits),
       _hdr(hdr) {}
 
-bool RenderTexture::ReadPixels(Texture& outTexture) const {
-    RenderSystem* rs = RenderSystem::Current();
+bool RenderTexture::ReadPixels(const World& world, Texture& outTexture) const {
+    RenderSystem* rs = world.Get<RenderSystem>();
     if (!rs || !rs->Device()) return false;
     return rs->Device()->ReadPixels(*this, outTexture);
 }
 
-void RenderTexture::Release() {
-    RenderSystem* rs = RenderSystem::Current();
+void RenderTexture::Release(const World& world) {
+    RenderSystem* rs = world.Get<RenderSystem>();
     if (rs && rs->Device()) rs->Device()->ReleaseTarget(*this);
 }
 

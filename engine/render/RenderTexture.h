@@ -9,6 +9,8 @@
 
 namespace Engine {
 
+class World;
+
 class RenderTexture : public GpuResource {
 public:
     RenderTexture(int width, int height, int depthBits = 24, bool hdr = false);
@@ -20,10 +22,10 @@ public:
     std::string name;
 
     // Copies the whole target, read from its origin, into `outTexture` (resized to fit) and
-    // applies it. False when no graphics device is active.
-    bool ReadPixels(Texture& outTexture) const;
-    // Frees the GPU copy at once (it is made again on the next use).
-    void Release();
+    // applies it. False when `world` has no active graphics device.
+    bool ReadPixels(const World& world, Texture& outTexture) const;
+    // Frees the GPU copy on `world`'s device at once (it is made again on the next use).
+    void Release(const World& world);
 
 private:
     int _width;

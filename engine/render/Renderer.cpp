@@ -14,7 +14,7 @@ SANDBOX_REGISTER(Renderer) {
 
 Renderer::~Renderer() {
     if (_systemIndex >= 0)
-        if (RenderSystem* rs = RenderSystem::Current()) rs->Unregister(this);
+        if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->Unregister(this);
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
@@ -53,11 +53,11 @@ const std::vector<std::shared_ptr<Material>>& Renderer::Materials() {
 }
 
 void Renderer::OnEnable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->Register(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->Register(this);
 }
 
 void Renderer::OnDisable() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->Unregister(this);
+    if (RenderSystem* rs = GetWorld().Get<RenderSystem>()) rs->Unregister(this);
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/render/SceneLighting.h"
 
+#include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
 namespace Engine {
@@ -29,7 +30,7 @@ SANDBOX_REGISTER(SceneLighting) {
 }
 
 void SceneLighting::Apply() {
-    RenderSystem* rs = RenderSystem::Current();
+    RenderSystem* rs = GetWorld().Get<RenderSystem>();
     if (!rs) return;
     rs->settings = settings;
     if (postProcess) rs->postProcess = postProcess;

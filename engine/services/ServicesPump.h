@@ -9,8 +9,11 @@ class World;
 
 class ServicesPump : public Subsystem {
 public:
-    explicit ServicesPump(World&) {}
+    explicit ServicesPump(World& world) : _world(world) {}
     void AddLoopSteps(PlayerLoopSystem& loop) override;
+
+private:
+    World& _world;
 };
 
 }  // namespace Engine

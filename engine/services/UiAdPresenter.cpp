@@ -24,7 +24,7 @@ RectTransform* Rect(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, gl
 
 Image* Panel(const char* name, Transform* parent, Color color, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
              glm::vec2 position = {}) {
-    GameObject* go = GameObject::Create(name, parent);
+    GameObject* go = parent->GetGameObject()->GetWorld().CreateObject(name, parent);
     Rect(go, anchorMin, anchorMax, size, position);
     auto* image = go->AddComponent<Image>();
     image->color = color;
@@ -32,7 +32,7 @@ Image* Panel(const char* name, Transform* parent, Color color, glm::vec2 anchorM
 }
 
 Text* Label(const char* name, Transform* parent, std::string text, float size, glm::vec2 position, glm::vec2 box) {
-    GameObject* go = GameObject::Create(name, parent);
+    GameObject* go = parent->GetGameObject()->GetWorld().CreateObject(name, parent);
     Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, box, position);
     auto* t = go->AddComponent<Text>();
     t->text = std::move(text);
@@ -45,8 +45,10 @@ Text* Label(const char* name, Transform* parent, std::string text, float size, g
 
 }  // namespace
 
+UiAdPresenter::UiAdPresenter(World& world) : _world(&world), _alive(world.Alive()) {}
+
 UiAdPresenter::~UiAdPresenter() {
-    if (World::CurrentOrNull() && _root) Destroy(_root.Get());
+    if (LiveWorld() && _root) Destroy(_root.Get());
     if (_presenting) Cursor::ReleaseFree();
 }
 
@@ -63,8 +65,8 @@ void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks ca
     // The player needs the pointer for the close button, even if the mouse was turning the camera.
     if (!_presenting) Cursor::HoldFree();
     _presenting = true;
-    _savedTimeScale = Time::TimeScale();
-    if (World::CurrentOrNull()) {
+    if (World* world = LiveWorld()) {
+        _savedTimeScale = world->GetClock().TimeScale();
         Build();
         Refresh();
     }
@@ -72,7 +74,7 @@ void UiAdPresenter::Present(const AdPresentation& ad, AdPresentationCallbacks ca
 }
 
 void UiAdPresenter::Build() {
-    GameObject* root = GameObject::Create("HouseAd");
+    GameObject* root = _world->CreateObject("HouseAd");
     DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<Canvas>();
     canvas->sortingOrder = 30000;  // above every game panel
@@ -130,16 +132,18 @@ void UiAdPresenter::Refresh() {
 // Keeps the game stopped while the ad is up. Whoever sets another time scale meanwhile (a
 // pause break ending) decides the scale the game returns to.
 void UiAdPresenter::HoldTime() {
-    if (!World::CurrentOrNull()) return;
-    const float now = Time::TimeScale();
+    World* world = LiveWorld();
+    if (!world) return;
+    Clock& clock = world->GetClock();
+    const float now = clock.TimeScale();
     if (now != 0.0f) _savedTimeScale = now;
-    Time::SetTimeScale(0.0f);
+    clock.SetTimeScale(0.0f);
 }
 
 void UiAdPresenter::Tick(float realDeltaTime) {
     if (!_presenting) return;
     // The overlay went with its world (a test ended, the game shut down): the ad is over.
-    if (!_root && World::CurrentOrNull() == nullptr) {
+    if (!_root && !LiveWorld()) {
         Close();
         return;
     }
@@ -164,9 +168,9 @@ void UiAdPresenter::Close() {
     if (!_presenting) return;
     _presenting = false;
     Cursor::ReleaseFree();
-    if (World::CurrentOrNull()) {
+    if (World* world = LiveWorld()) {
         if (_root) Destroy(_root.Get());
-        Time::SetTimeScale(_savedTimeScale);
+        world->GetClock().SetTimeScale(_savedTimeScale);
     }
     _root.Reset();
     _close.Reset();

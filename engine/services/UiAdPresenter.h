@@ -3,6 +3,8 @@
 // with a progress bar and a close button. Rewarded ads can be closed at any time but pay only
 // when the countdown ran out; interstitials show their close button after the wait. The game
 // stands still while an ad is up, as it does when a phone hands the screen to an ad.
+#include <memory>
+
 #include "engine/core/Ref.h"
 #include "engine/services/IAdPresenter.h"
 
@@ -12,12 +14,15 @@ class Button;
 class GameObject;
 class Image;
 class Text;
+class World;
 
 class UiAdPresenter : public IAdPresenter {
 public:
     // Seconds a rewarded ad stays up after it paid, when the player does not close it.
     static constexpr float RewardedLinger = 3.0f;
 
+    // Presents in `world`; once that World is gone an ad still up is closed.
+    explicit UiAdPresenter(World& world);
     ~UiAdPresenter() override;
 
     void Present(const AdPresentation& ad, AdPresentationCallbacks callbacks) override;
@@ -34,7 +39,10 @@ private:
     void Refresh();
     void Close();
     void HoldTime();
+    World* LiveWorld() const { return _alive.expired() ? nullptr : _world; }
 
+    World* _world;
+    std::weak_ptr<const void> _alive;
     AdPresentation _ad;
     AdPresentationCallbacks _callbacks;
     Ref<GameObject> _root;

@@ -11,13 +11,6 @@ SANDBOX_SUBSYSTEM(Tweens, 200);
 
 Tweens::Tweens(World& world) : _world(world) { Reserve(InitialCapacity); }
 
-Tweens& Tweens::Get() { return *World::Current().Get<Tweens>(); }
-
-Tweens* Tweens::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<Tweens>() : nullptr;
-}
-
 void Tweens::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::Update,
                     {std::string(StepName),

@@ -1,12 +1,13 @@
 #pragma once
 // The World's tweening service: a TweenRunner advanced once per frame, in the update phase
 // after scripts, routines and delayed calls (a tween made in any of them moves in the same
-// frame). Game code reaches it through Tweens::Get():
+// frame). Game code reaches it through its World:
 //
-//   Tweens::Get().Scale(GetTransform(), 0.9f, 0.3f);                       // out-quad by default
-//   Tweens::Get().To(image, [img] { return img->fillAmount(); },
-//                    [img](float v) { img->SetFillAmount(v); }, 1.0f, 0.5f).SetDelay(0.2f);
-//   Tweens::Get().Kill(GetTransform());                                      // stop, don't complete
+//   Tweens& tweens = *GetWorld().Get<Tweens>();
+//   tweens.Scale(GetTransform(), 0.9f, 0.3f);                                // out-quad by default
+//   tweens.To(image, [img] { return img->fillAmount(); },
+//             [img](float v) { img->SetFillAmount(v); }, 1.0f, 0.5f).SetDelay(0.2f);
+//   tweens.Kill(GetTransform());                                             // stop, don't complete
 #include <string_view>
 
 #include "engine/core/Subsystem.h"
@@ -23,10 +24,6 @@ public:
     static constexpr int InitialCapacity = 1024;
 
     explicit Tweens(World& world);
-
-    // The current World's tweens (the World must exist).
-    static Tweens& Get();
-    static Tweens* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
     void OnShutdown() override;

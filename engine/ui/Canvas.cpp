@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
@@ -26,7 +27,7 @@ SANDBOX_REGISTER(Canvas) {
 
 Canvas::~Canvas() {
     if (_systemIndex >= 0)
-        if (UISystem* ui = UISystem::Current()) ui->UnregisterCanvas(this);
+        if (UISystem* ui = GetWorld().Get<UISystem>()) ui->UnregisterCanvas(this);
 }
 
 void Canvas::OnCreate() {
@@ -34,11 +35,11 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
-    if (UISystem* ui = UISystem::Current()) ui->RegisterCanvas(this);
+    if (UISystem* ui = GetWorld().Get<UISystem>()) ui->RegisterCanvas(this);
 }
 
 void Canvas::OnDisable() {
-    if (UISystem* ui = UISystem::Current()) ui->UnregisterCanvas(this);
+    if (UISystem* ui = GetWorld().Get<UISystem>()) ui->UnregisterCanvas(this);
     _drawList.Clear();
 }
 
@@ -53,7 +54,7 @@ RectTransform* Canvas::GetRectTransform() const { return GetComponent<RectTransf
 Camera* Canvas::EventCamera() const {
     if (renderMode == CanvasRenderMode::ScreenSpaceOverlay) return nullptr;
     if (Camera* c = worldCamera.Get()) return c;
-    return renderMode == CanvasRenderMode::WorldSpace ? Camera::Main() : nullptr;
+    return renderMode == CanvasRenderMode::WorldSpace ? Camera::Main(GetWorld()) : nullptr;
 }
 
 float Canvas::ComputeScaleFactor(const glm::vec2& screen) const {

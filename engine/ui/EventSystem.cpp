@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 
@@ -19,7 +20,11 @@ SANDBOX_REGISTER(GraphicRaycaster) {}
 
 EventSystem::~EventSystem() { std::erase(Systems(), this); }
 
-EventSystem* EventSystem::Current() { return Systems().empty() ? nullptr : Systems().back(); }
+EventSystem* EventSystem::Current(const World& world) {
+    for (auto it = Systems().rbegin(); it != Systems().rend(); ++it)
+        if (&(*it)->GetWorld() == &world) return *it;
+    return nullptr;
+}
 
 void EventSystem::OnEnable() {
     std::erase(Systems(), this);
@@ -30,17 +35,17 @@ void EventSystem::OnDisable() { std::erase(Systems(), this); }
 
 void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out) const {
     out.clear();
-    if (UISystem* ui = UISystem::Current()) ui->RaycastAll(e, out);
+    if (UISystem* ui = GetWorld().Get<UISystem>()) ui->RaycastAll(e, out);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-    UISystem* ui = UISystem::Current();
+    UISystem* ui = GetWorld().Get<UISystem>();
     return ui && ui->IsPointerOverUI(pointerId);
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) const {
     const Canvas* canvas = GetComponent<Canvas>();
-    UISystem* ui = UISystem::Current();
+    UISystem* ui = GetWorld().Get<UISystem>();
     if (!canvas || !ui || !canvas->IsActiveAndEnabled()) return;
     ui->RaycastCanvas(*canvas, e.position, out);
 }

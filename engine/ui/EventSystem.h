@@ -14,8 +14,8 @@ class EventSystem : public Behaviour {
 
 public:
     ~EventSystem() override;
-    // The enabled event system (the newest one), or null.
-    static EventSystem* Current();
+    // `world`'s enabled event system (its newest one), or null.
+    static EventSystem* Current(const World& world);
 
     // Pixels a pressed pointer must travel before a drag begins.
     int pixelDragThreshold = 10;

@@ -57,11 +57,6 @@ UISystem::~UISystem() {
     if (RenderSystem* rs = _world.Get<RenderSystem>(); rs && rs->UiSource() == this) rs->SetUISource(nullptr);
 }
 
-UISystem* UISystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->Get<UISystem>() : nullptr;
-}
-
 void UISystem::AddLoopSteps(PlayerLoopSystem& loop) {
     loop.InsertStep(LoopPhase::Update, {"UIEvents", [this] { ProcessPointers(); }}, LoopStep::Starts);
 }
@@ -83,7 +78,7 @@ void UISystem::UnregisterCanvas(Canvas* c) {
 }
 
 int UISystem::DragThreshold() const {
-    const EventSystem* es = EventSystem::Current();
+    const EventSystem* es = EventSystem::Current(_world);
     return es ? es->pixelDragThreshold : defaultDragThreshold;
 }
 
@@ -215,7 +210,7 @@ void UISystem::Process(Pointer& p) {
         GameObject* target = hit ? FindHandler<IPointerDownHandler>(hit) : nullptr;
         if (target) Execute<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         else target = hit ? FindHandler<IPointerClickHandler>(hit) : nullptr;
-        const float now = Time::UnscaledTime();
+        const float now = _world.GetClock().UnscaledTime();
         if (target && target == d.pointerPress.Get() && now - d.clickTime < 0.3f) ++d.clickCount;
         else d.clickCount = 1;
         d.clickTime = now;
@@ -300,7 +295,7 @@ void UISystem::ProcessPointers() {
 }
 
 void UISystem::BuildDrawLists() {
-    _builtFrame = Time::FrameCount();
+    _builtFrame = _world.GetClock().FrameCount();
     for (Canvas* c : _canvases) {
         UIDrawList& list = c->DrawList();
         list.Clear();
@@ -316,7 +311,7 @@ void UISystem::BuildDrawLists() {
 }
 
 void UISystem::CollectDrawLists(std::vector<const UIDrawList*>& out) {
-    if (_builtFrame != Time::FrameCount()) BuildDrawLists();
+    if (_builtFrame != _world.GetClock().FrameCount()) BuildDrawLists();
     for (Canvas* c : _canvases)
         if (c->IsRootCanvas() && !c->DrawList().vertices.empty()) out.push_back(&c->DrawList());
 }

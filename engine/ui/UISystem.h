@@ -23,7 +23,6 @@ public:
 
     explicit UISystem(World& world);
     ~UISystem() override;
-    static UISystem* Current();
 
     void AddLoopSteps(PlayerLoopSystem& loop) override;
 

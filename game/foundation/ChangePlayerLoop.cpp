@@ -19,7 +19,7 @@ bool ChangePlayerLoop::MoveParticleBegin(Engine::PlayerLoopSystem& loop) {
 }
 
 void ChangePlayerLoop::OnStart() {
-    Engine::World& world = Engine::World::Current();
+    Engine::World& world = GetWorld();
     if (defaultLoop) {
         world.InstallLoop(world.DefaultLoop());
         return;

@@ -1,21 +1,23 @@
 #include "game/input/Controls.h"
 
+#include "engine/input/InputSystem.h"
+
 namespace {
-::GameControls*& Instance() {
-    static ::GameControls* instance = nullptr;
-    return instance;
-}
+struct SharedControls {
+    std::unique_ptr<::GameControls> controls;
+};
 }  // namespace
 
-void Controls::EnsureGameControls() {
-    if (!Instance()) Instance() = new ::GameControls();  // process lifetime
+void Controls::EnsureGameControls(Engine::World& world) {
+    auto& slot = world.Local<SharedControls>();
+    if (!slot.controls) slot.controls = std::make_unique<::GameControls>(world.Get<Engine::InputSystem>());
 }
 
-::GameControls& Controls::GameControls() {
-    EnsureGameControls();
-    return *Instance();
+::GameControls& Controls::GameControls(Engine::World& world) {
+    EnsureGameControls(world);
+    return *world.Local<SharedControls>().controls;
 }
 
-bool Controls::HasGameControls() { return Instance() != nullptr; }
+bool Controls::HasGameControls(Engine::World& world) { return world.Local<SharedControls>().controls != nullptr; }
 
-void Controls::OnEnable() { GameControls().Enable(); }
+void Controls::OnEnable() { GameControls(GetWorld()).Enable(); }

@@ -57,7 +57,8 @@ std::shared_ptr<const Engine::InputActionDescription> GameControls::Description(
     return Description;
 }
 
-GameControls::GameControls() : _asset(std::make_unique<Engine::InputActionAsset>(Description())) {
+GameControls::GameControls(Engine::InputSystem* system)
+    : _asset(std::make_unique<Engine::InputActionAsset>(Description(), system)) {
     if (!_asset->FindActionMap("Player")) Engine::Log::Error("GameControls: the action map \"Player\" is missing");
     // A dummy stands in for a missing action so the game keeps running; the error names it.
     auto find = [this](const char* name) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's one action map: twelve actions of the map "Player", built from a description that
-// is compiled into the program. Two process-wide instances exist (InputProvider::GameControls
-// and Controls::GameControls); each keeps its own phases and callbacks.
+// is compiled into the program. Each World has two instances (InputProvider::GameControls and
+// Controls::GameControls); each keeps its own phases and callbacks.
 #include <array>
 #include <memory>
 #include <span>
@@ -11,7 +11,8 @@
 
 class GameControls {
 public:
-    GameControls();
+    // Reads the devices of `system` (a World's input system); null leaves it unattached.
+    explicit GameControls(Engine::InputSystem* system);
     ~GameControls();
     GameControls(const GameControls&) = delete;
     GameControls& operator=(const GameControls&) = delete;

@@ -1,10 +1,19 @@
 #include "game/input/InputProvider.h"
 
-::GameControls& InputProvider::GameControls() {
-    static ::GameControls* instance = [] {
-        auto* g = new ::GameControls();  // lives for the process, like the action system itself
-        g->Enable();
-        return g;
-    }();
-    return *instance;
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+
+namespace {
+struct ProvidedControls {
+    std::unique_ptr<::GameControls> controls;
+};
+}  // namespace
+
+::GameControls& InputProvider::GameControls(Engine::World& world) {
+    auto& slot = world.Local<ProvidedControls>();
+    if (!slot.controls) {
+        slot.controls = std::make_unique<::GameControls>(world.Get<Engine::InputSystem>());
+        slot.controls->Enable();
+    }
+    return *slot.controls;
 }

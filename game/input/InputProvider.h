@@ -1,9 +1,14 @@
 #pragma once
 #include "game/input/GameControls.h"
 
-// Hands out the process-wide input instance of the weapon, camera and building code: made and
-// enabled on first access, kept for the rest of the process.
+namespace Engine {
+class World;
+}
+
+// Hands out the input instance of the weapon, camera and building code: made and enabled on
+// first access, kept for the rest of the World's life (one per World, so two Worlds in one
+// process never press each other's buttons).
 class InputProvider {
 public:
-    static ::GameControls& GameControls();
+    static ::GameControls& GameControls(Engine::World& world);
 };

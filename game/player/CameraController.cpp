@@ -47,7 +47,7 @@ void CameraController::OnCreate() {
 }
 
 void CameraController::OnUpdate() { UpdateInput(); }
-void CameraController::OnLateUpdate() { UpdateTransform(Time::DeltaTime()); }
+void CameraController::OnLateUpdate() { UpdateTransform(GetClock().DeltaTime()); }
 
 void CameraController::UpdateInput() {
     Camera* cam = GetComponent<Camera>();
@@ -57,7 +57,7 @@ void CameraController::UpdateInput() {
         Cursor::SetVisible(false);
     }
     if (rotateAlways) {
-        const glm::vec2 d = InputProvider::GameControls().Player().Mouse().ReadValue<glm::vec2>();
+        const glm::vec2 d = InputProvider::GameControls(GetWorld()).Player().Mouse().ReadValue<glm::vec2>();
         _yaw += d.x * rotationSensitivity;
         _pitch -= d.y * rotationSensitivity;
         GamepadLook();
@@ -70,9 +70,9 @@ void CameraController::UpdateInput() {
 // The action map gives the camera the mouse only; a gamepad player orbits with the right stick.
 // On-screen controls are virtual gamepads and have their own look pad, so they are left out.
 void CameraController::GamepadLook() {
-    InputSystem* input = World::Current().Get<InputSystem>();
+    InputSystem* input = GetWorld().Get<InputSystem>();
     if (!input || !(gamepadLookSpeed > 0.0f)) return;
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     for (InputDevice* device : input->Devices(DeviceKind::Gamepad)) {
         if (device->IsVirtual()) continue;
         glm::vec2 stick = static_cast<Gamepad*>(device)->RightStick();
@@ -120,8 +120,9 @@ void CameraController::UpdateTransform(float deltaTime) {
         const glm::vec3 origin = _followPosition + rotation * blockingOriginOffset;
         RaycastHit hit;
         const glm::vec3 back = rotation * glm::vec3(0, 0, -1);
-        if (Physics::SphereCast(origin, blockingRadius, back, hit, distance, blockingLayers,
-                                QueryTriggerInteraction::Ignore))
+        if (Physics(GetWorld())
+                .SphereCast(origin, blockingRadius, back, hit, distance, blockingLayers,
+                            QueryTriggerInteraction::Ignore))
             wantDistance = std::max(hit.distance - blockedOffset, 0.2f);
     }
     if (_blockedDistance < 0) _blockedDistance = wantDistance;

@@ -43,18 +43,20 @@ float CharacterBase::GetAngleFromForward(const glm::vec3& worldDirection) const 
 
 glm::vec3 CharacterBase::GetGravity() const {
     if (gravityTarget)
-        return glm::normalize(gravityTarget->Position() - GetTransform()->Position()) * glm::length(Physics::Gravity());
-    return Physics::Gravity();
+        return glm::normalize(gravityTarget->Position() - GetTransform()->Position()) *
+               glm::length(Physics(GetWorld()).Gravity());
+    return Physics(GetWorld()).Gravity();
 }
 
 RaycastHit CharacterBase::GetSpherecastHit() {
     const glm::vec3 up = Up();
     const glm::vec3 pos = _body ? _body->Position() : GetTransform()->Position();
     const glm::vec3 vel = _body ? _body->Velocity() : glm::vec3(0);
-    const glm::vec3 origin = pos + vel * Time::FixedDeltaTime() + up * airborneThreshold;
+    const glm::vec3 origin = pos + vel * GetClock().FixedDeltaTime() + up * airborneThreshold;
     RaycastHit hit;
-    if (!Physics::SphereCast(origin, spherecastRadius, -up, hit, airborneThreshold * 2.0f, groundLayers,
-                             QueryTriggerInteraction::Ignore)) {
+    if (!Physics(GetWorld())
+             .SphereCast(origin, spherecastRadius, -up, hit, airborneThreshold * 2.0f, groundLayers,
+                         QueryTriggerInteraction::Ignore)) {
         hit = RaycastHit{};
         hit.point = pos - up * airborneThreshold;
         hit.normal = up;
@@ -64,7 +66,7 @@ RaycastHit CharacterBase::GetSpherecastHit() {
 
 void CharacterBase::ScaleCapsule(float mlp) {
     if (!_capsule) return;
-    const float step = Time::DeltaTime() * 4.0f;
+    const float step = GetClock().DeltaTime() * 4.0f;
     if (_capsule->Height() != _originalHeight * mlp) {
         _capsule->SetHeight(Math::MoveTowards(_capsule->Height(), _originalHeight * mlp, step));
         _capsule->SetCenter(Math::MoveTowards(_capsule->Center(), _originalCenter * mlp, step));

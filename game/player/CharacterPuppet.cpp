@@ -95,7 +95,7 @@ void CharacterPuppet::FollowRagdoll() {
         _body->SetVelocity(Math::Project(_body->Velocity(), up));
         return;
     }
-    const float dt = Time::FixedDeltaTime();
+    const float dt = GetClock().FixedDeltaTime();
     if (!(dt > 0.0f)) return;
     const glm::vec3 toHips = Math::ProjectOnPlane(hips->Position() - _body->Position(), up);
     // Chased every step, a fallen body is never far; one this far away was left behind by a

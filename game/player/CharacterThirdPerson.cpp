@@ -70,12 +70,12 @@ void CharacterThirdPerson::OnCreate() {
 
 void CharacterThirdPerson::OnStart() {
     CharacterBase::OnStart();
-    _wallNormal = -Math::SafeNormalize(Physics::Gravity());
+    _wallNormal = -Math::SafeNormalize(Physics(GetWorld()).Gravity());
     _onGround = true;
     _state.onGround = true;
     // A template cannot point at the level's camera: take the main camera's orbit controller.
     if (!cam)
-        if (Camera* main = Camera::Main())
+        if (Camera* main = Camera::Main(GetWorld()))
             if (auto* orbit = main->GetComponent<CameraController>()) {
                 cam = orbit;
                 if (!orbit->target) orbit->target = GetTransform();
@@ -91,13 +91,13 @@ void CharacterThirdPerson::Move(const glm::vec3& deltaPosition, const glm::quat&
         return;
     }
     // Root motion arrives per frame; the physics step turns the sum into a velocity.
-    _rootMotion.time += Time::DeltaTime();
+    _rootMotion.time += GetClock().DeltaTime();
     _rootMotion.deltaPosition += deltaPosition;
     _rootMotion.deltaRotation = _rootMotion.deltaRotation * deltaRotation;
 }
 
 void CharacterThirdPerson::OnUpdate() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     _state.moveDirection = GetMoveDirection();
     _state.easedVerticalSpeed =
         Math::LerpUnclamped(_state.easedVerticalSpeed, _state.verticalSpeed, std::min(1.0f, 10.0f * dt));
@@ -105,7 +105,7 @@ void CharacterThirdPerson::OnUpdate() {
 }
 
 glm::vec3 CharacterThirdPerson::GetMoveDirection() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const CharacterIntent& intent = Intent();
     if (IsStrafing()) {
         _moveDirection = Math::SmoothDamp(_moveDirection, intent.move, _moveDirectionVelocity, smoothAccelerationTime,
@@ -124,7 +124,7 @@ void CharacterThirdPerson::OnLateUpdate() {
     if (!cam) return;
     cam->UpdateInput();
     const bool interpolating = _body && _body->Interpolation() == RigidbodyInterpolation::Interpolate;
-    if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? Time::DeltaTime() : Time::FixedDeltaTime());
+    if (_fixedFrame || interpolating) cam->UpdateTransform(interpolating ? GetClock().DeltaTime() : GetClock().FixedDeltaTime());
     _fixedFrame = false;
 }
 
@@ -132,7 +132,7 @@ void CharacterThirdPerson::OnFixedUpdate() {
     if (!_body || !_capsule) return;
     const CharacterIntent& intent = Intent();
     _move = TakesInput() ? intent.move : glm::vec3(0);
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     const glm::vec3 up = Up();
 
     _gravity = fullRootMotion ? glm::vec3(0) : GetGravity();
@@ -192,7 +192,7 @@ void CharacterThirdPerson::OnFixedUpdate() {
 
 void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
     WallRun();
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 up = Up();
     // Root motion arrives once a frame; a slow frame runs several physics steps, and each of
     // them carries the frame's speed (the first one alone would leave the body at a fraction of
@@ -201,8 +201,8 @@ void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
     if (rootMotion.time > 0.0f) {
         velocity = rootMotion.deltaPosition / rootMotion.time;
         _rootMotionVelocity = velocity;
-        _rootMotionFrame = Time::FrameCount();
-    } else if (_rootMotionFrame == Time::FrameCount()) {
+        _rootMotionFrame = GetClock().FrameCount();
+    } else if (_rootMotionFrame == GetClock().FrameCount()) {
         velocity = _rootMotionVelocity;
     }
     if (fullRootMotion) {
@@ -217,7 +217,7 @@ void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
         const glm::vec3 airMove = Math::ProjectOnPlane(_move * airSpeed, up);
         velocity = Math::Lerp(_body->Velocity(), airMove, std::min(1.0f, dt * airControl));
     }
-    if (_onGround && Time::GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
+    if (_onGround && GetClock().GetTime() > _jumpEndTime) _body->SetVelocity(_body->Velocity() - up * _stickyForce * dt);
 
     glm::vec3 vertical = Math::Project(_body->Velocity(), _gravity);
     glm::vec3 horizontal = velocity - Math::Project(velocity, _gravity);
@@ -231,8 +231,8 @@ void CharacterThirdPerson::MoveFixed(const RootMotionQueue& rootMotion) {
 }
 
 void CharacterThirdPerson::GroundCheck() {
-    const float now = Time::GetTime();
-    const float dt = Time::DeltaTime();
+    const float now = GetClock().GetTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 up = Up();
     glm::vec3 platformVelocityTarget(0);
     _platformAngularVelocity = glm::vec3(0);
@@ -263,7 +263,7 @@ void CharacterThirdPerson::GroundCheck() {
 }
 
 bool CharacterThirdPerson::Jump() {
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     if (!JumpAsked() || Intent().crouch || !_rootMotion.animationGrounded || now < _lastAirTime + jumpRepeatDelayTime)
         return false;
     UseJumpPresses();
@@ -295,7 +295,7 @@ void CharacterThirdPerson::KeepUpright() {
 
 void CharacterThirdPerson::Rotate() {
     const CharacterIntent& intent = Intent();
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     KeepUpright();
     if (glm::dot(_platformAngularVelocity, _platformAngularVelocity) >= 1e-10f)
         _body->MoveRotation(Math::Euler(_platformAngularVelocity * 57.29578f * dt) * _body->Rotation());
@@ -315,20 +315,20 @@ void CharacterThirdPerson::Rotate() {
 }
 
 bool CharacterThirdPerson::CanWallRun() const {
-    const float now = Time::GetTime();
+    const float now = GetClock().GetTime();
     return now >= _jumpEndTime - 0.1f && now <= _jumpEndTime - 0.1f + wallRunMaxLength &&
            _velocityY >= wallRunMinVelocityY && glm::length(_move) >= wallRunMinMoveMag;
 }
 
 void CharacterThirdPerson::WallRun() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     const glm::vec3 gravityUp = -Math::SafeNormalize(_gravity);
     bool wallFound = false;
     if (wallRunLayers.value != 0 && CanWallRun()) {
         // Look for a steep surface to either side.
         for (float side : {1.0f, -1.0f}) {
             RaycastHit wall;
-            if (Physics::Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f,
+            if (Physics(GetWorld()).Raycast(_body->Position() + gravityUp, GetTransform()->Right() * side, wall, 1.0f,
                                  wallRunLayers, QueryTriggerInteraction::Ignore) &&
                 Math::Angle(wall.normal, gravityUp) > 60.0f) {
                 _wallNormal = wall.normal;
@@ -352,6 +352,6 @@ void CharacterThirdPerson::WallRun() {
         if (along < 0.0f) v -= gravityUp * along * _wallRunWeight;
         _body->SetVelocity(v);
     }
-    if (_wallRunWeight <= 0.0f) _wallRunEndTime = Time::GetTime();
+    if (_wallRunWeight <= 0.0f) _wallRunEndTime = GetClock().GetTime();
     _lastWallRunWeight = _wallRunWeight;
 }

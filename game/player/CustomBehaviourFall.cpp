@@ -88,7 +88,7 @@ Routine CustomBehaviourFall::Activation() {
         }
     }
     for (float fader = 0.0f; fader < 1.0f;) {
-        const float dt = Time::DeltaTime();
+        const float dt = GetClock().DeltaTime();
         fader += dt;
         p = GetPuppet();
         if (!p) co_return;
@@ -115,7 +115,7 @@ void CustomBehaviourFall::OnPuppetFixedUpdate(float dt) {
     float groundHeight = std::numeric_limits<float>::infinity();
     RaycastHit hit;
     if (!raycastLayers.IsEmpty() &&
-        Physics::Raycast(hips->Position(), -up, hit, 100.0f, raycastLayers, QueryTriggerInteraction::Ignore))
+        Physics(GetWorld()).Raycast(hips->Position(), -up, hit, 100.0f, raycastLayers, QueryTriggerInteraction::Ignore))
         groundHeight = hit.distance;
 
     float target = 1.0f;

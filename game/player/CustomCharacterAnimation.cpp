@@ -103,7 +103,7 @@ void CustomCharacterAnimation::SetGetUp(bool isOnSupine) {
 void CustomCharacterAnimation::SetDeath() { _machine.SetState<Death>(); }
 
 void CustomCharacterAnimation::OnUpdate() {
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     if (dt == 0.0f || !characterController) return;
     const LocomotionState& a = characterController->State();
     if (a.jumps != _lastJumps && _animator) {
@@ -131,7 +131,7 @@ void CustomCharacterAnimation::OnUpdate() {
 void CustomCharacterAnimation::OnLateUpdate() {
     if (!characterController) return;
     Transform* controller = characterController->GetTransform();
-    const float dt = Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     if (smoothFollow) {
         const float f = std::clamp(dt * smoothFollowSpeed, 0.0f, 1.0f);
         const glm::vec3 p = glm::mix(_lastPosition, controller->TransformPoint(_localPosition), f);

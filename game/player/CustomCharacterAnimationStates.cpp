@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 
 using namespace Engine;
@@ -11,14 +12,14 @@ namespace {
 constexpr float KFade = 0.3f;  // a full fade takes 0.3 s, a partial one proportionally less
 
 void TweenParameter(CustomCharacterAnimation* owner, Blend1DState* blend, float to) {
-    if (Tweens* tw = Tweens::Current())
+    if (Tweens* tw = owner->GetWorld().Get<Tweens>())
         tw->To(
             owner, [blend] { return blend->Parameter(); }, [blend](float v) { blend->SetParameter(v); }, to, 0.1f);
     else blend->SetParameter(to);
 }
 
 void TweenParameter(CustomCharacterAnimation* owner, Blend2DState* blend, glm::vec2 to) {
-    if (Tweens* tw = Tweens::Current())
+    if (Tweens* tw = owner->GetWorld().Get<Tweens>())
         tw->To(
             owner, [blend] { return blend->Parameter(); }, [blend](glm::vec2 v) { blend->SetParameter(v); }, to, 0.1f);
     else blend->SetParameter(to);
@@ -161,7 +162,8 @@ void Airborne::OnRun() {
         }
     } else if (jump > -2.0f && o->OnGround()) {
         o->bodyEffectorWeight = 1.0f;
-        if (Tweens* tw = Tweens::Current()) tw->Field(o, &CustomCharacterAnimation::bodyEffectorWeight, 0.0f, 0.6f);
+        if (Tweens* tw = o->GetWorld().Get<Tweens>())
+            tw->Field(o, &CustomCharacterAnimation::bodyEffectorWeight, 0.0f, 0.6f);
         // The ground blend starts fading in at touch-down, whichever way the landing goes.
         if (OnGroundDirectional* ground = o->SOnGround()) ground->PlayBlend();
         const PuppetState state = puppet ? puppet->GetState() : PuppetState::Alive;

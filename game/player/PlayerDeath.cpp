@@ -28,7 +28,7 @@ void PlayerDeath::OnDisable() {
 
 void PlayerDeath::Death() {
     Log::Debug("Player death");
-    AnalyticsSender::SendEvent("Death");
+    AnalyticsSender::SendEvent(GetWorld(), "Death");
     if (_puppet) _puppet->SetState(PuppetState::Dead);
     if (!_respawn) _respawn = StartRoutine(Respawn());
 }
@@ -47,7 +47,7 @@ Routine PlayerDeath::Respawn() {
         original = _renderer->SharedMaterials();
         _renderer->SetSharedMaterials(
             std::vector<std::shared_ptr<Material>>(std::max<size_t>(1, original.size()), dissolve));
-        Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 1.0f, 1.0f).SetEase(Ease::OutSine);
+        GetWorld().Get<Tweens>()->MaterialFloat(this, dissolve, "_Dissolve", 1.0f, 1.0f).SetEase(Ease::OutSine);
     }
     co_await Wait(1.0f);
 
@@ -65,12 +65,12 @@ Routine PlayerDeath::Respawn() {
     co_await Wait(0.5f);
 
     // The interstitial comes while the body is hidden and frozen, before it moves.
-    if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+    if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
     std::vector<Transform*> points;
     for (auto& p : _spawnPoints)
         if (p) points.push_back(p.Get());
     if (!points.empty() && body) {
-        Transform* spawn = points[static_cast<size_t>(Random::Range(0, static_cast<int>(points.size())))];
+        Transform* spawn = points[static_cast<size_t>(GetRandom().Range(0, static_cast<int>(points.size())))];
         body->SetPosition(spawn->Position());
         body->SetRotation(spawn->Rotation());
     } else if (points.empty()) {
@@ -91,7 +91,7 @@ Routine PlayerDeath::Respawn() {
         _puppet->SetState(PuppetState::Alive);
     }
     if (_renderer && dissolve)
-        Tweens::Get().MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
+        GetWorld().Get<Tweens>()->MaterialFloat(this, dissolve, "_Dissolve", 0.0f, 1.5f).SetEase(Ease::InSine);
     co_await Wait(1.5f);
 
     if (_renderer && !original.empty()) _renderer->SetSharedMaterials(original);

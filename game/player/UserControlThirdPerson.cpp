@@ -12,13 +12,24 @@ SANDBOX_REGISTER(UserControlThirdPerson) {
         .Field("cam", &UserControlThirdPerson::cam);
 }
 
+namespace {
+struct PlayerSlot {
+    Engine::Ref<UserControlThirdPerson> player;
+};
+}  // namespace
+
+UserControlThirdPerson* UserControlThirdPerson::Player(Engine::World& world) {
+    return world.Local<PlayerSlot>().player.Get();
+}
+
 void UserControlThirdPerson::OnCreate() {
-    if (g_player && g_player.Get() != this && g_player->GetGameObject() != GetGameObject()) {
+    Engine::Ref<UserControlThirdPerson>& player = GetWorld().Local<PlayerSlot>().player;
+    if (player && player.Get() != this && player->GetGameObject() != GetGameObject()) {
         Destroy(GetGameObject());
         return;
     }
-    g_player = this;
-    _gameControls = &InputProvider::GameControls();
+    player = this;
+    _gameControls = &InputProvider::GameControls(GetWorld());
     _gameControls->Player().Jump().OnPerformed.Add(this, &UserControlThirdPerson::OnJumpDown);
     _gameControls->Player().Jump().OnCanceled.Add(this, &UserControlThirdPerson::OnJumpUp);
     _subscribed = true;
@@ -30,12 +41,13 @@ void UserControlThirdPerson::OnDestroy() {
         _gameControls->Player().Jump().OnPerformed.Remove(this, &UserControlThirdPerson::OnJumpDown);
         _gameControls->Player().Jump().OnCanceled.Remove(this, &UserControlThirdPerson::OnJumpUp);
     }
-    if (g_player.Get() == this) g_player = nullptr;
+    if (Engine::Ref<UserControlThirdPerson>& player = GetWorld().Local<PlayerSlot>().player; player.Get() == this)
+        player = nullptr;
 }
 
 void UserControlThirdPerson::OnStart() {
     if (!cam)
-        if (Camera* main = Camera::Main()) cam = main->GetTransform();
+        if (Camera* main = Camera::Main(GetWorld())) cam = main->GetTransform();
 }
 
 void UserControlThirdPerson::OnUpdate() {

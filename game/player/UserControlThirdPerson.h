@@ -31,7 +31,8 @@ class UserControlThirdPerson : public Engine::Behaviour {
     SANDBOX_REFLECT(UserControlThirdPerson);
 
 public:
-    static UserControlThirdPerson* Player() { return g_player.Get(); }
+    // The player of `world` (each World has at most one).
+    static UserControlThirdPerson* Player(Engine::World& world);
 
     bool walkByDefault = false;
     bool canCrouch = true;
@@ -49,7 +50,6 @@ private:
     void OnJumpDown(const Engine::InputAction::CallbackContext&);
     void OnJumpUp(const Engine::InputAction::CallbackContext&);
 
-    static inline Engine::Ref<UserControlThirdPerson> g_player;
     CharacterIntent _intent;
     bool _subscribed = false;
     GameControls* _gameControls = nullptr;

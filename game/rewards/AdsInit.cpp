@@ -27,34 +27,21 @@ struct AdsState {
     Engine::Event<> onInterStart;
 };
 
-AdsState& State() {
-    static AdsState state;
-    return state;
-}
+AdsState& State(Engine::World& world) { return world.Local<AdsState>(); }
 
 }  // namespace
 
-AdsInit* AdsInit::Instance() { return State().instance.Get(); }
-Engine::IAdNetwork* AdsInit::Manager() { return State().manager; }
-TimeSpan AdsInit::StaticTimer() { return State().timer; }
-bool AdsInit::IsRewardedAvailable() { return State().timer.count() <= 0.0; }
-Engine::Event<>& AdsInit::OnRewardedGet() { return State().onRewardedGet; }
-Engine::Event<>& AdsInit::OnInterStart() { return State().onInterStart; }
-void AdsInit::DemoDisableAds() { State().adsEnabled = false; }
-bool AdsInit::AdsEnabled() { return State().adsEnabled; }
-
-void AdsInit::ResetForTests() {
-    AdsState& s = State();
-    s.instance.Reset();
-    s.manager = nullptr;
-    s.timer = TimeSpan(0);
-    s.adsEnabled = true;
-    s.onRewardedGet.Clear();
-    s.onInterStart.Clear();
-}
+AdsInit* AdsInit::Instance(Engine::World& world) { return State(world).instance.Get(); }
+Engine::IAdNetwork* AdsInit::Manager(Engine::World& world) { return State(world).manager; }
+TimeSpan AdsInit::StaticTimer(Engine::World& world) { return State(world).timer; }
+bool AdsInit::IsRewardedAvailable(Engine::World& world) { return State(world).timer.count() <= 0.0; }
+Engine::Event<>& AdsInit::OnRewardedGet(Engine::World& world) { return State(world).onRewardedGet; }
+Engine::Event<>& AdsInit::OnInterStart(Engine::World& world) { return State(world).onInterStart; }
+void AdsInit::DemoDisableAds(Engine::World& world) { State(world).adsEnabled = false; }
+bool AdsInit::AdsEnabled(Engine::World& world) { return State(world).adsEnabled; }
 
 void AdsInit::OnCreate() {
-    AdsState& s = State();
+    AdsState& s = State(GetWorld());
     if (s.instance && s.instance.Get() != this) {
         _duplicate = true;
         Engine::Destroy(GetGameObject());
@@ -62,7 +49,7 @@ void AdsInit::OnCreate() {
     }
     s.instance = this;
     Engine::DontDestroyOnLoad(GetGameObject());
-    if (Engine::Services::Settings().ads == Engine::AdsMode::Off) DemoDisableAds();
+    if (Engine::Services::Settings().ads == Engine::AdsMode::Off) DemoDisableAds(GetWorld());
 }
 
 void AdsInit::OnEnable() {
@@ -77,7 +64,7 @@ void AdsInit::OnStart() {
 void AdsInit::InitMediation() {
     Engine::IAdNetwork* manager = Engine::AdService::CreateManager();
     manager->Initialize();
-    State().manager = manager;
+    State(GetWorld()).manager = manager;
     _isInited = true;
     Subscribe();
 }
@@ -90,7 +77,7 @@ void AdsInit::OnDisable() {
 }
 
 void AdsInit::OnDestroy() {
-    AdsState& s = State();
+    AdsState& s = State(GetWorld());
     if (s.instance.Get() == this) {
         s.instance.Reset();
         s.manager = nullptr;
@@ -98,7 +85,7 @@ void AdsInit::OnDestroy() {
 }
 
 void AdsInit::Subscribe() {
-    Engine::IAdNetwork* m = Manager();
+    Engine::IAdNetwork* m = Manager(GetWorld());
     if (!m || _subscribed) return;
     _subscribed = true;
     m->OnRewardedCompleted.Add(this, &AdsInit::HandleUserEarnedReward);
@@ -112,7 +99,7 @@ void AdsInit::Subscribe() {
 }
 
 void AdsInit::Unsubscribe() {
-    Engine::IAdNetwork* m = Manager();
+    Engine::IAdNetwork* m = Manager(GetWorld());
     if (!m || !_subscribed) return;
     _subscribed = false;
     m->OnRewardedCompleted.Remove(this, &AdsInit::HandleUserEarnedReward);
@@ -126,42 +113,42 @@ void AdsInit::Unsubscribe() {
 }
 
 void AdsInit::ShowRewarded() {
-    if (!AdsEnabled()) {
+    if (!AdsEnabled(GetWorld())) {
         HandleUserEarnedReward();
         return;
     }
-    Engine::IAdNetwork* m = Manager();
-    if (m && m->IsReady(Engine::AdType::Rewarded) && IsRewardedAvailable()) {
+    Engine::IAdNetwork* m = Manager(GetWorld());
+    if (m && m->IsReady(Engine::AdType::Rewarded) && IsRewardedAvailable(GetWorld())) {
         m->Show(Engine::AdType::Rewarded);
         return;
     }
-    OnRewardedGet().Clear();
+    OnRewardedGet(GetWorld()).Clear();
 }
 
 void AdsInit::ShowInterstitial() {
-    if (!AdsEnabled()) return;
-    if (Engine::IAdNetwork* m = Manager(); m && m->IsReady(Engine::AdType::Interstitial))
+    if (!AdsEnabled(GetWorld())) return;
+    if (Engine::IAdNetwork* m = Manager(GetWorld()); m && m->IsReady(Engine::AdType::Interstitial))
         m->Show(Engine::AdType::Interstitial);
-    OnInterStart().Invoke();
+    OnInterStart(GetWorld()).Invoke();
 }
 
 void AdsInit::HandleUserEarnedReward() {
     Engine::Log::Debug("RewardHandler");
-    OnRewardedGet().Invoke();
-    OnRewardedGet().Clear();
+    OnRewardedGet(GetWorld()).Invoke();
+    OnRewardedGet(GetWorld()).Clear();
     if (!_delayRunning) {
         _delayRunning = true;
         _delayRoutine = StartRoutine(RewardDelay());
     }
 }
 
-void AdsInit::ClearRewardHandler() { OnRewardedGet().Clear(); }
-void AdsInit::ClearRewardHandler(int) { OnRewardedGet().Clear(); }
-void AdsInit::ClearRewardHandler(const std::string&) { OnRewardedGet().Clear(); }
+void AdsInit::ClearRewardHandler() { OnRewardedGet(GetWorld()).Clear(); }
+void AdsInit::ClearRewardHandler(int) { OnRewardedGet(GetWorld()).Clear(); }
+void AdsInit::ClearRewardHandler(const std::string&) { OnRewardedGet(GetWorld()).Clear(); }
 
 // Game time: the countdown stands still while the game is paused (time scale 0).
 Engine::Routine AdsInit::RewardDelay() {
-    AdsState& s = State();
+    AdsState& s = State(GetWorld());
     s.timer = TimeSpan(_globalRewardDelay);
     while (s.timer.count() > 0.0) {
         co_await TimersHelper::Wait1;
@@ -175,11 +162,12 @@ Engine::Routine AdsInit::RewardDelay() {
 
 void AdsInit::ReportRevenue(const Engine::ImpressionData& impression) {
     if (impression.priceAccuracy == Engine::PriceAccuracy::Undisclosed) return;
-    Engine::IAdNetwork* m = Manager();
-    AnalyticsSender::HandleAdRevenueEvent(AdRevenueEvent(
-        std::string(m ? m->PlatformName() : "unknown"), std::string(Engine::AdTypeName(impression.adType)),
-        impression.network, "USD", std::string(Engine::PriceAccuracyName(impression.priceAccuracy)),
-        impression.costPerMille / 1000.0 * 0.9));
+    Engine::IAdNetwork* m = Manager(GetWorld());
+    AnalyticsSender::HandleAdRevenueEvent(
+        GetWorld(), AdRevenueEvent(std::string(m ? m->PlatformName() : "unknown"),
+                                   std::string(Engine::AdTypeName(impression.adType)), impression.network, "USD",
+                                   std::string(Engine::PriceAccuracyName(impression.priceAccuracy)),
+                                   impression.costPerMille / 1000.0 * 0.9));
 }
 
 void AdsInit::ReportBannerRevenue(const Engine::AdBannerView&, const Engine::ImpressionData& impression) {

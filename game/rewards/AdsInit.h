@@ -3,9 +3,10 @@
 // ads, pays the pending reward handlers, keeps the global pause between two rewards (published
 // as a public timer), and reports the revenue of every paid impression to analytics.
 //
-// To ask for a reward: subscribe the handler to OnRewardedGet(), then call ShowRewarded() on
-// Instance(). Every outcome empties the handler list, so a handler is paid at most once and
-// a dropped one never reaches a later ad.
+// To ask for a reward: subscribe the handler to OnRewardedGet(world), then call ShowRewarded()
+// on Instance(world). The instance, the reward delay and the handler lists belong to one World
+// (World::Local): they go with it, and two Worlds in one process never share them. Every outcome empties the handler
+// list, so a handler is paid at most once and a dropped one never reaches a later ad.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -24,18 +25,18 @@ class AdsInit : public Engine::Behaviour, public IPublicTimer {
     SANDBOX_REFLECT(AdsInit);
 
 public:
-    static AdsInit* Instance();
+    static AdsInit* Instance(Engine::World& world);
     // The initialised mediation manager; null until initialisation.
-    static Engine::IAdNetwork* Manager();
-    static TimeSpan StaticTimer();
-    static bool IsRewardedAvailable();
-    static Engine::Event<>& OnRewardedGet();
-    static Engine::Event<>& OnInterStart();
-    static void DemoDisableAds();
-    static bool AdsEnabled();
+    static Engine::IAdNetwork* Manager(Engine::World& world);
+    static TimeSpan StaticTimer(Engine::World& world);
+    static bool IsRewardedAvailable(Engine::World& world);
+    static Engine::Event<>& OnRewardedGet(Engine::World& world);
+    static Engine::Event<>& OnInterStart(Engine::World& world);
+    static void DemoDisableAds(Engine::World& world);
+    static bool AdsEnabled(Engine::World& world);
 
     int GlobalRewardDelay() const { return _globalRewardDelay; }
-    TimeSpan Timer() const override { return StaticTimer(); }
+    TimeSpan Timer() const override { return StaticTimer(GetWorld()); }
     Engine::Event<TimeSpan>& OnTimerUpdated() override { return _onTimerUpdated; }
 
     virtual void ShowRewarded();
@@ -50,9 +51,6 @@ public:
     void OnStart() override;
     void OnDisable() override;
     void OnDestroy() override;
-
-    // Back to the state of a fresh program (tests).
-    static void ResetForTests();
 
 protected:
     virtual void InitMediation();

@@ -1,7 +1,6 @@
 #include "game/rewards/AnalyticsSender.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,24 +14,22 @@ SANDBOX_REGISTER(AnalyticsSender) {}
 
 namespace {
 
-Engine::Ref<AnalyticsSender> g_gInstance;
-// Written once, false to true; read by every sender.
-std::atomic<bool> g_gInitialized{false};
+// One sender per World; the flag is written once, false to true, on the main thread.
+struct SenderState {
+    Engine::Ref<AnalyticsSender> instance;
+    bool initialized = false;
+};
+
+SenderState& State(Engine::World& world) { return world.Local<SenderState>(); }
 
 }  // namespace
 
-AnalyticsSender* AnalyticsSender::Instance() { return g_gInstance.Get(); }
-bool AnalyticsSender::IsInitialized() { return g_gInitialized.load(std::memory_order_acquire); }
-
-void AnalyticsSender::ResetForTests() {
-    g_gInstance.Reset();
-    g_gInitialized.store(false);
-    Engine::Analytics::SetAnalyticsCollectionEnabled(false);
-}
+AnalyticsSender* AnalyticsSender::Instance(Engine::World& world) { return State(world).instance.Get(); }
+bool AnalyticsSender::IsInitialized(Engine::World& world) { return State(world).initialized; }
 
 void AnalyticsSender::OnCreate() {
     Engine::DontDestroyOnLoad(GetGameObject());
-    g_gInstance = this;
+    State(GetWorld()).instance = this;
 }
 
 void AnalyticsSender::OnStart() { StartRoutine(StartUp()); }
@@ -43,7 +40,7 @@ Engine::Routine AnalyticsSender::StartUp() {
 }
 
 void AnalyticsSender::InitAnalytics() {
-    if (IsInitialized()) return;
+    if (IsInitialized(GetWorld())) return;
     StartRoutine(AwaitCheck(Engine::Analytics::CheckAndFixDependenciesAsync()));
 }
 
@@ -65,38 +62,39 @@ Engine::Routine AnalyticsSender::AwaitCheck(std::shared_ptr<Engine::AnalyticsDep
     Engine::Log::Debug("Analytics initialized successfully: {}", statusName);
     app = Engine::Analytics::DefaultApp();
     Engine::CrashReporter::SetReportUncaughtExceptionsAsFatal(true);
-    g_gInitialized.store(true, std::memory_order_release);
+    State(GetWorld()).initialized = true;
 }
 
-void AnalyticsSender::SendEvent(std::string_view message) {
-    if (!IsInitialized()) return;
+void AnalyticsSender::SendEvent(Engine::World& world, std::string_view message) {
+    if (!IsInitialized(world)) return;
     std::string name(message);
     std::replace(name.begin(), name.end(), ' ', '_');
     Engine::Analytics::LogEvent(name);
 }
 
-void AnalyticsSender::SendEvent(AnalyticsEventType type, std::string_view key, std::string_view value) {
-    if (!IsInitialized()) return;
-    if (AnalyticsSender* sender = Instance()) sender->SendEventInstance(type, key, value);
+void AnalyticsSender::SendEvent(Engine::World& world, AnalyticsEventType type, std::string_view key,
+                                std::string_view value) {
+    if (!IsInitialized(world)) return;
+    if (AnalyticsSender* sender = Instance(world)) sender->SendEventInstance(type, key, value);
 }
 
 void AnalyticsSender::SendEventInstance(AnalyticsEventType type, std::string_view key, std::string_view value) {
-    if (!IsInitialized()) return;
+    if (!IsInitialized(GetWorld())) return;
     const Engine::AnalyticsParam params[] = {{std::string(key), std::string(value)}};
     Engine::Analytics::LogEvent(AnalyticsEventTypeName(type), params);
 }
 
-void AnalyticsSender::SendEvent(AnalyticsEventType type, const AnalyticsMessage& message) {
-    if (!IsInitialized()) return;
+void AnalyticsSender::SendEvent(Engine::World& world, AnalyticsEventType type, const AnalyticsMessage& message) {
+    if (!IsInitialized(world)) return;
     std::vector<Engine::AnalyticsParam> params;
     params.reserve(message.size());
     for (const auto& [key, value] : message) params.push_back({key, value});
     Engine::Analytics::LogEvent(AnalyticsEventTypeName(type), params);
 }
 
-void AnalyticsSender::HandleAdRevenueEvent(const AdRevenueEvent& e) {
+void AnalyticsSender::HandleAdRevenueEvent(Engine::World& world, const AdRevenueEvent& e) {
     Engine::Log::Debug("Anal report");
-    if (!IsInitialized()) return;
+    if (!IsInitialized(world)) return;
     using A = Engine::Analytics;
     const Engine::AnalyticsParam params[] = {
         {std::string(A::ParameterAdPlatform), e.platform}, {std::string(A::ParameterAdFormat), e.format},

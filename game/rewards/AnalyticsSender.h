@@ -26,23 +26,21 @@ class AnalyticsSender : public Engine::Behaviour {
     SANDBOX_REFLECT(AnalyticsSender);
 
 public:
-    static AnalyticsSender* Instance();
-    static bool IsInitialized();
+    // The sender of `world`, and whether it has brought analytics up.
+    static AnalyticsSender* Instance(Engine::World& world);
+    static bool IsInitialized(Engine::World& world);
 
     // An event named `message` with spaces turned into underscores, without parameters.
-    static void SendEvent(std::string_view message);
+    static void SendEvent(Engine::World& world, std::string_view message);
     // An event named after `type` with one text parameter; goes through Instance.
-    static void SendEvent(AnalyticsEventType type, std::string_view key, std::string_view value);
-    static void SendEvent(AnalyticsEventType type, const AnalyticsMessage& message);
-    static void HandleAdRevenueEvent(const AdRevenueEvent& e);
+    static void SendEvent(Engine::World& world, AnalyticsEventType type, std::string_view key, std::string_view value);
+    static void SendEvent(Engine::World& world, AnalyticsEventType type, const AnalyticsMessage& message);
+    static void HandleAdRevenueEvent(Engine::World& world, const AdRevenueEvent& e);
 
     void SendEventInstance(AnalyticsEventType type, std::string_view key, std::string_view value);
 
     void OnCreate() override;
     void OnStart() override;
-
-    // Back to the state of a fresh program (tests).
-    static void ResetForTests();
 
     Engine::AnalyticsApp* app = nullptr;
 

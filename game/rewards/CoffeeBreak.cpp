@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -28,8 +29,9 @@ void CoffeeBreak::OnEnable() {
     if (Engine::Image* back = _backImage.Get()) {
         back->color = _clearBlack;
         // Real time: the break stops the game's clock right after this starts.
-        Engine::Tweens::Get()
-            .To(
+        GetWorld()
+            .Get<Engine::Tweens>()
+            ->To(
                 back, [back] { return back->color.a; }, [back](float a) { back->color.a = a; }, 0.6f, 0.5f)
             .SetUnscaledTime();
     }
@@ -40,7 +42,7 @@ void CoffeeBreak::OnDisable() {
     // Deactivated from outside in the middle of a break: the routine is gone, so give the
     // game its clock back rather than leave it frozen.
     if (_paused) {
-        Engine::Time::SetTimeScale(1.0f);
+        GetClock().SetTimeScale(1.0f);
         _paused = false;
     }
 }
@@ -48,12 +50,12 @@ void CoffeeBreak::OnDisable() {
 Engine::Routine CoffeeBreak::Break() {
     _currentDelay = _delay;
     co_await Engine::NextFrame();
-    Engine::Time::SetTimeScale(0.0f);
+    GetClock().SetTimeScale(0.0f);
     _paused = true;
     for (;;) {
         if (_currentDelay <= 0) {
-            if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
-            Engine::Time::SetTimeScale(1.0f);
+            if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
+            GetClock().SetTimeScale(1.0f);
             _paused = false;
             GetGameObject()->SetActive(false);
             co_return;

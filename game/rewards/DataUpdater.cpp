@@ -47,10 +47,7 @@ struct SharedData {
     Engine::Event<> onSynced;
 };
 
-SharedData& Shared() {
-    static SharedData data;
-    return data;
-}
+SharedData& Shared(Engine::World& world) { return world.Local<SharedData>(); }
 
 std::string UrlEncode(std::string_view text) {
     std::string out;
@@ -69,28 +66,20 @@ Engine::WebRequestOptions TabOptions() {
 
 }  // namespace
 
-const std::vector<float>* DataUpdater::GetData(std::string_view id) {
-    const SharedData& s = Shared();
+const std::vector<float>* DataUpdater::GetData(Engine::World& world, std::string_view id) {
+    const SharedData& s = Shared(world);
     if (!s.synced) return nullptr;
     const auto it = s.remoteData.find(std::string(id));
     return it == s.remoteData.end() ? nullptr : &it->second;
 }
 
-float DataUpdater::GetValue(std::string_view id) {
-    const std::vector<float>* data = GetData(id);
+float DataUpdater::GetValue(Engine::World& world, std::string_view id) {
+    const std::vector<float>* data = GetData(world, id);
     return data && !data->empty() ? data->front() : std::numeric_limits<float>::lowest();
 }
 
-bool DataUpdater::Synced() { return Shared().synced; }
-Engine::Event<>& DataUpdater::OnSynced() { return Shared().onSynced; }
-
-void DataUpdater::ResetForTests() {
-    SharedData& s = Shared();
-    s.remoteData.clear();
-    s.purchasesVersion = 0;
-    s.synced = false;
-    s.onSynced.Clear();
-}
+bool DataUpdater::Synced(Engine::World& world) { return Shared(world).synced; }
+Engine::Event<>& DataUpdater::OnSynced(Engine::World& world) { return Shared(world).onSynced; }
 
 std::string DataUpdater::BuildAddress(std::string_view host, std::string_view tableId, int64_t tabId) {
     while (!host.empty() && host.back() == '/') host.remove_suffix(1);
@@ -138,7 +127,7 @@ bool DataUpdater::SheetsValid() const {
 
 void DataUpdater::OnCreate() {
     ApplyBuildSettings();
-    Shared().purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
+    Shared(GetWorld()).purchasesVersion = Engine::Prefs::GetInt(VersionKey, 0);
     Engine::DontDestroyOnLoad(GetGameObject());
     Sync();
 }
@@ -181,7 +170,7 @@ Engine::Routine DataUpdater::SyncRoutine() {
                    CsvSheet::Excerpt(text));
         co_return;
     }
-    SharedData& s = Shared();
+    SharedData& s = Shared(GetWorld());
     if (*version == s.purchasesVersion) {
         co_await ReadData();
         co_return;
@@ -269,7 +258,7 @@ ParsedTabs ParseTabs(const std::vector<TabText>& tabs) {
 }  // namespace
 
 Engine::Routine DataUpdater::ReadData() {
-    if (!Shared().remoteData.empty()) co_return;
+    if (!Shared(GetWorld()).remoteData.empty()) co_return;
     // The files are read here, the tabs parsed on a worker: a tab can be megabytes, and the
     // frame must not wait for it. The table is taken over back on the main thread.
     std::vector<TabText> tabs;
@@ -292,7 +281,7 @@ Engine::Routine DataUpdater::ReadData() {
         [f = &parsing] { return f->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     ParsedTabs parsed = parsing.get();
 
-    SharedData& s = Shared();
+    SharedData& s = Shared(GetWorld());
     if (!s.remoteData.empty()) co_return;  // another read got there first
     s.remoteData = std::move(parsed.table);
     if (!parsed.failedTab.empty()) {

@@ -2,7 +2,8 @@
 // Keeps the purchase table in step with the online spreadsheet. At start it asks tab 0 for
 // the data version; only when that differs from the cached version are the three tabs
 // downloaded (one after another) and cached. The table is then read from the cache, or from
-// the copies built into the game when nothing is cached, once per program run; the tabs are
+// the copies built into the game when nothing is cached, once per World (the table, its
+// version and the synced flag belong to the World, which is the game's whole run); the tabs are
 // parsed on a worker thread and the table arrives on the main thread a frame or more later.
 //
 // The spreadsheet service's scheme and host come from the settings (--sheet-host or
@@ -37,20 +38,17 @@ public:
     void Sync();
 
     // The numbers under `id`; null before the table was read or for an unknown key.
-    static const std::vector<float>* GetData(std::string_view id);
+    static const std::vector<float>* GetData(Engine::World& world, std::string_view id);
     // The first of them; the lowest float before the table was read, for an unknown key and
     // for a key without numbers.
-    static float GetValue(std::string_view id);
-    static bool Synced();
-    static Engine::Event<>& OnSynced();
+    static float GetValue(Engine::World& world, std::string_view id);
+    static bool Synced(Engine::World& world);
+    static Engine::Event<>& OnSynced(Engine::World& world);
 
     // host + UrlPattern with the document id and tab id URL-encoded.
     static std::string BuildAddress(std::string_view host, std::string_view tableId, int64_t tabId);
     // Storage::DataPath() + "/Purchases/"
     static std::string CacheFolder();
-
-    // Forgets the table, the version and the flag (tests).
-    static void ResetForTests();
 
 private:
     Engine::Routine SyncRoutine();

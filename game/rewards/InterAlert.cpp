@@ -35,7 +35,7 @@ void InterAlert::OnCreate() {
 
 void InterAlert::OnUpdate() {
     if (_done) return;
-    const float dt = Engine::Time::DeltaTime();
+    const float dt = GetClock().DeltaTime();
     _curveX += dt * 3.0f;
     if (_panel) _panel->SetLocalScale({1.0f, _scaleCurve.Evaluate(_curveX), 1.0f});
     _seconds -= dt;
@@ -45,7 +45,7 @@ void InterAlert::OnUpdate() {
 void InterAlert::RequestAd() {
     // Removal waits for the end of the frame; the flag keeps this to one request.
     _done = true;
-    if (AdsInit* ads = AdsInit::Instance()) ads->ShowInterstitial();
+    if (AdsInit* ads = AdsInit::Instance(GetWorld())) ads->ShowInterstitial();
     else Engine::Log::Warning("InterAlert: no AdsInit in the game; the alert ends without an ad");
     Engine::Destroy(GetGameObject());
 }

@@ -36,15 +36,16 @@ int PropDropPurchaser::DroppedCount() {
 
 // On the ground a little ahead of what the camera looks at, so the player sees it land.
 glm::vec3 PropDropPurchaser::DropCentre() const {
-    const Engine::Camera* camera = Engine::Camera::Main();
+    const Engine::Camera* camera = Engine::Camera::Main(GetWorld());
     const Engine::Transform* from = camera ? camera->GetTransform() : GetTransform();
     glm::vec3 ahead = from->Forward();
     ahead.y = 0.0f;
     ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
     glm::vec3 centre = from->Position() + ahead * _distance;
     Engine::RaycastHit hit;
-    if (Engine::Physics::Raycast(centre + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f, _groundLayers,
-                                 Engine::QueryTriggerInteraction::Ignore))
+    if (Engine::Physics(GetWorld())
+            .Raycast(centre + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 100.0f, _groundLayers,
+                     Engine::QueryTriggerInteraction::Ignore))
         centre.y = hit.point.y;
     return centre;
 }
@@ -58,8 +59,8 @@ void PropDropPurchaser::Purchase(bool isReward) {
     const glm::vec3 centre = DropCentre();
     for (int i = 0; i < _count; ++i) {
         // Spread over a disc and stacked in height, so the copies never start inside each other.
-        const float angle = Engine::Random::Range(0.0f, 6.2831853f);
-        const float radius = _spread * std::sqrt(Engine::Random::Value());
+        const float angle = GetRandom().Range(0.0f, 6.2831853f);
+        const float radius = _spread * std::sqrt(GetRandom().Value());
         const glm::vec3 at = centre + glm::vec3(std::cos(angle) * radius, _height + 0.9f * static_cast<float>(i),
                                                 std::sin(angle) * radius);
         Engine::GameObject* copy = Engine::Instantiate(*prefab, at, glm::quat(1, 0, 0, 0));

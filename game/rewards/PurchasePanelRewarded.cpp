@@ -50,14 +50,14 @@ void PurchasePanelRewarded::SetPurchaseText() {
 }
 
 void PurchasePanelRewarded::Agree() {
-    AdsInit* ads = AdsInit::Instance();
+    AdsInit* ads = AdsInit::Instance(GetWorld());
     if (!ads) {
         Engine::Log::Warning("PurchasePanelRewarded: no AdsInit in the game; nothing is offered");
         return;
     }
     // One subscription per panel, however often the button is pressed.
-    AdsInit::OnRewardedGet().Remove(this, &PurchasePanelRewarded::OnRewarded);
-    AdsInit::OnRewardedGet().Add(this, &PurchasePanelRewarded::OnRewarded);
+    AdsInit::OnRewardedGet(GetWorld()).Remove(this, &PurchasePanelRewarded::OnRewarded);
+    AdsInit::OnRewardedGet(GetWorld()).Add(this, &PurchasePanelRewarded::OnRewarded);
     ads->ShowRewarded();
 }
 

@@ -41,7 +41,7 @@ void MovingPlatform::OnStart() {
 
 void MovingPlatform::OnFixedUpdate() {
     if (!_body) return;
-    const float dt = Engine::Time::FixedDeltaTime();
+    const float dt = GetClock().FixedDeltaTime();
     if (_pauseLeft > 0.0f) {
         _pauseLeft -= dt;
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -38,7 +39,7 @@ void HudToast::Show(const std::string& text) {
 
 void HudToast::OnUpdate() {
     if (_left <= 0.0f) return;
-    _left = std::max(0.0f, _left - Engine::Time::DeltaTime());
+    _left = std::max(0.0f, _left - GetClock().DeltaTime());
     const float total = _seconds + 2.0f * _fade;
     const float fade = std::max(_fade, 1e-3f);
     const float in = std::min(1.0f, (total - _left) / fade);

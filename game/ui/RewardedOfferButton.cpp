@@ -35,16 +35,18 @@ namespace {
 // "0:45": short enough for a HUD line.
 std::string Clock(int seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
-int SecondsLeft() { return std::max(0, static_cast<int>(std::ceil(AdsInit::StaticTimer().count()))); }
+int SecondsLeft(Engine::World& world) {
+    return std::max(0, static_cast<int>(std::ceil(AdsInit::StaticTimer(world).count())));
+}
 
 }  // namespace
 
 // The same rule ShowRewarded applies, so the HUD never offers what the request would refuse.
-RewardedOfferButton::Offer RewardedOfferButton::CurrentOffer() {
-    if (!AdsInit::Instance()) return Offer::NoAds;
-    if (!AdsInit::AdsEnabled()) return Offer::Ready;
-    if (!AdsInit::IsRewardedAvailable()) return Offer::Waiting;
-    const Engine::IAdNetwork* m = AdsInit::Manager();
+RewardedOfferButton::Offer RewardedOfferButton::CurrentOffer(Engine::World& world) {
+    if (!AdsInit::Instance(world)) return Offer::NoAds;
+    if (!AdsInit::AdsEnabled(world)) return Offer::Ready;
+    if (!AdsInit::IsRewardedAvailable(world)) return Offer::Waiting;
+    const Engine::IAdNetwork* m = AdsInit::Manager(world);
     return m && m->IsReady(Engine::AdType::Rewarded) ? Offer::Ready : Offer::Loading;
 }
 
@@ -79,7 +81,7 @@ void RewardedOfferButton::OnDestroy() {
 void RewardedOfferButton::OnUpdate() {
     Refresh(false);
     if (_shortcut < 0) return;
-    const Engine::InputSystem* input = Engine::World::Current().Get<Engine::InputSystem>();
+    const Engine::InputSystem* input = GetWorld().Get<Engine::InputSystem>();
     if (!input || !input->GetKeyboard().WasPressedThisFrame(static_cast<Engine::Key>(_shortcut))) return;
     PurchasePanelRewarded* panel = _panel.Get();
     if (panel && panel->GetGameObject()->ActiveSelf()) panel->Close();
@@ -101,8 +103,8 @@ std::string RewardedOfferButton::StatusText(Offer offer, int secondsLeft) const 
 
 // Texts change a few times a minute at most; they are rebuilt only then.
 void RewardedOfferButton::Refresh(bool force) {
-    const Offer offer = CurrentOffer();
-    const int seconds = offer == Offer::Waiting ? SecondsLeft() : -1;
+    const Offer offer = CurrentOffer(GetWorld());
+    const int seconds = offer == Offer::Waiting ? SecondsLeft(GetWorld()) : -1;
     if (!force && static_cast<int>(offer) == _shownOffer && seconds == _shownSeconds) return;
     _shownOffer = static_cast<int>(offer);
     _shownSeconds = seconds;
@@ -125,10 +127,10 @@ void RewardedOfferButton::Open() {
         Toast(Engine::Localization::Localize("reward_unavailable"));
         return;
     }
-    switch (CurrentOffer()) {
+    switch (CurrentOffer(GetWorld())) {
         case Offer::Ready: break;
         case Offer::Waiting: {
-            const std::string values[] = {Clock(SecondsLeft())};
+            const std::string values[] = {Clock(SecondsLeft(GetWorld()))};
             Toast(Engine::Localization::Localize("reward_wait", values));
             return;
         }

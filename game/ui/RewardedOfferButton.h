@@ -27,7 +27,7 @@ class RewardedOfferButton : public Engine::Behaviour {
 public:
     enum class Offer { Ready, Waiting, Loading, NoAds };
     // What AdsInit can do for a rewarded request right now.
-    static Offer CurrentOffer();
+    static Offer CurrentOffer(Engine::World& world);
 
     void Open();
     IPurchaserBase* Purchaser() const;

@@ -62,10 +62,10 @@ struct SimpleModel {
     Engine::Transform* other;
     Engine::AnimationPlayer* player;
 
-    SimpleModel() {
-        root = Engine::GameObject::Create("Model");
-        bone = Engine::GameObject::Create("Bone", root->GetTransform())->GetTransform();
-        other = Engine::GameObject::Create("Other", root->GetTransform())->GetTransform();
+    explicit SimpleModel(Engine::World& world) {
+        root = world.CreateObject("Model");
+        bone = world.CreateObject("Bone", root->GetTransform())->GetTransform();
+        other = world.CreateObject("Other", root->GetTransform())->GetTransform();
         player = root->AddComponent<Engine::AnimationPlayer>();
     }
 };

@@ -31,7 +31,7 @@ class AnimationPlayerTest : public TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        _model = std::make_unique<SimpleModel>();
+        _model = std::make_unique<SimpleModel>(GetWorld());
         _a = TurnClip("A", 1.0f, true, {"Bone"}, [](float) { return 0.0f; });
         _b = TurnClip("B", 1.0f, true, {"Bone"}, [](float) { return 90.0f; });
     }
@@ -98,7 +98,7 @@ TEST_F(AnimationPlayerTest, UpperLayerWithMaskOnlyDrivesMaskedTransforms) {
 }
 
 TEST_F(AnimationPlayerTest, HumanoidUpperBodyMaskLeavesTheLegsToTheBaseLayer) {
-    GameObject* go = GameObject::Create("Body");
+    GameObject* go = GetWorld().CreateObject("Body");
     Humanoid* h = Humanoid::Create(*go);
     auto* player = go->AddComponent<AnimationPlayer>();
     auto legs = TurnClip("Legs", 1.0f, true, {"LeftUpperLeg", "Spine"}, [](float) { return 20.0f; });
@@ -306,10 +306,10 @@ TEST_F(AnimationPlayerTest, DestroyingAStateFromItsOwnEventIsSafe) {
 }
 
 TEST_F(AnimationPlayerTest, IKPassPlacesHumanoidGoalsAfterTheLayerIsPosed) {
-    GameObject* go = GameObject::Create("Body");
+    GameObject* go = GetWorld().CreateObject("Body");
     Humanoid* h = Humanoid::Create(*go);
     auto* player = go->AddComponent<AnimationPlayer>();
-    player->Play(AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/idle.anim"));
+    player->Play(GetWorld().Assets().Load<AnimationClip>("clips/humanoid/idle.anim"));
     player->Layer(0).SetIKPass(true);
     glm::vec3 wanted(0);
     int passes = 0;
@@ -328,8 +328,8 @@ TEST_F(AnimationPlayerTest, IKPassPlacesHumanoidGoalsAfterTheLayerIsPosed) {
 }
 
 TEST_F(AnimationPlayerTest, HumanoidClipsScaleWithTheRig) {
-    auto walk = AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/walk.anim");
-    GameObject* big = GameObject::Create("Boss");
+    auto walk = GetWorld().Assets().Load<AnimationClip>("clips/humanoid/walk.anim");
+    GameObject* big = GetWorld().CreateObject("Boss");
     Humanoid* h = Humanoid::Create(*big, 2.7f);
     auto* player = big->AddComponent<AnimationPlayer>();
     glm::vec3 moved(0);
@@ -342,7 +342,7 @@ TEST_F(AnimationPlayerTest, HumanoidClipsScaleWithTheRig) {
 }
 
 TEST_F(AnimationPlayerTest, ARebuiltSkeletonIsAnimatedAgain) {
-    GameObject* go = GameObject::Create("Body");
+    GameObject* go = GetWorld().CreateObject("Body");
     Humanoid::Create(*go);
     auto* player = go->AddComponent<AnimationPlayer>();
     auto turn = TurnClip("Turn", 1.0f, true, {"Spine"}, [](float) { return 40.0f; });

@@ -14,10 +14,10 @@ class AnimatorControllerTest : public TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        GameObject* bot = GameObject::Create("Bot");
+        GameObject* bot = GetWorld().CreateObject("Bot");
         Humanoid::Create(*bot);
         _controller = bot->AddComponent<AnimatorController>();
-        _controller->SetGraph(AssetRegistry::Current().Load<AnimatorGraph>("clips/animators/bot.json"));
+        _controller->SetGraph(GetWorld().Assets().Load<AnimatorGraph>("clips/animators/bot.json"));
         ASSERT_TRUE(_controller->Graph());
     }
     AnimatorController* _controller = nullptr;
@@ -93,6 +93,7 @@ TEST_F(AnimatorControllerTest, BadGraphsAreRejectedWithTheirField) {
         SCOPED_TRACE(c.json);
         AnimatorGraph graph;
         LoadContext ctx("asset test.json");
+        ctx.assets = &GetWorld().Assets();
         std::string error;
         try {
             ReadFields(*TypeRegistry::Find(typeid(AnimatorGraph)), &graph, Json::parse(c.json), ctx);

@@ -306,9 +306,9 @@ TEST_F(HumanoidClipsTest, KeyframedSceneClipPlaysThroughTheAssetRegistry) {
     EXPECT_NEAR(Math::Angle(q, Math::Euler(-80, 0, 0)), 0.0f, 0.5f);
     EXPECT_NEAR(clip->PositionFrame(f)[t.position].y, 1.0f, 1e-5f);
 
-    auto fromRegistry = AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/walk.anim");
+    auto fromRegistry = GetWorld().Assets().Load<AnimationClip>("clips/humanoid/walk.anim");
     ASSERT_TRUE(fromRegistry);
-    EXPECT_EQ(fromRegistry.get(), AssetRegistry::Current().Load<AnimationClip>("clips/humanoid/walk.anim").get());
+    EXPECT_EQ(fromRegistry.get(), GetWorld().Assets().Load<AnimationClip>("clips/humanoid/walk.anim").get());
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     std::string recordedHash;
     {
         Engine::World world;
-        ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+        ASSERT_TRUE(Engine::LoadScene(world, "levels/auto.json"));
         auto& input = *world.Get<Engine::InputSystem>();
         Sandbox::SessionRecorder recorder(world, input, recording.string());
         ASSERT_TRUE(recorder.Ok());
@@ -125,7 +125,7 @@ TEST_F(Automation, ARecordedSessionReplaysToTheSameWorld) {
     ASSERT_TRUE(Sandbox::LoadInputScript(recording.string(), script, errors)) << errors.front();
     EXPECT_GE(script.commands.size(), 4u);
     Engine::World world;
-    ASSERT_TRUE(Engine::LoadScene("levels/auto.json"));
+    ASSERT_TRUE(Engine::LoadScene(world, "levels/auto.json"));
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
     world.StepFrames(200, 1.0f / 60.0f);
     EXPECT_EQ(Sandbox::WorldHash(world), recordedHash);
@@ -138,9 +138,9 @@ TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     ASSERT_TRUE(Sandbox::ParseInputScript("1 down <Keyboard>/e\n", "still", script, errors));
     Engine::World world;
     Sandbox::ScriptPlayer player(world, std::move(script), nullptr);
-    Engine::Time::SetTimeScale(0.0f);
+    world.GetClock().SetTimeScale(0.0f);
     world.StepFrames(61, 1.0f / 60.0f);
-    Engine::Time::SetTimeScale(1.0f);
+    world.GetClock().SetTimeScale(1.0f);
     EXPECT_TRUE(world.Get<Engine::InputSystem>()->GetKeyboard().IsPressed(Engine::Key::E));
 }
 
@@ -151,7 +151,7 @@ TEST_F(Automation, TheAllocationCounterCountsFrames) {
         std::vector<std::unique_ptr<int>> kept;
         void OnUpdate() override { kept.push_back(std::make_unique<int>(1)); }
     };
-    Engine::GameObject::Create("A")->AddComponent<Allocator>();
+    world.CreateObject("A")->AddComponent<Allocator>();
     for (int i = 0; i < 10; ++i) {
         profiler.BeginFrame();
         world.Step(1.0f / 60.0f);

@@ -21,10 +21,10 @@ protected:
         TestWorld::SetUp();
         _input = _world->Get<InputSystem>();
         _ui = _world->Get<UISystem>();
-        GameObject* root = GameObject::Create("Canvas");
+        GameObject* root = GetWorld().CreateObject("Canvas");
         root->AddComponent<Canvas>();
         root->AddComponent<GraphicRaycaster>();
-        GameObject* go = GameObject::Create("Button", root->GetTransform());
+        GameObject* go = GetWorld().CreateObject("Button", root->GetTransform());
         go->AddComponent<RectTransform>()->sizeDelta = {200, 100};
         go->AddComponent<Image>();
         go->AddComponent<Button>()->OnClick.Add([this] { ++_clicks; });

@@ -44,15 +44,15 @@ protected:
         ads.rewardedDuration = 3.0f;
         ads.sources = {{"HouseAds", 4.0, PriceAccuracy::Bid}};
         AdService::SetLocalSettings(ads);
-        AdService::SetPresenterFactory([] { return std::make_unique<UiAdPresenter>(); });
-        const LoadResult loaded = SceneLoader::LoadLevelJson(Json::parse(g_kLevel), "hud level");
+        AdService::SetPresenterFactory([this] { return std::make_unique<UiAdPresenter>(GetWorld()); });
+        const LoadResult loaded = SceneLoader::LoadLevelJson(GetWorld(), Json::parse(g_kLevel), "hud level");
         ASSERT_TRUE(loaded.ok) << loaded.error;
         _input = _world->Get<InputSystem>();
         _ui = _world->Get<UISystem>();
     }
     void TearDown() override {
         PurchasePanelRewarded::SetPurchase(nullptr);
-        Time::SetTimeScale(1.0f);
+        GetWorld().GetClock().SetTimeScale(1.0f);
         RewardsTest::TearDown();
         Localization::ResetForTests();
     }
@@ -87,8 +87,8 @@ protected:
 TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     AnalyticsCapture analytics;
     RunFor(5.05f);
-    ASSERT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
-    ASSERT_EQ(RewardedOfferButton::CurrentOffer(), RewardedOfferButton::Offer::Ready);
+    ASSERT_TRUE(StepUntil([this] { return AnalyticsSender::IsInitialized(GetWorld()); }));
+    ASSERT_EQ(RewardedOfferButton::CurrentOffer(GetWorld()), RewardedOfferButton::Offer::Ready);
     EXPECT_EQ(TextOf("HUD/RewardOffer/Status"), "Watch an ad");
     GameObject* panel = Find("HUD")->GetTransform()->Find("RewardPanel")->GetGameObject();
     auto* gift = Find("HUD/BallShower")->GetComponent<PropDropPurchaser>();
@@ -100,7 +100,7 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
 
     Click("HUD/RewardPanel/Card/Agree");
     ASSERT_NE(_world->Find("HouseAd"), nullptr) << "the house ad is up";
-    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(GetWorld().GetClock().TimeScale(), 0.0f);
     EXPECT_EQ(gift->DroppedCount(), 0) << "nothing before the ad is watched";
 
     Step(static_cast<int>(3.1f / Dt));  // real time runs on while the ad holds the game
@@ -109,7 +109,7 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
     EXPECT_FALSE(panel->ActiveSelf()) << "paid: the question is answered";
     Click("HouseAd/Card/Close");
     EXPECT_EQ(_world->Find("HouseAd"), nullptr);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(GetWorld().GetClock().TimeScale(), 1.0f);
     EXPECT_FALSE(Cursor::HeldFree());
     Step();
     EXPECT_EQ(Find("HUD/Toast")->GetComponent<HudToast>()->GetText(), "Here comes a ball shower!");
@@ -137,9 +137,9 @@ TEST_F(RewardedHud, APlayerWatchesTheOfferedAdAndGetsTheBallShower) {
 }
 
 TEST_F(RewardedHud, TheSandboxLevelCarriesTheOffer) {
-    ASSERT_TRUE(SceneLoader::LoadLevel("levels/sandbox.json"));
+    ASSERT_TRUE(SceneLoader::LoadLevel(GetWorld(), "levels/sandbox.json"));
     Step();
-    auto* offer = FindObjectOfType<RewardedOfferButton>();
+    auto* offer = GetWorld().FindObjectOfType<RewardedOfferButton>();
     ASSERT_NE(offer, nullptr);
     EXPECT_NE(offer->Purchaser(), nullptr);
     EXPECT_EQ(_log.Count(LogLevel::Error), 0);

@@ -30,7 +30,7 @@ public:
         if (source->IsPlaying()) return;
         source->SetClip(clips[static_cast<size_t>(next)]);
         source->Play();
-        started.emplace_back(next, Time::FrameCount());
+        started.emplace_back(next, GetWorld().GetClock().FrameCount());
         next = (next + 1) % static_cast<int>(clips.size());
     }
 };
@@ -38,7 +38,7 @@ public:
 class AudioSourceTest : public Testing::TestWorld {
 protected:
     AudioSource* MakeSource(std::shared_ptr<AudioClip> clip = nullptr) {
-        GameObject* go = GameObject::Create("Speaker");
+        GameObject* go = GetWorld().CreateObject("Speaker");
         AudioSource* s = go->AddComponent<AudioSource>();
         s->SetClip(std::move(clip));
         return s;
@@ -48,8 +48,8 @@ protected:
 }  // namespace
 
 TEST_F(AudioSourceTest, HeadlessWorldsUseTheSilentBackend) {
-    ASSERT_NE(AudioSystem::Current(), nullptr);
-    EXPECT_EQ(AudioSystem::Current()->BackendName(), "silent");
+    ASSERT_NE(GetWorld().Get<AudioSystem>(), nullptr);
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->BackendName(), "silent");
 }
 
 TEST_F(AudioSourceTest, IsPlayingEndsAfterTheClipsLength) {
@@ -69,9 +69,9 @@ TEST_F(AudioSourceTest, OneShotsOverlapWithoutStoppingTheChannel) {
     const auto shot = Clip(0.3f, "shot");
     s->PlayOneShot(shot);
     s->PlayOneShot(shot);
-    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 3);
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->Mixer().ActiveVoices(), 3);
     Step(18);  // the shots are over, the main clip plays on
-    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->Mixer().ActiveVoices(), 1);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->GetTime(), 0.4f, 0.02f);
 }
@@ -86,13 +86,13 @@ TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingAndPlayingAgainDoesNotRestartIt
         Step();
     }
     EXPECT_TRUE(s->IsPlaying());
-    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 1);
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->Mixer().ActiveVoices(), 1);
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
 }
 
 TEST_F(AudioSourceTest, PlaylistPlaysInOrderWithoutGaps) {
-    Playlist* p = GameObject::Create("Music")->AddComponent<Playlist>();
+    Playlist* p = GetWorld().CreateObject("Music")->AddComponent<Playlist>();
     p->source = MakeSource();
     p->clips = {Clip(0.5f, "one"), Clip(1.0f, "two"), Clip(0.25f, "three")};
     RunFor(4.0f);
@@ -122,7 +122,7 @@ TEST_F(AudioSourceTest, DisabledSourcesStopAndRefuseToPlay) {
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledAndDestroyingSilences) {
-    GameObject* go = GameObject::Create("Ambience");
+    GameObject* go = GetWorld().CreateObject("Ambience");
     go->SetActive(false);
     AudioSource* s = go->AddComponent<AudioSource>();
     s->SetClip(Clip(1.0f));
@@ -132,11 +132,11 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysWhenEnabledAndDestroyingSilences) {
     EXPECT_TRUE(s->IsPlaying());
     Destroy(go);
     Step();
-    EXPECT_EQ(AudioSystem::Current()->Mixer().ActiveVoices(), 0);
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->Mixer().ActiveVoices(), 0);
 }
 
 TEST_F(AudioSourceTest, SpatialVoicesFollowTheirSource) {
-    GameObject* listener = GameObject::Create("Camera");
+    GameObject* listener = GetWorld().CreateObject("Camera");
     listener->AddComponent<AudioListener>();
     AudioSource* s = MakeSource(Clip(1.0f));
     s->SetSpatial(true);
@@ -145,18 +145,18 @@ TEST_F(AudioSourceTest, SpatialVoicesFollowTheirSource) {
     s->GetTransform()->SetPosition({5, 1, 2});
     Step();
     const MixerVoice* voice = nullptr;
-    for (const MixerVoice& v : AudioSystem::Current()->Mixer().Voices())
+    for (const MixerVoice& v : GetWorld().Get<AudioSystem>()->Mixer().Voices())
         if (v.active) voice = &v;
     ASSERT_NE(voice, nullptr);
     EXPECT_EQ(voice->params.position, glm::vec3(5, 1, 2));
-    EXPECT_EQ(AudioSystem::Current()->ActiveListener(), listener->GetComponent<AudioListener>());
+    EXPECT_EQ(GetWorld().Get<AudioSystem>()->ActiveListener(), listener->GetComponent<AudioListener>());
 }
 
 TEST_F(AudioSourceTest, ContentSoundsLoadFromFilesOrTheSynthesiser) {
-    auto gunshot = Assets::Load<AudioClip>("sounds/gunshot.wav");
+    auto gunshot = GetWorld().Assets().Load<AudioClip>("sounds/gunshot.wav");
     ASSERT_TRUE(gunshot);
     EXPECT_NEAR(gunshot->Length(), 0.5f, 0.01f);
-    EXPECT_EQ(Assets::Load<AudioClip>("sounds/gunshot.wav"), gunshot);  // loaded once
+    EXPECT_EQ(GetWorld().Assets().Load<AudioClip>("sounds/gunshot.wav"), gunshot);  // loaded once
     std::string error;
     EXPECT_FALSE(_world->Assets().Load<AudioClip>("sounds/kazoo.wav", error));
     EXPECT_NE(error.find("sounds/kazoo.wav"), std::string::npos) << error;

@@ -20,8 +20,8 @@ class Events : public Testing::TestWorld {};
 TEST_F(Events, HandlersRunInSubscriptionOrderAndRemoveByIdentity) {
     Event<int> e;
     std::vector<int> got;
-    auto* a = GameObject::Create("A")->AddComponent<Listener>();
-    auto* b = GameObject::Create("B")->AddComponent<Listener>();
+    auto* a = GetWorld().CreateObject("A")->AddComponent<Listener>();
+    auto* b = GetWorld().CreateObject("B")->AddComponent<Listener>();
     a->out = b->out = &got;
     a->id = 1;
     b->id = 2;
@@ -63,7 +63,7 @@ TEST_F(Events, AddAndRemoveDuringInvocationAreSafe) {
 TEST_F(Events, HandlersOfDestroyedOwnersAreSkipped) {
     Event<int> e;
     std::vector<int> got;
-    auto* a = GameObject::Create("A")->AddComponent<Listener>();
+    auto* a = GetWorld().CreateObject("A")->AddComponent<Listener>();
     a->out = &got;
     a->id = 1;
     e.Add(a, &Listener::OnValue);

@@ -57,7 +57,7 @@ protected:
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(_dir / rel) << text; }
     std::string LoadError(const std::string& rel) {
-        LoadResult r = LoadScene(rel);
+        LoadResult r = LoadScene(GetWorld(), rel);
         EXPECT_FALSE(r.ok);
         return r.error;
     }
@@ -122,10 +122,10 @@ TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
     Write("templates/turret.json", g_kTurret);
     GameObject* proto = _world->Assets().LoadTemplate("templates/turret.json");
     ASSERT_NE(proto, nullptr) << (_log.Lines().empty() ? "" : _log.Lines().back().text);
-    EXPECT_TRUE(FindObjectsOfType<Holder>(true).empty()) << "prototypes are never found";
+    EXPECT_TRUE(GetWorld().FindObjectsOfType<Holder>(true).empty()) << "prototypes are never found";
     EXPECT_EQ(_world->Assets().LoadTemplate("templates/turret.json"), proto) << "loaded once per path";
 
-    GameObject* outside = GameObject::Create("Outside");
+    GameObject* outside = GetWorld().CreateObject("Outside");
     auto* protoHolder = proto->GetComponent<Holder>();
     GameObject* a = Instantiate(*proto, glm::vec3(10, 0, 0), glm::quat(1, 0, 0, 0));
     auto* h = a->GetComponent<Holder>();
@@ -163,7 +163,7 @@ TEST_F(Loading, LevelWithTemplateInstanceAndOverrides) {
         {"name": "Target"},
         {"template": "templates/turret.json", "name": "T1", "position": [5, 0, 0],
          "overrides": {"": {"Holder": {"speed": 2, "target": {"ref": "Target"}}}}}]})");
-    LoadResult r = LoadScene("level.json");
+    LoadResult r = LoadScene(GetWorld(), "level.json");
     ASSERT_TRUE(r.ok) << r.error;
     GameObject* t1 = _world->Find("T1");
     ASSERT_NE(t1, nullptr);
@@ -212,7 +212,7 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
         {"position_range.json", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
          "object A: position expects 3 numbers in a float's range"},
     };
-    GameObject::Create("Existing");
+    GetWorld().CreateObject("Existing");
     for (const Case& c : cases) {
         Write(c.file, c.text);
         const std::string error = LoadError(c.file);
@@ -249,13 +249,13 @@ TEST_F(Loading, RunawayContentStopsWithAClearError) {
     Json object = {{"name", "Leaf"}};
     for (int i = 0; i < 300; ++i) object = Json{{"name", "A"}, {"children", Json::array({std::move(object)})}};
     error.clear();
-    EXPECT_EQ(SceneLoader::BuildObject(object, "deep object", error), nullptr);
+    EXPECT_EQ(SceneLoader::BuildObject(GetWorld(), object, "deep object", error), nullptr);
     EXPECT_NE(error.find("objects nest deeper than 256 levels"), std::string::npos) << error;
     EXPECT_EQ(_world->Find("A"), nullptr);
 }
 
 TEST_F(Loading, MethodsByNameAndSendMessage) {
-    GameObject* go = GameObject::Create("M");
+    GameObject* go = GetWorld().CreateObject("M");
     auto* h = go->AddComponent<Holder>();
     const Value args[] = {Value(3)};
     EXPECT_TRUE(go->SendMessage("Fire", args));

@@ -58,7 +58,7 @@ protected:
 
 public:
     Probe* Make(const char* name, Transform* parent = nullptr) {
-        return GameObject::Create(name, parent)->AddComponent<Probe>();
+        return GetWorld().CreateObject(name, parent)->AddComponent<Probe>();
     }
     // One frame of exactly one fixed step (dt = fixed step).
     void Frame() { _world->Step(0.02f); }
@@ -86,7 +86,7 @@ TEST_F(Lifecycle, HookOrderAcrossTheLifeOfObjects) {
          {"A.OnStart", "A.OnFixedUpdate", "A.OnUpdate", "A.OnLateUpdate"}},
         {"a child of an inactive parent waits for its OnCreate",
          [&](Lifecycle& t) {
-             GameObject* p = GameObject::Create("P");
+             GameObject* p = GetWorld().CreateObject("P");
              p->SetActive(false);
              b = t.Make("B", p->GetTransform());
          },
@@ -148,7 +148,7 @@ TEST_F(Lifecycle, ObjectsMadeChangedAndDestroyedFromInsideHooks) {
 }
 
 TEST_F(Lifecycle, ComponentOnInactiveObjectStaysSilentUntilActivated) {
-    GameObject* go = GameObject::Create("X");
+    GameObject* go = GetWorld().CreateObject("X");
     go->SetActive(false);
     go->AddComponent<Probe>();
     Frame();
@@ -159,7 +159,7 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectStaysSilentUntilActivated) {
     EXPECT_EQ(Take(),
               (Trace{"X.OnCreate", "X.OnEnable", "X.OnStart", "X.OnFixedUpdate", "X.OnUpdate", "X.OnLateUpdate"}));
     // Destroying an object that was never activated runs no hooks at all.
-    GameObject* never = GameObject::Create("N");
+    GameObject* never = GetWorld().CreateObject("N");
     never->SetActive(false);
     never->AddComponent<Probe>();
     DestroyImmediate(never);
@@ -169,7 +169,7 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectStaysSilentUntilActivated) {
 TEST_F(Lifecycle, UpdateOrderIsExecutionOrderThenCreation) {
     Make("First");
     Make("Second");
-    GameObject::Create("Early")->AddComponent<EarlyProbe>();
+    GetWorld().CreateObject("Early")->AddComponent<EarlyProbe>();
     Take();
     Frame();
     const Trace t = Take();
@@ -179,7 +179,7 @@ TEST_F(Lifecycle, UpdateOrderIsExecutionOrderThenCreation) {
 }
 
 TEST_F(Lifecycle, IdleComponentsAreNotVisitedPerFrame) {
-    GameObject* go = GameObject::Create("Idle");
+    GameObject* go = GetWorld().CreateObject("Idle");
     auto* idle = go->AddComponent<Idle>();
     EXPECT_EQ(idle->HookMask(), 0);
     auto* probe = go->AddComponent<Probe>();
@@ -187,14 +187,14 @@ TEST_F(Lifecycle, IdleComponentsAreNotVisitedPerFrame) {
 }
 
 TEST_F(Lifecycle, DontDestroyOnLoadSurvivesALevelSwitch) {
-    GameObject* keep = GameObject::Create("Keep");
+    GameObject* keep = GetWorld().CreateObject("Keep");
     DontDestroyOnLoad(keep);
-    Ref<GameObject> gone = GameObject::Create("Gone");
+    Ref<GameObject> gone = GetWorld().CreateObject("Gone");
     Ref<GameObject> kept = keep;
     nlohmann::json level = {{"objects", nlohmann::json::array({{{"name", "Fresh"}}})}};
-    ASSERT_TRUE(SceneLoader::LoadLevelJson(level, "inline.json"));
+    ASSERT_TRUE(SceneLoader::LoadLevelJson(GetWorld(), level, "inline.json"));
     EXPECT_TRUE(kept);
     EXPECT_FALSE(gone);
     EXPECT_NE(_world->Find("Fresh"), nullptr);
-    EXPECT_EQ(FindObjectsOfType<Transform>().size(), 2u);
+    EXPECT_EQ(GetWorld().FindObjectsOfType<Transform>().size(), 2u);
 }

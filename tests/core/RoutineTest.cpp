@@ -15,11 +15,12 @@ public:
     Routine Waits() {
         log.push_back("start");
         co_await Wait(0.5f);
-        log.push_back("after 0.5s at " + std::to_string(static_cast<int>(Time::GetTime() * 100 + 0.5f)));
+        log.push_back("after 0.5s at " +
+                      std::to_string(static_cast<int>(GetWorld().GetClock().GetTime() * 100 + 0.5f)));
         co_await NextFrame();
-        log.push_back("next frame " + std::to_string(Time::FrameCount()));
+        log.push_back("next frame " + std::to_string(GetWorld().GetClock().FrameCount()));
         co_await NextFixedStep();
-        log.push_back(std::string("fixed step ") + (Time::InFixedTimeStep() ? "inside" : "outside"));
+        log.push_back(std::string("fixed step ") + (GetWorld().GetClock().InFixedTimeStep() ? "inside" : "outside"));
         co_await WaitUntil([this] { return flag; });
         log.push_back("until");
         co_await WaitWhile([this] { return flag; });
@@ -64,7 +65,7 @@ public:
 
 class Routines : public Testing::TestWorld {
 protected:
-    Runner* Make() { return GameObject::Create("R")->AddComponent<Runner>(); }
+    Runner* Make() { return GetWorld().CreateObject("R")->AddComponent<Runner>(); }
 };
 
 }  // namespace
@@ -78,7 +79,7 @@ TEST_F(Routines, EachWaitResumesAtItsPointInTheFrame) {
     Step(1, 1.0f / 64);
     ASSERT_EQ(r->log.size(), 2u);
     EXPECT_EQ(r->log[1], "after 0.5s at 50");
-    const int64_t frame = Time::FrameCount();
+    const int64_t frame = GetWorld().GetClock().FrameCount();
     Step();
     EXPECT_EQ(r->log[2], "next frame " + std::to_string(frame + 1));
     Step(3);
@@ -101,7 +102,7 @@ TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroRealTimeWaitsDoNot) {
     Runner* r = Make();
     r->StartRoutine(r->Realtime());
     r->StartRoutine(r->Child(0));
-    Time::SetTimeScale(0);
+    GetWorld().GetClock().SetTimeScale(0);
     RunFor(0.0f);
     _world->StepFrames(40, 0.02f);
     EXPECT_EQ(r->log, (std::vector<std::string>{"child 0", "real"}));

@@ -43,11 +43,11 @@ TEST_F(FoundationTest, InitableCallerInitialisesInListOrder) {
         {"name": "B", "components": [{"type": "InitProbe"}]},
         {"name": "Plain"}
     ]})");
-    ASSERT_TRUE(SceneLoader::LoadLevelJson(level, "test level"));
+    ASSERT_TRUE(SceneLoader::LoadLevelJson(GetWorld(), level, "test level"));
     EXPECT_EQ(g_gInitOrder, (std::vector<std::string>{"B", "A"}));
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "entry 1 of _initables has no IInitable"));
 
-    GameObject::Create("Empty")->AddComponent<InitableCaller>();
+    GetWorld().CreateObject("Empty")->AddComponent<InitableCaller>();
     EXPECT_EQ(g_gInitOrder.size(), 2u);
 }
 
@@ -61,7 +61,7 @@ TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {
     ASSERT_EQ(_world->CurrentLoop().FindStepPhase(ChangePlayerLoop::ParticleBeginStep),
               _world->CurrentLoop().FindStepPhase(LoopStep::LateUpdate) - 1);
 
-    auto* change = GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
+    auto* change = GetWorld().CreateObject("Loop")->AddComponent<ChangePlayerLoop>();
     change->defaultLoop = false;
     Step(2);
     const PlayerLoopSystem& now = _world->CurrentLoop();
@@ -79,7 +79,7 @@ TEST_F(FoundationTest, ChangePlayerLoopCanRestoreTheDefaultLoop) {
     _world->InstallLoop(loop);
     Step();
     ASSERT_TRUE(_world->CurrentLoop().HasStep("Stray"));
-    GameObject::Create("Loop")->AddComponent<ChangePlayerLoop>();
+    GetWorld().CreateObject("Loop")->AddComponent<ChangePlayerLoop>();
     Step(2);
     EXPECT_FALSE(_world->CurrentLoop().HasStep("Stray"));
 }

@@ -28,7 +28,7 @@ protected:
         e.delay = delay;
         return e;
     }
-    int ActiveVoices() { return AudioSystem::Current()->Mixer().ActiveVoices(); }
+    int ActiveVoices() { return GetWorld().Get<AudioSystem>()->Mixer().ActiveVoices(); }
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ TEST_F(FeedbackPlayerTest, TemplateSequencePlaysInOrderAndRemovesTheBot) {
             ]}]}
         ]})");
     std::string error;
-    GameObject* bot = SceneLoader::BuildObject(json, "test bot", error);
+    GameObject* bot = SceneLoader::BuildObject(GetWorld(), json, "test bot", error);
     ASSERT_NE(bot, nullptr) << error;
     Ref<GameObject> botRef(bot);
     auto* player = bot->GetTransform()->Find("OnDestroy")->GetGameObject()->GetComponent<FeedbackPlayer>();
@@ -68,12 +68,12 @@ TEST_F(FeedbackPlayerTest, BadStepsInTemplatesAreClearErrors) {
     const auto json = nlohmann::json::parse(R"({"name": "Fx", "components": [{"type": "FeedbackPlayer",
         "_feedbacks": [{"Type": "Explode"}]}]})");
     std::string error;
-    EXPECT_EQ(SceneLoader::BuildObject(json, "bad fx", error), nullptr);
+    EXPECT_EQ(SceneLoader::BuildObject(GetWorld(), json, "bad fx", error), nullptr);
     EXPECT_NE(error.find("_feedbacks[0]"), std::string::npos) << error;
     EXPECT_NE(error.find("Explode"), std::string::npos) << error;
 
     // Steps missing what they act on warn and do nothing.
-    GameObject* fx = GameObject::Create("Fx");
+    GameObject* fx = GetWorld().CreateObject("Fx");
     FeedbackPlayer* player = MakePlayer(
         fx, {Effect(FeedbackType::Sound), Effect(FeedbackType::MaterialFlash), Effect(FeedbackType::Particles)});
     player->Play();
@@ -83,11 +83,11 @@ TEST_F(FeedbackPlayerTest, BadStepsInTemplatesAreClearErrors) {
 }
 
 TEST_F(FeedbackPlayerTest, StopCancelsWaitingStepsAndSilencesItsSource) {
-    GameObject* fx = GameObject::Create("Fx");
-    GameObject* door = GameObject::Create("Door");
+    GameObject* fx = GetWorld().CreateObject("Fx");
+    GameObject* door = GetWorld().CreateObject("Door");
     auto* source = fx->AddComponent<AudioSource>();
     FeedbackEffect sound = Effect(FeedbackType::Sound);
-    sound.clips = {Assets::Load<AudioClip>("sounds/alarm.wav")};
+    sound.clips = {GetWorld().Assets().Load<AudioClip>("sounds/alarm.wav")};
     sound.source = source;
     FeedbackEffect close = Effect(FeedbackType::SetActive, 0.3f);
     close.target = door;
@@ -111,7 +111,7 @@ TEST_F(FeedbackPlayerTest, StopCancelsWaitingStepsAndSilencesItsSource) {
 }
 
 TEST_F(FeedbackPlayerTest, MaterialFlashRestoresTheOriginalEvenWhenFlashedTwice) {
-    GameObject* body = GameObject::Create("Body");
+    GameObject* body = GetWorld().CreateObject("Body");
     auto* renderer = body->AddComponent<MeshRenderer>();
     const auto skin = Material::Create();
     const auto hit = Material::Create();
@@ -136,7 +136,7 @@ TEST_F(FeedbackPlayerTest, MaterialFlashRestoresTheOriginalEvenWhenFlashedTwice)
 }
 
 TEST_F(FeedbackPlayerTest, PunchesSettleOnTheRestScale) {
-    GameObject* icon = GameObject::Create("Icon");
+    GameObject* icon = GetWorld().CreateObject("Icon");
     icon->GetTransform()->SetLocalScale(glm::vec3(2.0f));
     FeedbackEffect punch = Effect(FeedbackType::ScalePunch);
     punch.duration = 0.3f;
@@ -150,7 +150,7 @@ TEST_F(FeedbackPlayerTest, PunchesSettleOnTheRestScale) {
 }
 
 TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
-    GameObject* fx = GameObject::Create("Fx");
+    GameObject* fx = GetWorld().CreateObject("Fx");
     FeedbackEffect shake = Effect(FeedbackType::CameraShake);
     shake.amplitude = 0.4f;
     FeedbackEffect buzz = Effect(FeedbackType::Haptic);
@@ -158,9 +158,10 @@ TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
     FeedbackPlayer* player = MakePlayer(fx, {shake, buzz});
 
     std::vector<CameraShakeRequest> shakes;
-    const auto id = FeedbackEvents::OnCameraShake().Add([&](const CameraShakeRequest& r) { shakes.push_back(r); });
+    const auto id =
+        FeedbackEvents::OnCameraShake(GetWorld()).Add([&](const CameraShakeRequest& r) { shakes.push_back(r); });
     player->Play({1, 2, 3}, 0.5f);
-    FeedbackEvents::OnCameraShake().Remove(id);
+    FeedbackEvents::OnCameraShake(GetWorld()).Remove(id);
     ASSERT_EQ(shakes.size(), 1u);
     EXPECT_FLOAT_EQ(shakes[0].amplitude, 0.2f);
     EXPECT_EQ(shakes[0].position, glm::vec3(1, 2, 3));
@@ -168,10 +169,10 @@ TEST_F(FeedbackPlayerTest, ShakeAndHapticsGoToTheirListenersScaledByIntensity) {
 }
 
 TEST_F(FeedbackPlayerTest, ParticlesPlayInPlaceOrSpawnFromThePool) {
-    GameObject* muzzle = GameObject::Create("Muzzle");
-    auto* sparks = GameObject::Create("Sparks", muzzle->GetTransform())->AddComponent<ParticleSystem>();
+    GameObject* muzzle = GetWorld().CreateObject("Muzzle");
+    auto* sparks = GetWorld().CreateObject("Sparks", muzzle->GetTransform())->AddComponent<ParticleSystem>();
     sparks->playOnAwake = false;
-    GameObject* blood = GameObject::Create("Blood");
+    GameObject* blood = GetWorld().CreateObject("Blood");
     blood->SetActive(false);
 
     FeedbackEffect inPlace = Effect(FeedbackType::Particles);

@@ -25,14 +25,14 @@ class ObjectPoolTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        _tracer = GameObject::Create("Tracer");
+        _tracer = GetWorld().CreateObject("Tracer");
         _tracer->AddComponent<EnableCounter>();
-        GameObject::Create("Trail", _tracer->GetTransform());
+        GetWorld().CreateObject("Trail", _tracer->GetTransform());
         _tracer->SetActive(false);  // a template stand-in: never in play itself
-        _blood = GameObject::Create("Blood");
+        _blood = GetWorld().CreateObject("Blood");
         _blood->SetActive(false);
     }
-    ObjectPool& GetPool() { return ObjectPool::Get(); }
+    ObjectPool& GetPool() { return (*GetWorld().Get<ObjectPool>()); }
     GameObject* _tracer = nullptr;
     GameObject* _blood = nullptr;
 };
@@ -72,7 +72,7 @@ TEST_F(ObjectPoolTest, TemplatesKeepTheirOwnCopies) {
 }
 
 TEST_F(ObjectPoolTest, ReturnedCopiesLeaveTheirParentAndSurviveIt) {
-    GameObject* holder = GameObject::Create("Weapon");
+    GameObject* holder = GetWorld().CreateObject("Weapon");
     GameObject* copy = GetPool().Spawn(*_tracer, {2, 0, 0}, glm::quat(1, 0, 0, 0), holder->GetTransform());
     EXPECT_EQ(copy->GetTransform()->Parent(), holder->GetTransform());
     GetPool().Despawn(copy);
@@ -105,7 +105,7 @@ TEST_F(ObjectPoolTest, CopiesDestroyedWhileWaitingAreSkipped) {
 }
 
 TEST_F(ObjectPoolTest, DespawningAStrangerDestroysItWithAWarning) {
-    GameObject* stranger = GameObject::Create("Crate");
+    GameObject* stranger = GetWorld().CreateObject("Crate");
     Ref<GameObject> ref(stranger);
     GetPool().Despawn(stranger);
     EXPECT_TRUE(_log.Contains(LogLevel::Warning, "Crate did not come from the pool"));

@@ -14,7 +14,7 @@ protected:
 }  // namespace
 
 TEST_F(GameControlsTest, TwelveActionsInOrderAndBindingsBehaveAsDesigned) {
-    GameControls controls;
+    GameControls controls(&Input());
     controls.Enable();
     const char* names[] = {"Move",           "Jump",   "Fly",   "Hit",        "Position", "Click",
                            "SecondaryClick", "Scroll", "Mouse", "ViewToggle", "AimMode",  "Build"};
@@ -53,10 +53,10 @@ TEST_F(GameControlsTest, TwelveActionsInOrderAndBindingsBehaveAsDesigned) {
 }
 
 TEST_F(GameControlsTest, SharedInstancesAreSeparateAndMadeOnce) {
-    GameControls& provided = InputProvider::GameControls();
-    EXPECT_EQ(&provided, &InputProvider::GameControls());
-    GameControls& controls = Controls::GameControls();
-    EXPECT_EQ(&controls, &Controls::GameControls()) << "a second control does not make a second instance";
+    GameControls& provided = InputProvider::GameControls(GetWorld());
+    EXPECT_EQ(&provided, &InputProvider::GameControls(GetWorld()));
+    GameControls& controls = Controls::GameControls(GetWorld());
+    EXPECT_EQ(&controls, &Controls::GameControls(GetWorld())) << "a second control does not make a second instance";
     EXPECT_NE(&provided, &controls);
     controls.Enable();
     int providedHits = 0, controlHits = 0;

@@ -27,9 +27,10 @@ protected:
             _network = n.get();
             return n;
         });
-        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
         std::string error;
-        _hud = SceneLoader::BuildObject(Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
+        _hud =
+            SceneLoader::BuildObject(GetWorld(), Json::parse(R"({"template": "templates/ui/hud.json"})"), "hud", error);
         ASSERT_NE(_hud, nullptr) << error;
         Step();
         _offer = _hud->GetComponentInChildren<RewardedOfferButton>();
@@ -80,14 +81,15 @@ TEST_F(HudTest, TheOfferSaysWhatARewardedRequestWouldGetNow) {
         {"an ad loaded", [this] { _network->SetReady(AdType::Rewarded, true); }, Offer::Ready, "Watch an ad"},
         {"just paid", [this] { _ads->HandleUserEarnedReward(); }, Offer::Waiting, "Again in 1:00"},
         {"a second later", [this] { RunFor(1.0f); }, Offer::Waiting, "Again in 0:59"},
-        {"ads off pay whatever the pause", [] { AdsInit::DemoDisableAds(); }, Offer::Ready, "Watch an ad"},
+        {"ads off pay whatever the pause", [this] { AdsInit::DemoDisableAds(GetWorld()); }, Offer::Ready,
+         "Watch an ad"},
         {"no ad front at all", [this] { Destroy(_ads->GetGameObject()); }, Offer::NoAds, "No ad available right now"},
     };
     const Color idle = OfferColour();
     for (const Case& c : cases) {
         c.arrange();
         Step(2);  // a destroy lands at the end of its frame; the HUD sees it on the next
-        EXPECT_EQ(RewardedOfferButton::CurrentOffer(), c.offer) << c.what;
+        EXPECT_EQ(RewardedOfferButton::CurrentOffer(GetWorld()), c.offer) << c.what;
         EXPECT_EQ(At("RewardOffer/Status")->text, c.status) << c.what;
         EXPECT_EQ(OfferColour() != idle, c.offer == Offer::Ready) << c.what;
         EXPECT_EQ(AgreeInteractable(), c.offer == Offer::Ready) << c.what;
@@ -125,7 +127,7 @@ TEST_F(HudTest, TheShortcutOpensAndClosesTheQuestionWhichHoldsTheCursorFree) {
 
 TEST_F(HudTest, BadWiringIsReportedAndOffersNothing) {
     std::string error;
-    GameObject* bare = SceneLoader::BuildObject(Json::parse(R"({"name": "Bare", "components": [
+    GameObject* bare = SceneLoader::BuildObject(GetWorld(), Json::parse(R"({"name": "Bare", "components": [
         {"type": "RewardedOfferButton", "_shortcutKey": "gee", "_purchaser": {"ref": ""}}]})"),
                                                 "bare", error);
     ASSERT_NE(bare, nullptr) << error;
@@ -145,10 +147,10 @@ TEST_F(HudTest, TheMessageLineCountsGameTimeAndFitsItsText) {
     EXPECT_EQ(group->alpha, 0.0f);
     _toast->Show("Hi");
     const float shortWidth = back->sizeDelta.x;
-    Time::SetTimeScale(0.0f);
+    GetWorld().GetClock().SetTimeScale(0.0f);
     Step(300);
     EXPECT_TRUE(_toast->IsShowing());
-    Time::SetTimeScale(1.0f);
+    GetWorld().GetClock().SetTimeScale(1.0f);
     RunFor(1.0f);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     _toast->Show("A much longer line than that");

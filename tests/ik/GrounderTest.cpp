@@ -14,14 +14,14 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
-        _body = GameObject::Create("Body");
+        _body = GetWorld().CreateObject("Body");
         _humanoid = Humanoid::Create(*_body);
         _ik = _body->AddComponent<BodyIK>();
         _ik->SetUpdateAutomatically(false);
         _grounder = _body->AddComponent<Grounder>();
     }
-    static void Box(const char* name, const glm::vec3& at, const glm::vec3& size) {
-        GameObject* go = GameObject::Create(name);
+    void Box(const char* name, const glm::vec3& at, const glm::vec3& size) {
+        GameObject* go = GetWorld().CreateObject(name);
         go->GetTransform()->SetPosition(at);
         go->AddComponent<BoxCollider>()->SetSize(size);
     }

@@ -27,7 +27,7 @@ class IKSolversTest : public TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        _body = GameObject::Create("Body");
+        _body = GetWorld().CreateObject("Body");
         _humanoid = Humanoid::Create(*_body);
         // A relaxed pose: bent elbows and knees give the solvers a bend to keep.
         _humanoid->Bone(HumanBone::RightLowerArm)->SetLocalRotation(Math::Euler(-30, 0, 0));
@@ -89,7 +89,7 @@ TEST_F(IKSolversTest, LimbRotationAndWeightsBlend) {
 }
 
 TEST_F(IKSolversTest, AimTurnsTheAimedAxisAtTheTargetWithinADegree) {
-    GameObject* muzzle = GameObject::Create("Muzzle", Bone(HumanBone::RightHand));
+    GameObject* muzzle = GetWorld().CreateObject("Muzzle", Bone(HumanBone::RightHand));
     muzzle->GetTransform()->SetLocalPosition({0.0f, -0.1f, 0.25f});
     auto* aim = _body->AddComponent<AimIK>();
     aim->SetUpdateAutomatically(false);
@@ -106,7 +106,7 @@ TEST_F(IKSolversTest, AimTurnsTheAimedAxisAtTheTargetWithinADegree) {
 }
 
 TEST_F(IKSolversTest, AimGivesWayForATargetBehind) {
-    GameObject* muzzle = GameObject::Create("Muzzle", Bone(HumanBone::RightHand));
+    GameObject* muzzle = GetWorld().CreateObject("Muzzle", Bone(HumanBone::RightHand));
     auto* aim = _body->AddComponent<AimIK>();
     aim->SetUpdateAutomatically(false);
     aim->SetupHumanoid(*_humanoid, muzzle->GetTransform());
@@ -178,7 +178,7 @@ TEST_F(IKSolversTest, HitReactionTurnsAwayFromTheForceAndRecovers) {
     _body->AddComponent<RestPose>()->humanoid = _humanoid;
     auto* hit = _body->AddComponent<HitReaction>();
     Transform* chest = Bone(HumanBone::Chest);
-    GameObject* shape = GameObject::Create("Chest");  // a ragdoll shape named after its bone
+    GameObject* shape = GetWorld().CreateObject("Chest");  // a ragdoll shape named after its bone
     const glm::vec3 point = chest->Position() + glm::vec3(0.1f, 0.15f, -0.12f);
     const glm::quat rest = chest->Rotation();
     const glm::vec3 restTop = chest->Position() + chest->Up() * 0.3f;

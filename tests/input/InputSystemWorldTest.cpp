@@ -26,14 +26,14 @@ protected:
 TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
     InputSystem* input = _world->Get<InputSystem>();
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(InputSystem::Current(), input);
+    EXPECT_EQ(GetWorld().Get<InputSystem>(), input);
     const auto steps = _world->CurrentLoop().StepNames(LoopPhase::Input);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "InputUpdate"), steps.end());
 
-    InputActionAsset controls(Description());  // attaches to the current World's system
+    InputActionAsset controls(Description(), _world->Get<InputSystem>());
     EXPECT_EQ(controls.System(), input);
     controls.Enable();
-    auto* reader = GameObject::Create("Reader")->AddComponent<JumpReader>();
+    auto* reader = GetWorld().CreateObject("Reader")->AddComponent<JumpReader>();
     reader->jump = controls.FindAction("Jump");
     Step();
     input->GetKeyboard().Press(Key::Space);
@@ -44,7 +44,7 @@ TEST_F(InputSystemWorldTest, RunsInTheInputPhaseBeforeUpdates) {
 }
 
 TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
-    InputActionAsset controls(Description());
+    InputActionAsset controls(Description(), _world->Get<InputSystem>());
     controls.Enable();
     int clicks = 0, canceled = 0;
     controls.FindAction("Click")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++clicks; });
@@ -60,24 +60,23 @@ TEST_F(InputSystemWorldTest, TapTimingFollowsTheWorldsRealTimeClock) {
     EXPECT_EQ(canceled, 1);
 }
 
-TEST_F(InputSystemWorldTest, AProcessWideSetResumesInTheNextWorld) {
-    auto controls = std::make_unique<InputActionAsset>(Description());
+TEST_F(InputSystemWorldTest, ASetStaysWithItsWorld) {
+    auto controls = std::make_unique<InputActionAsset>(Description(), _world->Get<InputSystem>());
     controls->Enable();
-    _world.reset();  // its input system goes, the set stays enabled without one
-    EXPECT_EQ(controls->System(), nullptr);
-    EXPECT_TRUE(controls->FindAction("Jump")->Enabled());
-
-    _world = std::make_unique<World>(Options());
-    InputSystem* input = _world->Get<InputSystem>();
-    EXPECT_EQ(controls->System(), input);
-    const int enabled = input->EnabledActionCount();  // other process-wide sets may be here too
+    World other(Options());
+    InputSystem* otherInput = other.Get<InputSystem>();
+    const int enabledThere = otherInput->EnabledActionCount();
     int jumps = 0;
     controls->FindAction("Jump")->OnPerformed.Add([&](const InputAction::CallbackContext&) { ++jumps; });
-    input->GetKeyboard().Press(Key::Space);
-    Step();
-    EXPECT_EQ(jumps, 1);
-    controls.reset();
-    EXPECT_EQ(input->EnabledActionCount(), enabled - 12);
+    otherInput->GetKeyboard().Press(Key::Space);
+    other.Step(1.0f / 60.0f);
+    EXPECT_EQ(jumps, 0) << "the other World's keyboard does not reach this World's set";
+
+    _world.reset();  // its input system goes; the set is left without one
+    EXPECT_EQ(controls->System(), nullptr);
+    World next(Options());
+    EXPECT_EQ(controls->System(), nullptr) << "a later World does not take the set over";
+    EXPECT_EQ(otherInput->EnabledActionCount(), enabledThere);
 }
 
 }  // namespace

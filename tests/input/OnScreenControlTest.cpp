@@ -14,10 +14,10 @@ class OnScreenControlTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        _controls =
-            std::make_unique<InputActionAsset>(InputActionDescription::Parse(Testing::GameControlsShape, "shape"));
+        _controls = std::make_unique<InputActionAsset>(
+            InputActionDescription::Parse(Testing::GameControlsShape, "shape"), GetWorld().Get<InputSystem>());
         _controls->Enable();
-        GameObject* ui = GameObject::Create("Controls");
+        GameObject* ui = GetWorld().CreateObject("Controls");
         _stick = ui->AddComponent<OnScreenStick>();
         ASSERT_TRUE(_stick->SetControlPath("<Gamepad>/leftStick"));
         _jump = ui->AddComponent<OnScreenButton>();

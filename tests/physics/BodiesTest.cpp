@@ -28,14 +28,14 @@ TEST_F(PhysicsBodies, GravityAndKinematicSwitches) {
     EXPECT_NEAR(floating->Position().y, 10.0f - 0.5f * 9.81f, 0.15f);
     EXPECT_NEAR(held->Position().y, 10.0f - 0.5f * 9.81f, 0.15f) << "starts from rest when released";
 
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     const glm::vec3 v = falling->Velocity();
     Steps(10);
     EXPECT_NEAR(falling->Velocity().y, v.y, 1e-3f) << "no gravity, no drag: velocity holds";
 }
 
 TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     struct Case {
         ForceMode mode;
         float expectedDeltaV;  // for a value of 10 on a body of mass 4, one 0.02 s step
@@ -61,7 +61,7 @@ TEST_F(PhysicsBodies, ForceModesChangeVelocityAsTheirUnitsSay) {
 }
 
 TEST_F(PhysicsBodies, ImpulseAtAPointSpinsAndGetPointVelocityReadsTheSpin) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicBox("Wheel", {0, 0, 0});
     rb->SetAngularDrag(0);
     Steps(1);
@@ -81,7 +81,7 @@ TEST_F(PhysicsBodies, ImpulseAtAPointSpinsAndGetPointVelocityReadsTheSpin) {
 }
 
 TEST_F(PhysicsBodies, MovePositionCarriesAKinematicBodyThatPushesAndTeleportsADynamicOne) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* pusher = DynamicBox("Pusher", {0, 0, 0});
     pusher->SetIsKinematic(true);
     Rigidbody* crate = DynamicBox("Crate", {1.05f, 0, 0});
@@ -100,7 +100,7 @@ TEST_F(PhysicsBodies, MovePositionCarriesAKinematicBodyThatPushesAndTeleportsADy
 }
 
 TEST_F(PhysicsBodies, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicBox("Box", {0, 0, 0});
     rb->SetVelocity({1, 0, 0});
     Steps(1);
@@ -118,7 +118,7 @@ TEST_F(PhysicsBodies, MovingTheTransformTeleportsTheBodyAndKeepsItsVelocity) {
     Steps(1);
     EXPECT_NEAR(hand->Position().x, 5.0f, 1e-4f);
     RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast({5, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({5, 1, 0}, {0, 0, 1}, hit));
 }
 
 TEST_F(PhysicsBodies, CapsuleHeightAndCentreChangeAtRunTime) {
@@ -128,12 +128,12 @@ TEST_F(PhysicsBodies, CapsuleHeightAndCentreChangeAtRunTime) {
     capsule->SetCenter({0, 1, 0});
     auto* rb = go->AddComponent<Rigidbody>();
     rb->SetIsKinematic(true);
-    EXPECT_TRUE(Physics::Raycast({-5, 1.8f, 0}, {1, 0, 0}));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({-5, 1.8f, 0}, {1, 0, 0}));
     // Crouching: 0.6 of the height, centre lowered with it.
     capsule->SetHeight(1.2f);
     capsule->SetCenter({0, 0.6f, 0});
-    EXPECT_FALSE(Physics::Raycast({-5, 1.8f, 0}, {1, 0, 0}));
-    EXPECT_TRUE(Physics::Raycast({-5, 1.0f, 0}, {1, 0, 0}));
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({-5, 1.8f, 0}, {1, 0, 0}));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({-5, 1.0f, 0}, {1, 0, 0}));
     EXPECT_NEAR(capsule->GetBounds().Max().y, 1.2f, 0.01f);
     Steps(1);
     EXPECT_NEAR(capsule->GetBounds().Max().y, 1.2f, 0.01f);
@@ -157,7 +157,7 @@ TEST_F(PhysicsBodies, ChildCollidersFormOneBodyAndLeaveItWhenSwitchedOff) {
 
     leg->SetActive(false);
     const glm::vec3 legAt = leg->GetTransform()->Position();
-    EXPECT_FALSE(Physics::CheckSphere(legAt, 0.05f)) << "the leg left the shape";
+    EXPECT_FALSE(Physics(GetWorld()).CheckSphere(legAt, 0.05f)) << "the leg left the shape";
     EXPECT_NEAR(glm::distance(rb->WorldCenterOfMass(), top->GetTransform()->Position()), 0.0f, 1e-3f);
 
     rb->SetEnabled(false);
@@ -178,7 +178,7 @@ TEST_F(PhysicsBodies, ChildBodiesOfARagdollAreWrittenBackInTheirHierarchy) {
 }
 
 TEST_F(PhysicsBodies, DragRemovesTheStatedFractionOfVelocity) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0});
     rb->SetDrag(1.0f);
     rb->SetVelocity({10, 0, 0});
@@ -188,7 +188,7 @@ TEST_F(PhysicsBodies, DragRemovesTheStatedFractionOfVelocity) {
 }
 
 TEST_F(PhysicsBodies, FastSmallBodiesDoNotTunnelThroughThinWalls) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     StaticBox("Wall", {0, 0, 5}, {4, 4, 0.05f});
     Rigidbody* grenade = DynamicSphere("Grenade", {0, 0, 0}, 0.05f, 0.4f);
     Rigidbody* ghost = DynamicSphere("Ghost", {1, 0, 0}, 0.05f, 0.4f);
@@ -201,7 +201,7 @@ TEST_F(PhysicsBodies, FastSmallBodiesDoNotTunnelThroughThinWalls) {
 }
 
 TEST_F(PhysicsBodies, SpeedsAreCapped) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0});
     rb->SetMaxLinearVelocity(30.0f);
     rb->SetVelocity({100, 0, 0});
@@ -214,7 +214,7 @@ TEST_F(PhysicsBodies, SpeedsAreCapped) {
 }
 
 TEST_F(PhysicsBodies, InterpolationShowsThePoseBetweenSteps) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0});
     rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
     rb->SetVelocity({1, 0, 0});

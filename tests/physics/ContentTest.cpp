@@ -23,7 +23,7 @@ namespace {
 class PhysicsContent : public PhysicsFixture {
 protected:
     GameObject* Build(const char* text, std::string& error) {
-        return SceneLoader::BuildObject(nlohmann::json::parse(text), "template test.json", error);
+        return SceneLoader::BuildObject(GetWorld(), nlohmann::json::parse(text), "template test.json", error);
     }
 };
 
@@ -57,13 +57,14 @@ TEST_F(PhysicsContent, BodiesShapesMaterialsAndMasksLoadFromJson) {
     EXPECT_EQ(go->GetComponent<BoxCollider>()->EffectiveMaterial().DynamicFriction(), 0.0f);
     EXPECT_EQ(go->GetComponent<MaskHolder>()->mask.value, LayerMask::GetMask({"Ground", "Player"}).value);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
+    ASSERT_TRUE(
+        Physics(GetWorld()).Raycast({0, 10, 0}, {0, -1, 0}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
     EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
 
     // The copy is a body of its own.
     GameObject* copy = Instantiate(*go, glm::vec3(5, 3, 0), glm::quat(1, 0, 0, 0));
     EXPECT_NE(copy->GetComponent<Rigidbody>(), rb);
-    EXPECT_TRUE(Physics::Raycast({5, 10, 0}, {0, -1, 0}));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({5, 10, 0}, {0, -1, 0}));
 }
 
 TEST_F(PhysicsContent, ContentErrorsNameTheLayerOrFlag) {
@@ -89,13 +90,13 @@ TEST_F(PhysicsContent, DebugDrawListsShapesAndContacts) {
     DynamicBox("Box", {0, 0.5f, 0});
     Steps(5);
     std::vector<DebugLine> shapes;
-    Physics::CollectDebugLines(shapes, PhysicsDebug::Shapes);
+    Physics(GetWorld()).CollectDebugLines(shapes, PhysicsDebug::Shapes);
     EXPECT_GE(shapes.size(), 24u) << "two boxes of twelve edges";
     std::vector<DebugLine> contacts;
-    Physics::CollectDebugLines(contacts, PhysicsDebug::Contacts);
+    Physics(GetWorld()).CollectDebugLines(contacts, PhysicsDebug::Contacts);
     EXPECT_GE(contacts.size(), 1u);
     std::vector<DebugLine> capped;
-    Physics::CollectDebugLines(capped, PhysicsDebug::All, 10);
+    Physics(GetWorld()).CollectDebugLines(capped, PhysicsDebug::All, 10);
     EXPECT_EQ(capped.size(), 10u);
 }
 

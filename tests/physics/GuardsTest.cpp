@@ -15,7 +15,7 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
 TEST_F(PhysicsGuards, NonFiniteOrAbsurdInputFromCodeIsRefusedAndNamed) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicBox("Crate", {0, 0, 0});
     Steps(1);
     rb->AddForce({NaN, 0, 0});
@@ -54,7 +54,8 @@ TEST_F(PhysicsGuards, ABodyThatTurnsNonFiniteIsFrozenWhereItWasLastValid) {
     EXPECT_TRUE(_log.Contains(LogLevel::Error,
                               "Physics: body 'Bad' reached a non-finite position or velocity; frozen at (0.00, "));
     RaycastHit hit;
-    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit) && hit.rigidbody == bad) << "frozen, not vanished";
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({0, 10, 0}, {0, -1, 0}, hit) && hit.rigidbody == bad)
+        << "frozen, not vanished";
     // It is an obstacle now, not a source of NaNs: what lands on it stays finite.
     other->SetPosition({0, 6, 0});
     Steps(60);
@@ -63,7 +64,7 @@ TEST_F(PhysicsGuards, ABodyThatTurnsNonFiniteIsFrozenWhereItWasLastValid) {
 }
 
 TEST_F(PhysicsGuards, KillHeightAndWorldBoundsFreezeAndReportOnce) {
-    Physics::SetKillHeight(-20.0f);
+    Physics(GetWorld()).SetKillHeight(-20.0f);
     Rigidbody* faller = DynamicBox("Faller", {0, 0, 0});
     Rigidbody* rocket = DynamicBox("Rocket", {10, 0, 0});
     rocket->SetUseGravity(false);
@@ -113,11 +114,11 @@ TEST_F(PhysicsGuards, BadSizesAndMassGetAnErrorNamingTheObjectAndASafeDefault) {
     EXPECT_FLOAT_EQ(heavy->Mass(), 1.0f);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 5, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "the default unit box stands in";
-    ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({5, 5, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
-    EXPECT_FALSE(Physics::Raycast({15.2f, 5, 0.2f}, {0, -1, 0})) << "the broken mesh is left out";
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({15.2f, 5, 0.2f}, {0, -1, 0})) << "the broken mesh is left out";
 
     Steps(10);
     EXPECT_EQ(_log.Count(LogLevel::Error), 5) << "no repeats while nothing changes";

@@ -44,7 +44,7 @@ TEST_F(PhysicsJoints, AWorldJointHoldsItsAnchorInPlace) {
 }
 
 TEST_F(PhysicsJoints, SwingLimitsStopTheLimb) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Limb(30);
     Steps(1);
     _lower->AddForceAtPosition({4, 0, 0}, {0, 1.5f, 0}, ForceMode::VelocityChange);
@@ -60,7 +60,7 @@ TEST_F(PhysicsJoints, SwingLimitsStopTheLimb) {
 }
 
 TEST_F(PhysicsJoints, TheDriveTurnsTheLimbToItsTarget) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     ConfigurableJoint* joint = Limb(80);
     joint->SetAngularDrive({200, 20, 1000});
     joint->SetTargetRotation(Math::AngleAxis(40, {0, 0, 1}));
@@ -74,7 +74,7 @@ TEST_F(PhysicsJoints, TheDriveTurnsTheLimbToItsTarget) {
 }
 
 TEST_F(PhysicsJoints, TheRestPoseSurvivesABodySwitchingKinematicAndBack) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     ConfigurableJoint* joint = Limb(80);
     joint->SetAngularDrive({200, 20, 1000});
     joint->SetTargetRotation(Math::AngleAxis(50, {0, 0, 1}));

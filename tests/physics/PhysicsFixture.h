@@ -47,25 +47,25 @@ protected:
     // Frames of exactly one physics step each.
     void Steps(int n) { _world->StepFrames(n, Tick); }
 
-    static Engine::GameObject* Object(const std::string& name, const glm::vec3& position, int layer = 0,
-                                      Engine::Transform* parent = nullptr) {
-        Engine::GameObject* go = Engine::GameObject::Create(name, parent);
+    Engine::GameObject* Object(const std::string& name, const glm::vec3& position, int layer = 0,
+                               Engine::Transform* parent = nullptr) {
+        Engine::GameObject* go = GetWorld().CreateObject(name, parent);
         go->SetLayer(layer);
         go->GetTransform()->SetPosition(position);
         return go;
     }
 
-    static Engine::GameObject* StaticBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
-                                         int layer = 0) {
+    Engine::GameObject* StaticBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
+                                  int layer = 0) {
         Engine::GameObject* go = Object(name, position, layer);
         go->AddComponent<Engine::BoxCollider>()->SetSize(size);
         return go;
     }
 
-    static Engine::GameObject* Ground(float y = 0) { return StaticBox("Ground", {0, y - 0.5f, 0}, {200, 1, 200}); }
+    Engine::GameObject* Ground(float y = 0) { return StaticBox("Ground", {0, y - 0.5f, 0}, {200, 1, 200}); }
 
-    static Engine::Rigidbody* DynamicBox(const std::string& name, const glm::vec3& position,
-                                         const glm::vec3& size = glm::vec3(1), float mass = 1, int layer = 0) {
+    Engine::Rigidbody* DynamicBox(const std::string& name, const glm::vec3& position,
+                                  const glm::vec3& size = glm::vec3(1), float mass = 1, int layer = 0) {
         Engine::GameObject* go = Object(name, position, layer);
         go->AddComponent<Engine::BoxCollider>()->SetSize(size);
         auto* rb = go->AddComponent<Engine::Rigidbody>();
@@ -73,8 +73,8 @@ protected:
         return rb;
     }
 
-    static Engine::Rigidbody* DynamicSphere(const std::string& name, const glm::vec3& position, float radius = 0.5f,
-                                            float mass = 1, int layer = 0) {
+    Engine::Rigidbody* DynamicSphere(const std::string& name, const glm::vec3& position, float radius = 0.5f,
+                                     float mass = 1, int layer = 0) {
         Engine::GameObject* go = Object(name, position, layer);
         go->AddComponent<Engine::SphereCollider>()->SetRadius(radius);
         auto* rb = go->AddComponent<Engine::Rigidbody>();
@@ -82,8 +82,8 @@ protected:
         return rb;
     }
 
-    static Engine::GameObject* TriggerBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
-                                          int layer = 0) {
+    Engine::GameObject* TriggerBox(const std::string& name, const glm::vec3& position, const glm::vec3& size,
+                                   int layer = 0) {
         Engine::GameObject* go = StaticBox(name, position, size, layer);
         go->GetComponent<Engine::BoxCollider>()->SetIsTrigger(true);
         return go;

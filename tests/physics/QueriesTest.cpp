@@ -18,7 +18,7 @@ TEST_F(PhysicsQueries, RaycastReportsClosestHitWithPointNormalAndBody) {
     crate->SetUseGravity(false);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit length
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit length
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Crate");
     EXPECT_EQ(hit.rigidbody, crate);
     EXPECT_EQ(hit.transform, crate->GetTransform());
@@ -26,14 +26,14 @@ TEST_F(PhysicsQueries, RaycastReportsClosestHitWithPointNormalAndBody) {
     EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
 
-    ASSERT_TRUE(Physics::Raycast({0, 0, 20}, {0, 0, -1}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 20}, {0, 0, -1}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Wall");
     EXPECT_EQ(hit.rigidbody, nullptr);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4.4f)) << "too short to reach the crate";
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0})) << "a zero direction hits nothing";
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, 4.4f)) << "too short to reach the crate";
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 1, 0}));
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 0})) << "a zero direction hits nothing";
 }
 
 TEST_F(PhysicsQueries, RaycastHonoursLayerMask) {
@@ -43,15 +43,17 @@ TEST_F(PhysicsQueries, RaycastHonoursLayerMask) {
     StaticBox("Far", {0, 0, 6}, glm::vec3(1), 0);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::Of(0)));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::Of(0)));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Far");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
+    ASSERT_TRUE(
+        Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Prop"})));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Near");
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Water"})));
+    EXPECT_FALSE(
+        Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, LayerMask::GetMask({"Water"})));
 
     // The default mask leaves out "Ignore Raycast".
     StaticBox("Ignored", {0, 0, 1.5f}, glm::vec3(1), Layer::IgnoreRaycast);
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Near");
 }
 
@@ -71,14 +73,14 @@ TEST_F(PhysicsQueries, TriggerHandlingFollowsTheRuleOrTheGlobalDefault) {
         {false, QueryTriggerInteraction::Collide, "Volume"},
     };
     for (const Case& c : cases) {
-        Physics::SetQueriesHitTriggers(c.global);
+        Physics(GetWorld()).SetQueriesHitTriggers(c.global);
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, AllLayers, c.rule));
+        ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::Infinity, AllLayers, c.rule));
         EXPECT_EQ(hit.collider->GetGameObject()->Name(), c.expected)
             << "global " << c.global << " rule " << int(c.rule);
 
         Collider* found[4];
-        const int n = Physics::OverlapSphereNonAlloc({0, 0, 3}, 0.2f, found, AllLayers, c.rule);
+        const int n = Physics(GetWorld()).OverlapSphereNonAlloc({0, 0, 3}, 0.2f, found, AllLayers, c.rule);
         EXPECT_EQ(n, std::string(c.expected) == "Volume" ? 1 : 0);
     }
 }
@@ -86,7 +88,7 @@ TEST_F(PhysicsQueries, TriggerHandlingFollowsTheRuleOrTheGlobalDefault) {
 TEST_F(PhysicsQueries, RaycastNonAllocFillsAtMostTheBufferWithOneHitPerCollider) {
     for (int i = 0; i < 11; ++i) StaticBox("Box" + std::to_string(i), {0, 0, 2.0f + 2.0f * i}, glm::vec3(1));
     std::array<RaycastHit, 10> hits;
-    const int n = Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, hits);
+    const int n = Physics(GetWorld()).RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, hits);
     ASSERT_EQ(n, 10);
     std::set<Collider*> seen;
     for (int i = 0; i < n; ++i) {
@@ -97,9 +99,10 @@ TEST_F(PhysicsQueries, RaycastNonAllocFillsAtMostTheBufferWithOneHitPerCollider)
     }
 
     std::array<RaycastHit, 32> all;
-    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, all), 11);
-    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span<RaycastHit>{}), 0);
-    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, all, 7.0f), 3) << "boxes at 2, 4 and 6 lie within 7";
+    EXPECT_EQ(Physics(GetWorld()).RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, all), 11);
+    EXPECT_EQ(Physics(GetWorld()).RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, std::span<RaycastHit>{}), 0);
+    EXPECT_EQ(Physics(GetWorld()).RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, all, 7.0f), 3)
+        << "boxes at 2, 4 and 6 lie within 7";
 }
 
 TEST_F(PhysicsQueries, MeshColliderCrossedTwiceGivesItsNearestHit) {
@@ -109,12 +112,12 @@ TEST_F(PhysicsQueries, MeshColliderCrossedTwiceGivesItsNearestHit) {
         {{-1, -1, -1}, {1, -1, -1}, {0, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {0, 1, 1}},
         {0, 2, 1, 3, 4, 5, 0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 2, 0, 3, 2, 3, 5});
     std::array<RaycastHit, 4> hits;
-    ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, hits), 1);
+    ASSERT_EQ(Physics(GetWorld()).RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, hits), 1);
     EXPECT_NEAR(hits[0].distance, 4.0f, 1e-3f);
     EXPECT_GE(hits[0].triangleIndex, 0);
     // Both faces answer a single ray, whichever way the triangles wind.
     RaycastHit back;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 10}, {0, 0, -1}, back));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 10}, {0, 0, -1}, back));
     EXPECT_NEAR(back.distance, 4.0f, 1e-3f);
 }
 
@@ -122,9 +125,9 @@ TEST_F(PhysicsQueries, RaysAndCastsIgnoreShapesContainingTheirOrigin) {
     StaticBox("Around", {0, 0, 0}, glm::vec3(2));
     StaticBox("Ahead", {0, 0, 5}, glm::vec3(1));
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ahead");
-    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).SphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ahead");
     EXPECT_NEAR(hit.distance, 4.25f, 0.02f);
 }
@@ -133,30 +136,30 @@ TEST_F(PhysicsQueries, SphereCastFindsWhereTheSphereFirstTouches) {
     Ground();
     RaycastHit hit;
     // The ground probe of the player: a small sphere cast down from above the feet.
-    ASSERT_TRUE(Physics::SphereCast({0, 1.2f, 0}, 0.1f, {0, -1, 0}, hit, 2.0f));
+    ASSERT_TRUE(Physics(GetWorld()).SphereCast({0, 1.2f, 0}, 0.1f, {0, -1, 0}, hit, 2.0f));
     EXPECT_NEAR(hit.distance, 1.1f, 0.02f);
     EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
-    EXPECT_FALSE(Physics::SphereCast({0, 1.2f, 0}, 0.1f, {0, -1, 0}, hit, 1.0f));
+    EXPECT_FALSE(Physics(GetWorld()).SphereCast({0, 1.2f, 0}, 0.1f, {0, -1, 0}, hit, 1.0f));
 
     std::array<RaycastHit, 4> hits;
     StaticBox("Post", {0, 0.5f, 0}, {0.2f, 0.2f, 0.2f});
-    EXPECT_EQ(Physics::SphereCastNonAlloc({0, 3, 0}, 0.1f, {0, -1, 0}, hits, 5.0f), 2);
+    EXPECT_EQ(Physics(GetWorld()).SphereCastNonAlloc({0, 3, 0}, 0.1f, {0, -1, 0}, hits, 5.0f), 2);
 }
 
 TEST_F(PhysicsQueries, OverlapSphereCountsShapesTouchingItUpToTheBuffer) {
     for (int i = 0; i < 20; ++i)
         StaticBox("Box" + std::to_string(i), {static_cast<float>(i) * 0.3f - 3.0f, 0, 0}, glm::vec3(0.2f));
     std::array<Collider*, 16> buffer{};
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 10.0f, buffer), 16);
+    EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc({0, 0, 0}, 10.0f, buffer), 16);
     std::array<Collider*, 50> big{};
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 10.0f, big), 20);
+    EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc({0, 0, 0}, 10.0f, big), 20);
     // Exact shapes, not their boxes: a sphere 0.15 off a box's corner diagonal does not touch it.
     StaticBox("Lonely", {10, 0, 0}, glm::vec3(1));
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({10.6f, 0.6f, 0.6f}, 0.15f, big), 0);
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({10.6f, 0.0f, 0.0f}, 0.15f, big), 1);
-    EXPECT_TRUE(Physics::CheckSphere({10, 0, 0}, 0.01f)) << "a sphere inside a shape overlaps it";
-    EXPECT_FALSE(Physics::CheckSphere({10, 3, 0}, 1.0f));
+    EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc({10.6f, 0.6f, 0.6f}, 0.15f, big), 0);
+    EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc({10.6f, 0.0f, 0.0f}, 0.15f, big), 1);
+    EXPECT_TRUE(Physics(GetWorld()).CheckSphere({10, 0, 0}, 0.01f)) << "a sphere inside a shape overlaps it";
+    EXPECT_FALSE(Physics(GetWorld()).CheckSphere({10, 3, 0}, 1.0f));
 }
 
 TEST_F(PhysicsQueries, OverlapTestsEachKindOfShapeExactly) {
@@ -182,7 +185,7 @@ TEST_F(PhysicsQueries, OverlapTestsEachKindOfShapeExactly) {
     };
     std::array<Collider*, 4> out{};
     for (const Case& k : cases)
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(k.at, k.radius, out) == 1, k.touches)
+        EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc(k.at, k.radius, out) == 1, k.touches)
             << "at (" << k.at.x << ", " << k.at.y << ")";
 }
 
@@ -195,52 +198,53 @@ TEST_F(PhysicsQueries, CompoundBodyReportsTheChildColliderHit) {
     mast->AddComponent<CapsuleCollider>()->SetHeight(3.0f);
 
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({-5, 2, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Mast");
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_EQ(hit.transform, root->GetTransform());
-    ASSERT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({-5, 0, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Cart");
 
     Collider* found[4];
-    ASSERT_EQ(Physics::OverlapSphereNonAlloc({0, 2, 0}, 0.1f, found), 1);
+    ASSERT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc({0, 2, 0}, 0.1f, found), 1);
     EXPECT_EQ(found[0]->GetGameObject()->Name(), "Mast");
 
     // A child on a layer the query leaves out is skipped even though its body is listed.
     mast->SetLayer(Layers::NameToLayer("Prop"));
     Steps(1);
-    EXPECT_FALSE(Physics::Raycast({-5, 2, 0}, {1, 0, 0}, hit, Physics::Infinity, LayerMask::Of(0)));
-    EXPECT_TRUE(Physics::Raycast({-5, 0, 0}, {1, 0, 0}, hit, Physics::Infinity, LayerMask::Of(0)));
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({-5, 2, 0}, {1, 0, 0}, hit, Physics::Infinity, LayerMask::Of(0)));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({-5, 0, 0}, {1, 0, 0}, hit, Physics::Infinity, LayerMask::Of(0)));
 }
 
 TEST_F(PhysicsQueries, LinecastStopsAtTheEndPoint) {
     StaticBox("Wall", {0, 0, 5}, glm::vec3(1));
-    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}));
+    EXPECT_FALSE(Physics(GetWorld()).Linecast({0, 0, 0}, {0, 0, 4}));
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 8}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Linecast({0, 0, 0}, {0, 0, 8}, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
 TEST_F(PhysicsQueries, NewCollidersAreSeenAtOnceAndHandMovedOnesAfterTheStep) {
     GameObject* wall = StaticBox("Wall", {0, 0, 5}, glm::vec3(1));
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "created this frame, already queryable";
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1})) << "created this frame, already queryable";
 
     wall->GetTransform()->SetPosition({0, 10, 5});
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "a Transform moved by hand waits for the step";
-    Physics::SyncTransforms();
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1})) << "a Transform moved by hand waits for the step";
+    Physics(GetWorld()).SyncTransforms();
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}));
 
     wall->GetTransform()->SetPosition({0, 0, 5});
     Steps(1);
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}));
 
     wall->SetActive(false);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "a deactivated collider is gone at once";
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1})) << "a deactivated collider is gone at once";
 
     wall->SetActive(true);
-    Physics::SetAutoSyncTransforms(true);
+    Physics(GetWorld()).SetAutoSyncTransforms(true);
     wall->GetTransform()->SetPosition({0, 10, 5});
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1})) << "with auto sync every query sees hand-moved Transforms";
+    EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}))
+        << "with auto sync every query sees hand-moved Transforms";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST_F(PhysicsSmoke, BoxFallsAndRestsOnGround) {
     Steps(200);
     EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.05f);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Box");
     EXPECT_NEAR(hit.distance, 9.0f, 0.05f);
 }
@@ -35,7 +35,7 @@ TEST_F(PhysicsSmoke, StepsRunAfterTheScriptsFixedUpdateAndInterpolationOpensTheF
     EXPECT_LT(at(PhysicsStepName::Simulate), at(PhysicsStepName::Events));
     EXPECT_EQ(_world->CurrentLoop().StepNames(LoopPhase::Update).front(), PhysicsStepName::Interpolate);
 
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     Rigidbody* rb = DynamicSphere("Ball", {0, 0, 0});
     rb->GetGameObject()->AddComponent<Pusher>();
     Steps(1);

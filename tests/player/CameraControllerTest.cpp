@@ -11,7 +11,7 @@ class OrbitCamera : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        _cam = GameObject::Create("Cam")->AddComponent<CameraController>();
+        _cam = GetWorld().CreateObject("Cam")->AddComponent<CameraController>();
         _cam->lockCursor = false;
         _cam->SetAngles(0, 10);
     }

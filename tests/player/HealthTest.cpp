@@ -7,7 +7,7 @@ namespace {
 class HealthTest : public Testing::TestWorld {
 protected:
     Health* Make(int hp) {
-        GameObject* go = GameObject::Create("Body");
+        GameObject* go = GetWorld().CreateObject("Body");
         go->SetActive(false);
         auto* h = go->AddComponent<Health>();
         // Starting HP is content data; set it the way a template does.

@@ -17,7 +17,7 @@ TEST_F(ImpulseDamage, OnlyImpulsesAboveTheThresholdHurt) {
                                                       {"_minImpulse", 100},
                                                       {"_damageScaler", 0.1}}})}};
     std::string error;
-    GameObject* body = SceneLoader::BuildObject(player, "test", error);
+    GameObject* body = SceneLoader::BuildObject(GetWorld(), player, "test", error);
     ASSERT_NE(body, nullptr) << error;
     auto* health = body->GetComponent<Health>();
     auto* receiver = body->GetComponent<ImpulseDamageReceiver>();

@@ -16,12 +16,12 @@ class Locomotion : public Testing::TestWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        GameObject* ground = GameObject::Create("Ground");
+        GameObject* ground = GetWorld().CreateObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
-        _camera = GameObject::Create("Cam")->GetTransform();
+        _camera = GetWorld().CreateObject("Cam")->GetTransform();
 
-        GameObject* p = GameObject::Create("Player");
+        GameObject* p = GetWorld().CreateObject("Player");
         p->SetActive(false);
         _body = p->AddComponent<Rigidbody>();
         _body->SetMass(60);
@@ -60,7 +60,7 @@ protected:
 }  // namespace
 
 TEST_F(Locomotion, StandsOnTheGroundAndIsThePlayer) {
-    EXPECT_EQ(UserControlThirdPerson::Player(), _control);
+    EXPECT_EQ(UserControlThirdPerson::Player(GetWorld()), _control);
     EXPECT_TRUE(_character->OnGround());
     EXPECT_NEAR(_body->Position().y, 0.0f, 0.05f);
 }

@@ -30,7 +30,7 @@ protected:
                    Json::array({{{"name", "SpawnPoint1"}, {"position", {5, 0, 5}}, {"rotation", {0, 120, 0}}}})}},
                  {{"template", "templates/player.json"}, {"position", {0, height, 0}}, {"overrides", all}},
              })}};
-        Engine::LoadResult r = Engine::SceneLoader::LoadLevelJson(level, "player-test.json");
+        Engine::LoadResult r = Engine::SceneLoader::LoadLevelJson(GetWorld(), level, "player-test.json");
         ASSERT_TRUE(r.ok) << r.error;
         _player = _world->Find("Player/Character");
         ASSERT_NE(_player, nullptr);

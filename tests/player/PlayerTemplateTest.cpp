@@ -77,7 +77,7 @@ TEST_F(PlayerTemplate, WeaponRenderersDestroyedDuringTheRespawnAreSkippedAndTheR
     ASSERT_FALSE(HasFatalFailure());
     Transform* holder = _player->GetTransform()->Find("Model");
     ASSERT_NE(holder, nullptr);
-    auto weapon = [&](const char* name) { return GameObject::Create(name, holder)->AddComponent<MeshRenderer>(); };
+    auto weapon = [&](const char* name) { return _world->CreateObject(name, holder)->AddComponent<MeshRenderer>(); };
     MeshRenderer* droppedBeforeHiding = weapon("Pistol");
     MeshRenderer* swappedWhileHidden = weapon("Rifle");
     MeshRenderer* kept = weapon("Knife");

@@ -142,8 +142,8 @@ TEST_F(PuppetPlayer, ALandingSinksTheHipsAndEasesBackOut) {
     EXPECT_TRUE(_character->InControl());
 }
 
-static GameObject* Crate(const glm::vec3& at, const glm::vec3& velocity) {
-    GameObject* crate = GameObject::Create("Crate");
+static GameObject* Crate(World& world, const glm::vec3& at, const glm::vec3& velocity) {
+    GameObject* crate = world.CreateObject("Crate");
     crate->SetLayer(Layers::NameToLayer("Prop"));
     crate->GetTransform()->SetPosition(at);
     crate->AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f, 0.6f});
@@ -155,7 +155,7 @@ static GameObject* Crate(const glm::vec3& at, const glm::vec3& velocity) {
 
 TEST_F(PuppetPlayer, ACrateThrownAtTheChestKnocksThePlayerOver) {
     Start();
-    Crate({0, 1.3f, 3.0f}, {0, 1.0f, -9.0f});
+    Crate(GetWorld(), {0, 1.3f, 3.0f}, {0, 1.0f, -9.0f});
     bool knocked = false;
     for (int i = 0; i < 60 && !knocked; ++i) {
         Step();
@@ -167,7 +167,7 @@ TEST_F(PuppetPlayer, ACrateThrownAtTheChestKnocksThePlayerOver) {
 
 TEST_F(PuppetPlayer, RunningIntoACrateAtRestPushesItWithoutFalling) {
     Start();
-    GameObject* crate = Crate({0, 0.3f, 2.0f}, {0, 0, 0});
+    GameObject* crate = Crate(GetWorld(), {0, 0.3f, 2.0f}, {0, 0, 0});
     Input().SetValue("<Gamepad>/leftStick", {0, 1});
     for (int i = 0; i < 120; ++i) {
         Step();
@@ -269,7 +269,7 @@ TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
 TEST(PuppetPlayerInTheLevel, BackFromTheDeadItGetsUpAtASpawnPointWithoutBeingKnockedOver) {
     LogCapture log;
     World world;
-    const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+    const LoadResult loaded = SceneLoader::LoadLevel(world, "levels/sandbox.json");
     ASSERT_TRUE(loaded.ok) << loaded.error;
     GameObject* player = world.Find("Player/Character");
     ASSERT_NE(player, nullptr);
@@ -289,7 +289,7 @@ TEST(PuppetPlayerInTheLevel, BackFromTheDeadItGetsUpAtASpawnPointWithoutBeingKno
 TEST(PuppetPlayerInTheLevel, StandingOnTheMovingPlatformItRidesAcrossWithoutFalling) {
     LogCapture log;
     World world;
-    const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+    const LoadResult loaded = SceneLoader::LoadLevel(world, "levels/sandbox.json");
     ASSERT_TRUE(loaded.ok) << loaded.error;
     GameObject* player = world.Find("Player/Character");
     Transform* platform = world.Find("MovingPlatform")->GetTransform();

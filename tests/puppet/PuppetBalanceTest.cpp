@@ -16,8 +16,8 @@ class PuppetBalancing : public PuppetFixture {
 protected:
     void SetUp() override {
         PuppetFixture::SetUp();
-        _root = GameObject::Create("Player");
-        _model = GameObject::Create("Model", _root->GetTransform());
+        _root = GetWorld().CreateObject("Player");
+        _model = GetWorld().CreateObject("Model", _root->GetTransform());
         Humanoid::Create(*_model);
         auto off = [](const char* marker) {
             return nlohmann::json::array({{{"target", {{"ref", marker}}},
@@ -35,7 +35,8 @@ protected:
                {"_onGetUpSupine", off("Supine")},
                {"_onRegainBalance", off("Regained")}}}}};
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(behaviours, "test behaviours", error, _root->GetTransform());
+        GameObject* go =
+            SceneLoader::BuildObject(GetWorld(), behaviours, "test behaviours", error, _root->GetTransform());
         ASSERT_TRUE(go) << error;
         _balance = go->GetComponent<PuppetBalance>();
         _puppet = PuppetBuilder::Build(*_model, {}, _root->GetTransform());
@@ -50,7 +51,7 @@ protected:
 
     // A heavy ball thrown at the chest from `from` (metres along z from the body).
     void Throw(float from) {
-        GameObject* ball = GameObject::Create("Ball");
+        GameObject* ball = GetWorld().CreateObject("Ball");
         ball->GetTransform()->SetPosition({0, 1.35f, from});
         ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
         auto* rb = ball->AddComponent<Rigidbody>();
@@ -131,7 +132,7 @@ TEST_F(PuppetBalancing, ABodyPushedFarFromItsTargetLosesItsBalance) {
 }
 
 TEST_F(PuppetBalancing, ALightKnockOnlyLoosensTheLimbItHits) {
-    GameObject* pebble = GameObject::Create("Pebble");
+    GameObject* pebble = GetWorld().CreateObject("Pebble");
     pebble->GetTransform()->SetPosition({-0.2f, 1.0f, 1.0f});
     pebble->AddComponent<SphereCollider>()->SetRadius(0.05f);
     auto* rb = pebble->AddComponent<Rigidbody>();

@@ -14,10 +14,10 @@ class PuppetBehaviours : public PuppetFixture {
 protected:
     void SetUp() override {
         PuppetFixture::SetUp();
-        _root = GameObject::Create("Player");
-        _model = GameObject::Create("Model", _root->GetTransform());
+        _root = GetWorld().CreateObject("Player");
+        _model = GetWorld().CreateObject("Model", _root->GetTransform());
         Humanoid::Create(*_model);
-        _behaviours = GameObject::Create("Behaviours", _root->GetTransform());
+        _behaviours = GetWorld().CreateObject("Behaviours", _root->GetTransform());
         _first = _behaviours->AddComponent<RecordingBehaviour>();
         _second = _behaviours->AddComponent<RecordingBehaviour>();
         _puppet = PuppetBuilder::Build(*_model, {}, _root->GetTransform());

@@ -32,7 +32,9 @@ protected:
         return {{"name", "Player"}, {"children", children}};
     }
 
-    GameObject* Load(const Json& j, std::string& error) { return SceneLoader::BuildObject(j, "test player", error); }
+    GameObject* Load(const Json& j, std::string& error) {
+        return SceneLoader::BuildObject(GetWorld(), j, "test player", error);
+    }
 
     static float TotalMass(const Puppet& p) {
         float sum = 0;
@@ -210,7 +212,7 @@ TEST_F(PuppetBuilding, ABuildThatCannotBeMadeLeavesNothingBehind) {
     const size_t objects = _world->Objects().size();
     EXPECT_EQ(PuppetBuilder::Build(*_model, options), nullptr);
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "mass must be positive"));
-    GameObject* bare = GameObject::Create("Bare");
+    GameObject* bare = GetWorld().CreateObject("Bare");
     EXPECT_EQ(PuppetBuilder::Build(*bare), nullptr);
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "Bare has no Humanoid"));
     Frames(1);

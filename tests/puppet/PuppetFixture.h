@@ -44,13 +44,13 @@ protected:
 
     void SetUp() override {
         TestWorld::SetUp();
-        _ground = Engine::GameObject::Create("Ground");
+        _ground = GetWorld().CreateObject("Ground");
         _ground->GetTransform()->SetPosition({0, -0.5f, 0});
         _ground->AddComponent<Engine::BoxCollider>()->SetSize({200, 1, 200});
     }
 
     Engine::GameObject* Model(const glm::vec3& at = {0, 0, 0}, const std::string& name = "Model") {
-        Engine::GameObject* go = Engine::GameObject::Create(name);
+        Engine::GameObject* go = GetWorld().CreateObject(name);
         go->GetTransform()->SetPosition(at);
         Engine::Humanoid::Create(*go);
         return go;

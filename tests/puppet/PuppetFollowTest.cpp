@@ -86,7 +86,7 @@ TEST_F(PuppetFollow, KinematicBodiesFollowTheAnimationWithoutPhysics) {
 // The physics builds a joint's limits around the pose it is built in, and switching modes
 // rebuilds the joints; a knee bent at the switch must still be a knee afterwards.
 TEST_F(PuppetFollow, JointLimitsSurviveModeSwitchesInABentPose) {
-    Physics::SetGravity({0, 0, 0});
+    Physics(GetWorld()).SetGravity({0, 0, 0});
     ASSERT_TRUE(Standing({0, 2, 0}));
     float knee = 90;
     Drive([&] { Bone(HumanBone::LeftLowerLeg)->SetLocalRotation(Math::AngleAxis(knee, {1, 0, 0})); });

@@ -21,7 +21,7 @@ TEST_F(PuppetStability, TenThousandStepsOfPlayStayFinite) {
     ASSERT_TRUE(other);
 
     auto ball = [&](const glm::vec3& at, const glm::vec3& velocity, float mass) {
-        GameObject* go = GameObject::Create("Ball");
+        GameObject* go = GetWorld().CreateObject("Ball");
         go->GetTransform()->SetPosition(at);
         go->AddComponent<SphereCollider>()->SetRadius(0.2f);
         auto* rb = go->AddComponent<Rigidbody>();

@@ -154,7 +154,7 @@ TEST_F(PuppetStates, TheRespawnSequenceStandsThePuppetUpAtTheSpawnPoint) {
 
 TEST_F(PuppetStates, TheBodyFindsItsPuppet) {
     for (const Muscle& m : _puppet->Muscles()) EXPECT_EQ(Puppet::FromBody(m.body.Get()), _puppet) << m.Name();
-    auto* stray = GameObject::Create("Crate")->AddComponent<Rigidbody>();
+    auto* stray = GetWorld().CreateObject("Crate")->AddComponent<Rigidbody>();
     EXPECT_EQ(Puppet::FromBody(stray), nullptr);
     EXPECT_EQ(Puppet::FromBody(nullptr), nullptr);
     Rigidbody* hips = M(HumanBone::Hips).body.Get();

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         Screen::SetSize(800, 600);
         TestWorld::SetUp();
-        GameObject* go = GameObject::Create("Main Camera");
+        GameObject* go = GetWorld().CreateObject("Main Camera");
         go->SetTag("MainCamera");
         _camera = go->AddComponent<Camera>();
         _brain = go->AddComponent<CameraBrain>();
@@ -28,7 +28,7 @@ protected:
         Screen::SetSize(1280, 720);
     }
     VirtualCamera* Vcam(const char* name, glm::vec3 pos, int priority = 10) {
-        GameObject* go = GameObject::Create(name);
+        GameObject* go = GetWorld().CreateObject(name);
         go->GetTransform()->SetPosition(pos);
         auto* v = go->AddComponent<VirtualCamera>();
         v->priority = priority;
@@ -90,7 +90,7 @@ TEST_F(Cameras, EnablingAndDisablingSwitchesWithABlend) {
 }
 
 TEST_F(Cameras, ThirdPersonFramingSitsBehindTheTrackedPoint) {
-    GameObject* player = GameObject::Create("Player");
+    GameObject* player = GetWorld().CreateObject("Player");
     player->GetTransform()->SetPosition({2, 0, 3});
     VirtualCamera* v = Vcam("Third", {0, 0, 0});
     v->follow = player->GetTransform();
@@ -129,8 +129,8 @@ TEST_F(Cameras, ThirdPersonFramingSitsBehindTheTrackedPoint) {
 }
 
 TEST_F(Cameras, FirstPersonRidesTheHeadBoneAndLooksByTheAxes) {
-    GameObject* body = GameObject::Create("Body");
-    GameObject* head = GameObject::Create("Head", body->GetTransform());
+    GameObject* body = GetWorld().CreateObject("Body");
+    GameObject* head = GetWorld().CreateObject("Head", body->GetTransform());
     head->GetTransform()->SetLocalPosition({0, 1.7f, 0});
     VirtualCamera* v = Vcam("First", {0, 0, 0});
     v->follow = head->GetTransform();

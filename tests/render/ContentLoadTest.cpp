@@ -97,16 +97,16 @@ TEST_F(ContentLoad, BadRenderFieldsAreClearErrors) {
 
 TEST_F(ContentLoad, WorldSpaceCanvasIsHitThroughItsEventCamera) {
     Screen::SetSize(800, 600);
-    GameObject* camGo = GameObject::Create("Main Camera");
+    GameObject* camGo = GetWorld().CreateObject("Main Camera");
     camGo->SetTag("MainCamera");
     camGo->GetTransform()->SetPosition({0, 0, -5});
     camGo->AddComponent<Camera>();
-    GameObject* cgo = GameObject::Create("Sign");
+    GameObject* cgo = GetWorld().CreateObject("Sign");
     auto* canvas = cgo->AddComponent<Canvas>();
     canvas->renderMode = CanvasRenderMode::WorldSpace;
     cgo->AddComponent<GraphicRaycaster>();
     cgo->GetComponent<RectTransform>()->sizeDelta = {2, 1};
-    GameObject* panel = GameObject::Create("Panel", cgo->GetTransform());
+    GameObject* panel = GetWorld().CreateObject("Panel", cgo->GetTransform());
     panel->AddComponent<RectTransform>()->sizeDelta = {1, 1};
     panel->AddComponent<Image>();
     PointerEventData e;
@@ -123,8 +123,8 @@ TEST_F(ContentLoad, WorldSpaceCanvasIsHitThroughItsEventCamera) {
 }
 
 TEST_F(ContentLoad, SegmentedBodyFollowsItsBones) {
-    GameObject* root = GameObject::Create("Body");
-    GameObject* arm = GameObject::Create("Arm", root->GetTransform());
+    GameObject* root = GetWorld().CreateObject("Body");
+    GameObject* arm = GetWorld().CreateObject("Arm", root->GetTransform());
     auto* body = root->AddComponent<SegmentedRenderer>();
     body->SetSharedMaterial(Material::Create());
     body->AddPart(root->GetTransform(), Mesh::Primitive(PrimitiveType::Box));
@@ -141,7 +141,7 @@ TEST_F(ContentLoad, RenderFeaturesSwitchTheirStagesOff) {
     auto* rs = _world->Get<RenderSystem>();
     ASSERT_GE(rs->Features().size(), 3u);
     EXPECT_EQ(rs->Features()[1]->Name(), "ScreenEffects");
-    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* cam = GetWorld().CreateObject("Cam")->AddComponent<Camera>();
     FrameData frame;
     rs->BuildFrame(*cam, frame);
     EXPECT_TRUE(frame.screenEffectsEnabled);
@@ -171,7 +171,7 @@ TEST_F(ContentLoad, SceneLightingAndImmediateDrawsReachTheFrame) {
     EXPECT_FLOAT_EQ(rs->settings.ambientIntensity, 0.5f);
     EXPECT_FLOAT_EQ(rs->settings.shadowDistance, RenderSettings().shadowDistance);  // unset fields keep defaults
 
-    auto* cam = GameObject::Create("Cam")->AddComponent<Camera>();
+    auto* cam = GetWorld().CreateObject("Cam")->AddComponent<Camera>();
     rs->DrawMesh(Mesh::Primitive(PrimitiveType::Sphere), glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 5)),
                  Material::Create());
     FrameData frame;

@@ -13,20 +13,20 @@ protected:
     void SetUp() override {
         RenderFixture::SetUp();
         if (IsSkipped()) return;
-        GameObject* camGo = GameObject::Create("Main Camera");
+        GameObject* camGo = GetWorld().CreateObject("Main Camera");
         camGo->SetTag("MainCamera");
         camGo->GetTransform()->SetPosition({0, 2.2f, -6.5f});
         camGo->GetTransform()->LookAt({0, 0.8f, 0});
         _camera = camGo->AddComponent<Camera>();
-        GameObject* sun = GameObject::Create("Sun");
+        GameObject* sun = GetWorld().CreateObject("Sun");
         sun->GetTransform()->SetRotation(Math::Euler(42, 140, 0));
         sun->AddComponent<Light>()->intensity = 1.4f;
-        _ground =
-            Mesh("Ground", PrimitiveType::Plane, Assets::Load<Material>("materials/ground.json"), {0, 0, 0}, {3, 1, 3});
+        _ground = Mesh("Ground", PrimitiveType::Plane, GetWorld().Assets().Load<Material>("materials/ground.json"),
+                       {0, 0, 0}, {3, 1, 3});
     }
     MeshRenderer* Mesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, glm::vec3 pos,
                        glm::vec3 scale = glm::vec3(1)) {
-        GameObject* go = GameObject::Create(name);
+        GameObject* go = GetWorld().CreateObject(name);
         go->GetTransform()->SetPosition(pos);
         go->GetTransform()->SetLocalScale(scale);
         auto* mr = go->AddComponent<MeshRenderer>();
@@ -47,28 +47,28 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     solid->SetColor(Color(0.75f, 0.75f, 0.78f));
     MeshRenderer* crate = Mesh("Crate", PrimitiveType::Box, solid, {-1.6f, 0.5f, 0.5f});
     Mesh("Ball", PrimitiveType::Sphere, solid, {1.5f, 0.5f, 0.8f});
-    Mesh("Preview", PrimitiveType::Capsule, Assets::Load<Material>("materials/preview.json"), {0.1f, 1.0f, 1.8f},
-         {0.6f, 0.5f, 0.6f});
+    Mesh("Preview", PrimitiveType::Capsule, GetWorld().Assets().Load<Material>("materials/preview.json"),
+         {0.1f, 1.0f, 1.8f}, {0.6f, 0.5f, 0.6f});
 
-    auto* outline = GameObject::Create("Outline")->AddComponent<Outlinable>();
+    auto* outline = GetWorld().CreateObject("Outline")->AddComponent<Outlinable>();
     outline->outlineColor = Color(1.0f, 0.7f, 0.0f);
     outline->width = 0.06f;
     outline->AddTarget(crate);
 
-    GameObject* laserGo = GameObject::Create("Laser");
+    GameObject* laserGo = GetWorld().CreateObject("Laser");
     auto* laser = laserGo->AddComponent<LineRenderer>();
-    laser->SetSharedMaterial(Assets::Load<Material>("materials/laser.json"));
+    laser->SetSharedMaterial(GetWorld().Assets().Load<Material>("materials/laser.json"));
     laser->startWidth = laser->endWidth = 0.08f;
     const glm::vec3 beam[] = {{-2.5f, 1.6f, -1.0f}, {2.5f, 1.6f, 2.0f}};
     laser->SetPositions(beam);
     laser->GetMaterial()->SetTextureScale("_MainTex", {6, 1});
     laser->GetMaterial()->SetTextureScale("_Noise", {2, 1});
 
-    GameObject* sparksGo = GameObject::Create("Sparks");
+    GameObject* sparksGo = GetWorld().CreateObject("Sparks");
     sparksGo->GetTransform()->SetPosition({1.5f, 1.1f, 0.8f});
     sparksGo->GetTransform()->SetRotation(Math::Euler(-90, 0, 0));
     auto* sparks = sparksGo->AddComponent<ParticleSystem>();
-    sparks->SetSharedMaterial(Assets::Load<Material>("materials/spark-particle.json"));
+    sparks->SetSharedMaterial(GetWorld().Assets().Load<Material>("materials/spark-particle.json"));
     sparks->looping = true;
     sparks->rateOverTime = 120.0f;
     sparks->startSpeed = {1.0f, 2.5f};
@@ -76,23 +76,23 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     sparks->startSize = {0.05f, 0.1f};
     sparks->velocityStretch = 0.05f;
 
-    GameObject* decalGo = GameObject::Create("Scorch");
+    GameObject* decalGo = GetWorld().CreateObject("Scorch");
     auto* decal = decalGo->AddComponent<DecalProjector>();
-    decal->SetSharedMaterial(Assets::Load<Material>("materials/scorch-decal.json"));
+    decal->SetSharedMaterial(GetWorld().Assets().Load<Material>("materials/scorch-decal.json"));
     decal->size = {1.2f, 1.2f, 0.3f};
     decal->PlaceOnSurface({0.0f, 0.0f, -1.2f}, {0, 1, 0});
 
     // HUD.
-    GameObject* canvasGo = GameObject::Create("HUD");
+    GameObject* canvasGo = GetWorld().CreateObject("HUD");
     auto* canvas = canvasGo->AddComponent<Canvas>();
     canvas->referenceResolution = {320, 240};
-    GameObject* barBack = GameObject::Create("Bar Back", canvasGo->GetTransform());
+    GameObject* barBack = GetWorld().CreateObject("Bar Back", canvasGo->GetTransform());
     auto* backRt = barBack->AddComponent<RectTransform>();
     backRt->anchorMin = backRt->anchorMax = {0.5f, 1.0f};
     backRt->sizeDelta = {200, 12};
     backRt->SetAnchoredPosition({0, -20});
     barBack->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-    GameObject* bar = GameObject::Create("Bar", barBack->GetTransform());
+    GameObject* bar = GetWorld().CreateObject("Bar", barBack->GetTransform());
     auto* barRt = bar->AddComponent<RectTransform>();
     barRt->anchorMin = {0, 0};
     barRt->anchorMax = {1, 1};
@@ -101,7 +101,7 @@ TEST_F(EffectsRender, ShowcaseEffectsAppearWhereTheyAreDrawn) {
     fill->color = Color(0.9f, 0.1f, 0.05f);
     fill->type = ImageType::Filled;
     fill->fillAmount = 0.5f;
-    GameObject* label = GameObject::Create("Timer", canvasGo->GetTransform());
+    GameObject* label = GetWorld().CreateObject("Timer", canvasGo->GetTransform());
     auto* labelRt = label->AddComponent<RectTransform>();
     labelRt->anchorMin = labelRt->anchorMax = {0.5f, 1.0f};
     labelRt->sizeDelta = {300, 30};

@@ -13,6 +13,9 @@
 namespace Testing {
 
 class RenderFixture : public ::testing::Test {
+public:
+    Engine::World& GetWorld() const { return *_world; }
+
 protected:
     static constexpr int Width = 320;
     static constexpr int Height = 240;

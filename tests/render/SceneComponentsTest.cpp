@@ -11,7 +11,7 @@ namespace {
 class SceneComponents : public Testing::TestWorld {};
 
 TEST_F(SceneComponents, ParticleBurstLivesItsLifetimeThenReportsStopOnce) {
-    GameObject* go = GameObject::Create("Sparks");
+    GameObject* go = GetWorld().CreateObject("Sparks");
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->rateOverTime = 0.0f;
@@ -36,7 +36,7 @@ TEST_F(SceneComponents, ParticleBurstLivesItsLifetimeThenReportsStopOnce) {
 }
 
 TEST_F(SceneComponents, RateEmissionLoopsAndStopClears) {
-    GameObject* go = GameObject::Create("Smoke");
+    GameObject* go = GetWorld().CreateObject("Smoke");
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->looping = true;
     ps->rateOverTime = 30.0f;
@@ -66,7 +66,7 @@ TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
     ASSERT_TRUE(static_cast<bool>(step.run));
     changed.InsertStep(LoopPhase::LateUpdate, std::move(step));
     _world->InstallLoop(changed);
-    auto* ps = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+    auto* ps = GetWorld().CreateObject("Fx")->AddComponent<ParticleSystem>();
     ps->rateOverTime = 60.0f;
     ps->looping = true;
     RunFor(0.5f);
@@ -74,7 +74,7 @@ TEST_F(SceneComponents, ParticleStepsSitWhereTheLoopExpectsThem) {
 }
 
 TEST_F(SceneComponents, LineKeepsPointsAndReportsWorldPositions) {
-    GameObject* go = GameObject::Create("Beam");
+    GameObject* go = GetWorld().CreateObject("Beam");
     go->GetTransform()->SetPosition({0, 1, 0});
     auto* line = go->AddComponent<LineRenderer>();
     const glm::vec3 pts[] = {{0, 0, 0}, {0, 0, 5}, {1, 0, 9}};
@@ -91,8 +91,8 @@ TEST_F(SceneComponents, LineKeepsPointsAndReportsWorldPositions) {
 
 TEST_F(SceneComponents, MaterialCopiesAndTextureScalesStayPerRenderer) {
     auto shared = Material::Create("Beam");
-    auto* a = GameObject::Create("A")->AddComponent<MeshRenderer>();
-    auto* b = GameObject::Create("B")->AddComponent<MeshRenderer>();
+    auto* a = GetWorld().CreateObject("A")->AddComponent<MeshRenderer>();
+    auto* b = GetWorld().CreateObject("B")->AddComponent<MeshRenderer>();
     a->SetSharedMaterial(shared);
     b->SetSharedMaterial(shared);
     a->GetMaterial()->SetTextureScale("_MainTex", {12, 1});
@@ -109,11 +109,11 @@ TEST_F(SceneComponents, MaterialCopiesAndTextureScalesStayPerRenderer) {
 }
 
 TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
-    auto m = Assets::Load<Material>("materials/dissolve.json");
+    auto m = GetWorld().Assets().Load<Material>("materials/dissolve.json");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->ShaderName(), "Dissolve");
     EXPECT_FLOAT_EQ(m->GetFloat("_Dissolve"), 0.0f);
-    EXPECT_EQ(Assets::Load<Material>("materials/dissolve.json"), m);  // shared per path
+    EXPECT_EQ(GetWorld().Assets().Load<Material>("materials/dissolve.json"), m);  // shared per path
     Material probe;
     std::string error;
     EXPECT_FALSE(probe.ApplyJson(Json::parse(R"({"_Color": [1, "red", 0]})"), error));
@@ -129,7 +129,7 @@ TEST_F(SceneComponents, MaterialFilesLoadAndBadOnesSayWhy) {
 TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
     auto mat = Material::Create();
     auto make = [&](const char* n, PrimitiveType t, glm::vec3 p, glm::vec3 s, bool isStatic) {
-        GameObject* go = GameObject::Create(n);
+        GameObject* go = GetWorld().CreateObject(n);
         go->SetStatic(isStatic);
         go->GetTransform()->SetPosition(p);
         go->GetTransform()->SetLocalScale(s);
@@ -141,7 +141,7 @@ TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
     make("Floor", PrimitiveType::Plane, {0, 0, 0}, {1, 1, 1}, true);
     make("Step", PrimitiveType::Box, {1.0f, 0.1f, 0}, {2.0f, 0.2f, 2.0f}, true);  // top face at y = 0.2
     make("Crate", PrimitiveType::Box, {-0.2f, 0.0f, 0}, {0.3f, 0.3f, 0.3f}, false);
-    auto* decal = GameObject::Create("Scorch")->AddComponent<DecalProjector>();
+    auto* decal = GetWorld().CreateObject("Scorch")->AddComponent<DecalProjector>();
     decal->size = {1.0f, 1.0f, 1.0f};
     decal->PlaceOnSurface({0, 0, 0}, {0, 1, 0});
     const auto& geo = decal->ProjectedGeometry();
@@ -165,22 +165,23 @@ TEST_F(SceneComponents, DecalsWrapStaticSurfacesInsideTheirBoxOnly) {
 }
 
 TEST_F(SceneComponents, DebugShapesLastTheirDurationThenExpire) {
-    DebugDraw::Clear();
-    DebugDraw::Line({0, 0, 0}, {1, 0, 0}, Color::Red());                                   // this frame only
-    DebugDraw::Box({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), Color::Green(), 0.5f);  // 12 edges
-    DebugDraw::Sphere({0, 0, 0}, 1.0f, Color::Blue(), 0.5f);                               // three rings of 24 segments
-    EXPECT_EQ(DebugDraw::LineCount(), 1 + 12 + 72);
+    GetWorld().Get<RenderSystem>()->Debug().Clear();
+    GetWorld().Get<RenderSystem>()->Debug().Line({0, 0, 0}, {1, 0, 0}, Color::Red());  // this frame only
+    GetWorld().Get<RenderSystem>()->Debug().Box({0, 0, 0}, glm::vec3(1), glm::quat(1, 0, 0, 0), Color::Green(),
+                                                0.5f);                                     // 12 edges
+    GetWorld().Get<RenderSystem>()->Debug().Sphere({0, 0, 0}, 1.0f, Color::Blue(), 0.5f);  // three rings of 24 segments
+    EXPECT_EQ(GetWorld().Get<RenderSystem>()->Debug().LineCount(), 1 + 12 + 72);
     Step();
-    EXPECT_EQ(DebugDraw::LineCount(), 12 + 72);
+    EXPECT_EQ(GetWorld().Get<RenderSystem>()->Debug().LineCount(), 12 + 72);
     RunFor(0.6f);
-    EXPECT_EQ(DebugDraw::LineCount(), 0);
+    EXPECT_EQ(GetWorld().Get<RenderSystem>()->Debug().LineCount(), 0);
 }
 
 TEST_F(SceneComponents, OutlineTargetsAreUniqueAndClearFromTheBack) {
-    auto* outline = GameObject::Create("Outline")->AddComponent<Outlinable>();
-    auto* r1 = GameObject::Create("R1")->AddComponent<MeshRenderer>();
-    auto* r2 = GameObject::Create("R2")->AddComponent<MeshRenderer>();
-    auto* r3 = GameObject::Create("R3")->AddComponent<MeshRenderer>();
+    auto* outline = GetWorld().CreateObject("Outline")->AddComponent<Outlinable>();
+    auto* r1 = GetWorld().CreateObject("R1")->AddComponent<MeshRenderer>();
+    auto* r2 = GetWorld().CreateObject("R2")->AddComponent<MeshRenderer>();
+    auto* r3 = GetWorld().CreateObject("R3")->AddComponent<MeshRenderer>();
     outline->AddTarget(r1);
     outline->AddTarget(r2);
     outline->AddTarget(r1);
@@ -192,13 +193,13 @@ TEST_F(SceneComponents, OutlineTargetsAreUniqueAndClearFromTheBack) {
 
 TEST_F(SceneComponents, RepeatedMeshMaterialPairsBatchIntoOneDrawEach) {
     auto* rs = _world->Get<RenderSystem>();
-    GameObject* camGo = GameObject::Create("Camera");
+    GameObject* camGo = GetWorld().CreateObject("Camera");
     camGo->GetTransform()->SetPosition({0, 10, -40});
     auto* cam = camGo->AddComponent<Camera>();
     auto red = Material::Create("Standard");
     auto blue = Material::Create("Standard");
     for (int i = 0; i < 100; ++i) {
-        auto* mr = GameObject::Create("Box")->AddComponent<MeshRenderer>();
+        auto* mr = GetWorld().CreateObject("Box")->AddComponent<MeshRenderer>();
         mr->GetTransform()->SetPosition(
             {static_cast<float>(i % 10) * 2.0f - 10.0f, 0, static_cast<float>(i / 10) * 2.0f});
         mr->mesh = Mesh::Primitive(i % 2 ? PrimitiveType::Box : PrimitiveType::Sphere);

@@ -11,7 +11,7 @@ namespace {
 class SceneRender : public Testing::RenderFixture {
 protected:
     Camera* MakeCamera(const glm::vec3& pos, const glm::vec3& lookAt) {
-        GameObject* go = GameObject::Create("Main Camera");
+        GameObject* go = GetWorld().CreateObject("Main Camera");
         go->SetTag("MainCamera");
         go->GetTransform()->SetPosition(pos);
         go->GetTransform()->LookAt(lookAt);
@@ -20,7 +20,7 @@ protected:
         return cam;
     }
     Light* MakeSun() {
-        GameObject* go = GameObject::Create("Sun");
+        GameObject* go = GetWorld().CreateObject("Sun");
         go->GetTransform()->SetRotation(Math::Euler(40.0f, 120.0f, 0.0f));
         Light* l = go->AddComponent<Light>();
         l->intensity = 1.4f;
@@ -28,7 +28,7 @@ protected:
     }
     MeshRenderer* MakeMesh(const char* name, PrimitiveType type, std::shared_ptr<Material> mat, const glm::vec3& pos,
                            const glm::vec3& scale = glm::vec3(1.0f)) {
-        GameObject* go = GameObject::Create(name);
+        GameObject* go = GetWorld().CreateObject(name);
         go->GetTransform()->SetPosition(pos);
         go->GetTransform()->SetLocalScale(scale);
         auto* mr = go->AddComponent<MeshRenderer>();
@@ -87,13 +87,13 @@ TEST_F(SceneRender, DissolveOfOneHidesTheRendererAndZeroShowsIt) {
 
 TEST_F(SceneRender, ADissolvedBodyLeavesNoShadow) {
     MakeCamera({0, 6.0f, -4.0f}, {0, 0, 0.5f});
-    GameObject* sun = GameObject::Create("Sun");
+    GameObject* sun = GetWorld().CreateObject("Sun");
     sun->GetTransform()->SetRotation(Math::Euler(80.0f, 0.0f, 0.0f));
     sun->AddComponent<Light>()->intensity = 1.4f;
     MakeMesh("Ground", PrimitiveType::Plane, Colored("Standard", Color(0.6f, 0.6f, 0.6f)), {0, 0, 0}, {3, 1, 3});
     MeshRenderer* box = MakeMesh("Box", PrimitiveType::Box, Colored("Dissolve", Color(0.8f, 0.2f, 0.2f)), {0, 2.0f, 0},
                                  glm::vec3(1.5f));
-    Camera* cam = Camera::Main();
+    Camera* cam = Camera::Main(GetWorld());
     auto groundAt = [&](const Texture& t, glm::vec3 p) {
         glm::vec3 s = cam->WorldToScreenPoint(p);
         return At(t, static_cast<int>(s.x), static_cast<int>(s.y)).g;
@@ -110,7 +110,7 @@ TEST_F(SceneRender, ADissolvedBodyLeavesNoShadow) {
 TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
     MakeSun();
     MakeMesh("Prop", PrimitiveType::Sphere, Colored("Standard", Color(0.9f, 0.6f, 0.1f)), {0, 0, 0});
-    GameObject* camGo = GameObject::Create("Icon Camera");
+    GameObject* camGo = GetWorld().CreateObject("Icon Camera");
     auto* cam = camGo->AddComponent<Camera>();
     cam->orthographic = true;
     cam->orthographicSize = 0.75f;
@@ -121,7 +121,7 @@ TEST_F(SceneRender, IconOnTransparentClearHasOpaqueObjectAndClearCorners) {
     cam->SetEnabled(false);  // icons render on demand only
     ASSERT_TRUE(cam->Render());
     Texture icon(1, 1);
-    ASSERT_TRUE(cam->targetTexture->ReadPixels(icon));
+    ASSERT_TRUE(cam->targetTexture->ReadPixels(GetWorld(), icon));
     ASSERT_EQ(icon.Width(), 256);
     ASSERT_EQ(icon.Height(), 256);
     Save(icon, "icon");
@@ -157,7 +157,7 @@ TEST_F(WindowRender, ResizeUpdatesTheScreenAndTheNextFrameFillsIt) {
     EXPECT_EQ(Screen::Width(), 400);
     EXPECT_EQ(Screen::Height(), 300);
     EXPECT_GE(resized, 1);
-    GameObject::Create("Cam")->AddComponent<Camera>();
+    GetWorld().CreateObject("Cam")->AddComponent<Camera>();
     Texture shot = Capture();
     EXPECT_EQ(shot.Width(), 400);
     EXPECT_EQ(shot.Height(), 300);

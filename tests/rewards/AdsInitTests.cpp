@@ -20,16 +20,16 @@ protected:
             _network = n.get();
             return n;
         });
-        _ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+        _ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
         Step();
-        ASSERT_EQ(AdsInit::Manager(), _network);
+        ASSERT_EQ(AdsInit::Manager(GetWorld()), _network);
         _network->SetReady(AdType::Rewarded, true);
         _network->SetReady(AdType::Interstitial, true);
     }
 
     // Subscribes a handler that counts its payments.
     void Ask(int& paid) {
-        AdsInit::OnRewardedGet().Add([&paid] { ++paid; });
+        AdsInit::OnRewardedGet(GetWorld()).Add([&paid] { ++paid; });
     }
 
     void PayOnce() {
@@ -57,7 +57,7 @@ TEST_F(AdsInitTest, TwoWaitingHandlersArePaidOnceEach) {
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
     EXPECT_TRUE(_log.Contains("RewardHandler"));
-    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable(GetWorld()));
 }
 
 TEST_F(AdsInitTest, ARequestDuringTheDelayIsDroppedForGood) {
@@ -67,7 +67,7 @@ TEST_F(AdsInitTest, ARequestDuringTheDelayIsDroppedForGood) {
     _ads->ShowRewarded();
     EXPECT_EQ(_network->shown.size(), 1u) << "nothing shown during the delay";
     RunFor(61.0f);
-    ASSERT_TRUE(AdsInit::IsRewardedAvailable());
+    ASSERT_TRUE(AdsInit::IsRewardedAvailable(GetWorld()));
     int later = 0;
     Ask(later);
     _ads->ShowRewarded();
@@ -91,8 +91,8 @@ TEST_F(AdsInitTest, EveryOtherOutcomeDropsTheHandlersWithoutADelay) {
         Ask(paid[i]);
         _ads->ShowRewarded();
         cases[i].outcome(*_network);
-        EXPECT_TRUE(AdsInit::OnRewardedGet().Empty()) << cases[i].name;
-        EXPECT_TRUE(AdsInit::IsRewardedAvailable()) << cases[i].name << ": the delay started";
+        EXPECT_TRUE(AdsInit::OnRewardedGet(GetWorld()).Empty()) << cases[i].name;
+        EXPECT_TRUE(AdsInit::IsRewardedAvailable(GetWorld())) << cases[i].name << ": the delay started";
     }
     _network->CompleteRewarded();  // a late completion finds nobody waiting
     for (int i = 0; i < 4; ++i) EXPECT_EQ(paid[i], 0) << cases[i].name;
@@ -102,37 +102,37 @@ TEST_F(AdsInitTest, TheDelayCountsDownInGameTime) {
     std::vector<double> told;
     _ads->OnTimerUpdated().Add([&](TimeSpan t) { told.push_back(t.count()); });
     PayOnce();
-    EXPECT_DOUBLE_EQ(AdsInit::StaticTimer().count(), 60.0);
+    EXPECT_DOUBLE_EQ(AdsInit::StaticTimer(GetWorld()).count(), 60.0);
     RunFor(10.5f);
     // A pause break: time scale 0 holds the countdown.
-    Time::SetTimeScale(0.0f);
+    GetWorld().GetClock().SetTimeScale(0.0f);
     Step(600);
-    Time::SetTimeScale(1.0f);
+    GetWorld().GetClock().SetTimeScale(1.0f);
     EXPECT_EQ(told.size(), 10u);
-    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable(GetWorld()));
     RunFor(52.0f);
     std::vector<double> expected;
     for (int s = 59; s >= 0; --s) expected.push_back(s);
     expected.push_back(0);
     EXPECT_EQ(told, expected);
-    EXPECT_TRUE(AdsInit::IsRewardedAvailable());
+    EXPECT_TRUE(AdsInit::IsRewardedAvailable(GetWorld()));
 }
 
 TEST_F(AdsInitTest, WithAdsOffRewardsPayAtOnceAndInterstitialsStaySilent) {
-    AdsInit::DemoDisableAds();
+    AdsInit::DemoDisableAds(GetWorld());
     int starts = 0;
-    AdsInit::OnInterStart().Add([&] { ++starts; });
+    AdsInit::OnInterStart(GetWorld()).Add([&] { ++starts; });
     int first = 0, second = 0;
     Ask(first);
     _ads->ShowRewarded();
     EXPECT_EQ(first, 1);
     RunFor(10.5f);
-    const double left = AdsInit::StaticTimer().count();
+    const double left = AdsInit::StaticTimer(GetWorld()).count();
     Ask(second);
     _ads->ShowRewarded();  // during the delay, still paid
     EXPECT_EQ(second, 1);
     RunFor(1.0f);
-    EXPECT_LT(AdsInit::StaticTimer().count(), left) << "the running delay was not restarted";
+    EXPECT_LT(AdsInit::StaticTimer(GetWorld()).count(), left) << "the running delay was not restarted";
     _ads->ShowInterstitial();
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(_network->shown.empty());
@@ -140,7 +140,7 @@ TEST_F(AdsInitTest, WithAdsOffRewardsPayAtOnceAndInterstitialsStaySilent) {
 
 TEST_F(AdsInitTest, InterstitialsAreAnnouncedWhetherOrNotOneIsReady) {
     int starts = 0;
-    AdsInit::OnInterStart().Add([&] { ++starts; });
+    AdsInit::OnInterStart(GetWorld()).Add([&] { ++starts; });
     _ads->ShowInterstitial();
     _network->SetReady(AdType::Interstitial, false);
     _ads->ShowInterstitial();
@@ -166,12 +166,27 @@ TEST_F(AdsInitTest, PaidImpressionsAreReportedLessTenPercent) {
 }
 
 TEST_F(AdsInitTest, ASecondAdsInitRemovesItself) {
-    GameObject* second = GameObject::Create("Ads2");
+    GameObject* second = GetWorld().CreateObject("Ads2");
     second->AddComponent<AdsInit>();
     Step();
-    EXPECT_EQ(AdsInit::Instance(), _ads);
+    EXPECT_EQ(AdsInit::Instance(GetWorld()), _ads);
     EXPECT_EQ(_world->Find("Ads2"), nullptr);
     EXPECT_EQ(_network->initializeCalls, 1);
+}
+
+TEST_F(AdsInitTest, AnotherWorldHasItsOwnAdFrontAndRewardDelay) {
+    _ads->HandleUserEarnedReward();
+    ASSERT_FALSE(AdsInit::IsRewardedAvailable(GetWorld()));
+    World other;
+    EXPECT_EQ(AdsInit::Instance(other), nullptr);
+    EXPECT_TRUE(AdsInit::IsRewardedAvailable(other)) << "the delay runs in the World that paid";
+    AdsInit* theirs = other.CreateObject("Ads")->AddComponent<AdsInit>();
+    EXPECT_EQ(AdsInit::Instance(other), theirs) << "not taken for a duplicate of this World's";
+    EXPECT_EQ(AdsInit::Instance(GetWorld()), _ads);
+    int paidHere = 0;
+    AdsInit::OnRewardedGet(GetWorld()).Add([&] { ++paidHere; });
+    theirs->HandleUserEarnedReward();
+    EXPECT_EQ(paidHere, 0);
 }
 
 // The whole flow on the house-ad network, played by time as a headless run plays it.
@@ -184,23 +199,23 @@ TEST_F(HouseAdsTest, RewardedAndInterstitialAdsPlayThrough) {
     settings.interstitialDuration = 2.0f;
     settings.sources = {{"HouseAds", 5.0, PriceAccuracy::Bid}};
     AdService::SetLocalSettings(settings);
-    auto* ads = GameObject::Create("Ads")->AddComponent<AdsInit>();
+    auto* ads = GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
     StartAnalytics();
     AnalyticsCapture capture;
-    ASSERT_TRUE(AdsInit::Manager()->IsReady(AdType::Rewarded));
+    ASSERT_TRUE(AdsInit::Manager(GetWorld())->IsReady(AdType::Rewarded));
 
     int paid = 0;
-    AdsInit::OnRewardedGet().Add([&] { ++paid; });
+    AdsInit::OnRewardedGet(GetWorld()).Add([&] { ++paid; });
     ads->ShowRewarded();
     RunFor(2.5f);
     EXPECT_EQ(paid, 0) << "paid only once watched to the end";
     RunFor(0.6f);
     EXPECT_EQ(paid, 1);
-    EXPECT_FALSE(AdsInit::IsRewardedAvailable());
+    EXPECT_FALSE(AdsInit::IsRewardedAvailable(GetWorld()));
 
     RunFor(1.1f);
     ads->ShowInterstitial();
     RunFor(2.1f);
     EXPECT_EQ(capture.Count("ad_impression"), 2);
-    EXPECT_TRUE(AdsInit::Manager()->IsReady(AdType::Rewarded));
+    EXPECT_TRUE(AdsInit::Manager(GetWorld())->IsReady(AdType::Rewarded));
 }

@@ -22,24 +22,25 @@ std::string Text(const AnalyticsEvent& e, const char* param) {
 
 TEST_F(AnalyticsSenderTest, NothingIsSentBeforeInitialisation) {
     AnalyticsCapture capture;
-    GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+    GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
     RunFor(4.5f);
-    AnalyticsSender::SendEvent("Death");
-    AnalyticsSender::SendEvent(AnalyticsEventType::Build, "item", "Crate");
-    AnalyticsSender::HandleAdRevenueEvent(AdRevenueEvent("local", "rewarded", "HouseAds", "USD", "bid", 0.0036));
+    AnalyticsSender::SendEvent(GetWorld(), "Death");
+    AnalyticsSender::SendEvent(GetWorld(), AnalyticsEventType::Build, "item", "Crate");
+    AnalyticsSender::HandleAdRevenueEvent(GetWorld(),
+                                          AdRevenueEvent("local", "rewarded", "HouseAds", "USD", "bid", 0.0036));
     EXPECT_TRUE(_log.Contains("Anal report"));
     EXPECT_TRUE(capture.Events().empty());
-    EXPECT_FALSE(AnalyticsSender::IsInitialized());
+    EXPECT_FALSE(AnalyticsSender::IsInitialized(GetWorld()));
 }
 
 TEST_F(AnalyticsSenderTest, EventsReachTheFileInTheDataFolder) {
     StartAnalytics();
     EXPECT_TRUE(_log.Contains("Analytics initialized successfully: Available"));
     AnalyticsCapture capture;
-    AnalyticsSender::SendEvent("ToolGun fire");
-    AnalyticsSender::SendEvent(AnalyticsEventType::Reward,
+    AnalyticsSender::SendEvent(GetWorld(), "ToolGun fire");
+    AnalyticsSender::SendEvent(GetWorld(), AnalyticsEventType::Reward,
                                AnalyticsMessage{{"reward", "Shotgun"}, {"item", "LootBox (2)"}});
-    AnalyticsSender::SendEvent(AnalyticsEventType::Trigger, "type", "Climb");
+    AnalyticsSender::SendEvent(GetWorld(), AnalyticsEventType::Trigger, "type", "Climb");
 
     ASSERT_EQ(capture.Events().size(), 3u);
     EXPECT_EQ(capture.Events()[0].name, "ToolGun_fire");
@@ -63,8 +64,8 @@ TEST_F(AnalyticsSenderTest, TheKeyValueFormNeedsASender) {
     AnalyticsCapture capture;
     Destroy(sender->GetGameObject());
     Step();
-    AnalyticsSender::SendEvent(AnalyticsEventType::WeaponSelected, "item", "Pistol");
-    AnalyticsSender::SendEvent("Grid_toggle");
+    AnalyticsSender::SendEvent(GetWorld(), AnalyticsEventType::WeaponSelected, "item", "Pistol");
+    AnalyticsSender::SendEvent(GetWorld(), "Grid_toggle");
     ASSERT_EQ(capture.Events().size(), 1u);
     EXPECT_EQ(capture.Events()[0].name, "Grid_toggle");
 }
@@ -73,10 +74,10 @@ TEST_F(AnalyticsSenderTest, AFailedStartUpLeavesAnalyticsOff) {
     std::ofstream(_data / "blocker") << "x";
     Analytics::SetOutputPath(_data / "blocker/analytics.jsonl");
     AnalyticsCapture capture;
-    GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+    GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
     RunFor(5.05f);
     ASSERT_TRUE(StepUntil([&] { return _log.Contains("Analytics initialization failed: UnavailablePermission"); }));
-    AnalyticsSender::SendEvent("Death");
-    EXPECT_FALSE(AnalyticsSender::IsInitialized());
+    AnalyticsSender::SendEvent(GetWorld(), "Death");
+    EXPECT_FALSE(AnalyticsSender::IsInitialized(GetWorld()));
     EXPECT_TRUE(capture.Events().empty());
 }

@@ -73,7 +73,7 @@ protected:
 
     // A DataUpdater set up as a scene would, then created.
     DataUpdater* Create(const std::string& tableId = "doc-1") {
-        GameObject* go = GameObject::Create("DataUpdater");
+        GameObject* go = GetWorld().CreateObject("DataUpdater");
         go->SetActive(false);
         auto* updater = go->AddComponent<DataUpdater>();
         updater->tableId = tableId;
@@ -93,7 +93,7 @@ protected:
     }
     bool SyncEnded() {
         return _log.Contains("Purchases sync completed!") || _log.Contains("Downloading error") ||
-               DataUpdater::Synced();
+               DataUpdater::Synced(GetWorld());
     }
 
     SheetServer _sheets;
@@ -103,12 +103,12 @@ protected:
 
 TEST_F(DataUpdaterTest, OfflineFirstStartReadsTheBuiltInCopies) {
     std::thread::id toldOn;
-    DataUpdater::OnSynced().Add([&] { toldOn = std::this_thread::get_id(); });
+    DataUpdater::OnSynced(GetWorld()).Add([&] { toldOn = std::this_thread::get_id(); });
     Create();
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(toldOn, std::this_thread::get_id()) << "the table arrives on the main thread";
-    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
-    EXPECT_EQ(DataUpdater::GetValue("no_such_key"), Lowest);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "bot_limit"), 20.0f);  // content/resources/Purchases/parameters.csv
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "no_such_key"), Lowest);
     EXPECT_EQ(_sheets.Requests(0), 0);
     // Every start reads the purchase table; its dump is a developer trace, not console output.
     ASSERT_TRUE(_log.Contains("MainSheet text \n"));
@@ -124,14 +124,14 @@ TEST_F(DataUpdaterTest, AnEqualVersionDownloadsNothing) {
     Prefs::SetInt("purchasesVersion", 7);
     WriteCache("purchases", "Id,Price\npistol,5\n");
     int told = 0;
-    DataUpdater::OnSynced().Add([&] { ++told; });
+    DataUpdater::OnSynced(GetWorld()).Add([&] { ++told; });
     Create();
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), Lowest) << "not read before the version answered";
-    EXPECT_EQ(DataUpdater::GetData("pistol"), nullptr);
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), Lowest) << "not read before the version answered";
+    EXPECT_EQ(DataUpdater::GetData(GetWorld(), "pistol"), nullptr);
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.Requests(0), 1);
     EXPECT_EQ(_sheets.Requests(11) + _sheets.Requests(22) + _sheets.Requests(33), 0);
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), 5.0f) << "the cache is read";
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), 5.0f) << "the cache is read";
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(_log.Contains("StringVersion 7"));
 }
@@ -140,13 +140,13 @@ TEST_F(DataUpdaterTest, AnyOtherVersionDownloadsAndStoresTheTabs) {
     Online();
     Prefs::SetInt("purchasesVersion", 8);
     Create();
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_TRUE(_log.Contains("Purchases sync completed!"));
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 7);
     EXPECT_EQ(Cached("stats"), _sheets.tabs[22]) << "cached exactly as downloaded";
-    EXPECT_EQ(*DataUpdater::GetData("rifle"), (std::vector<float>{1.0f, 40.0f}));
-    EXPECT_EQ(DataUpdater::GetValue("rifle_damage"), 23.0f);
-    EXPECT_EQ(DataUpdater::GetValue("pistol"), 0.0f) << "the purchases tab defined it first";
+    EXPECT_EQ(*DataUpdater::GetData(GetWorld(), "rifle"), (std::vector<float>{1.0f, 40.0f}));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "rifle_damage"), 23.0f);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), 0.0f) << "the purchases tab defined it first";
     EXPECT_TRUE(
         _log.Contains("Sheet 22 downloaded to <color=grey>" + DataUpdater::CacheFolder() + "stats.csv</color>"));
 }
@@ -161,7 +161,7 @@ TEST_F(DataUpdaterTest, AFailedTabEndsTheRun) {
     EXPECT_EQ(Cached("stats"), "<none>");
     EXPECT_EQ(_sheets.Requests(33), 0) << "no later tab is fetched";
     EXPECT_EQ(Prefs::GetInt("purchasesVersion"), 0);
-    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
 }
 
 TEST_F(DataUpdaterTest, AFailedCacheWriteKeepsThePreviousTab) {
@@ -182,7 +182,7 @@ TEST_F(DataUpdaterTest, AVersionThatIsNotANumberEndsTheRun) {
     _sheets.Set(0, "seven");
     Create();
     ASSERT_TRUE(StepUntil([&] { return _log.Contains("not a whole number"); }));
-    EXPECT_FALSE(DataUpdater::Synced());
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
     EXPECT_EQ(_sheets.Requests(11), 0);
 }
 
@@ -190,8 +190,8 @@ TEST_F(DataUpdaterTest, ANonNumberCellStopsTheRead) {
     WriteCache("purchases", "Id,Price\nfirst,1\nbad,one\n");
     Create();
     ASSERT_TRUE(StepUntil([&] { return _log.Contains(LogLevel::Error, "\"one\" is not a number"); }));
-    EXPECT_FALSE(DataUpdater::Synced());
-    EXPECT_EQ(DataUpdater::GetValue("first"), Lowest);
+    EXPECT_FALSE(DataUpdater::Synced(GetWorld()));
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "first"), Lowest);
 }
 
 TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
@@ -199,13 +199,13 @@ TEST_F(DataUpdaterTest, TheAddressEncodesTheDocumentId) {
               "https://sheets.example.com/spreadsheets/d/ab%2F..%2Fc%20d%26e/export?format=csv&gid=42");
     Online();
     Create("id with/slash");
-    ASSERT_TRUE(StepUntil([&] { return _sheets.Requests(0) > 0 && DataUpdater::Synced(); }));
+    ASSERT_TRUE(StepUntil([&] { return _sheets.Requests(0) > 0 && DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.tableIds.at(0), "id with/slash") << "one path segment, decoded by the server";
 }
 
 TEST_F(DataUpdaterTest, ATabNameThatIsAPathIsRefused) {
     Online();
-    GameObject* go = GameObject::Create("DataUpdater");
+    GameObject* go = GetWorld().CreateObject("DataUpdater");
     go->SetActive(false);
     auto* updater = go->AddComponent<DataUpdater>();
     updater->tableId = "doc";
@@ -228,11 +228,11 @@ TEST_F(DataUpdaterTest, TheBuildSettingsNameTheDocumentAndItsTabs) {
     _sheets.Set(ids[1], "pistol_damage,pistol_rate\n2_1,0.35\n");
     _sheets.Set(ids[2], "Key,Value\nbot_limit,8\n");
     Online();
-    GameObject::Create("DataUpdater")->AddComponent<DataUpdater>();
-    ASSERT_TRUE(StepUntil([] { return DataUpdater::Synced(); }));
+    GetWorld().CreateObject("DataUpdater")->AddComponent<DataUpdater>();
+    ASSERT_TRUE(StepUntil([this] { return DataUpdater::Synced(GetWorld()); }));
     EXPECT_EQ(_sheets.tableIds.at(0), sheet["TableId"].get<std::string>());
     for (int64_t id : ids) EXPECT_EQ(_sheets.Requests(id), 1) << "tab " << id;
-    EXPECT_EQ(DataUpdater::GetValue("bot_limit"), 8.0f);
+    EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "bot_limit"), 8.0f);
     EXPECT_TRUE(
         Storage::FileExists(DataUpdater::CacheFolder() + sheet["StatsSheet"]["Name"].get<std::string>() + ".csv"));
 }

@@ -26,7 +26,7 @@ protected:
     }
     GameObject* Build(const std::string& json) {
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(Json::parse(json), "test", error);
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), Json::parse(json), "test", error);
         EXPECT_NE(go, nullptr) << error;
         return go;
     }
@@ -45,7 +45,7 @@ TEST_F(PropDropTest, TheShowerFallsAheadOfTheCameraOntoWhatIsThereAndTheOldestGo
     // The camera looks along +Z from the origin; ten metres on, a block rises 3 m high.
     Build(R"({"name": "Main Camera", "tag": "MainCamera", "position": [0, 2, 0],
         "components": [{"type": "Camera"}]})");
-    ASSERT_NE(Camera::Main(), nullptr);
+    ASSERT_NE(Camera::Main(GetWorld()), nullptr);
     Build(
         R"({"name": "Block", "layer": "Ground", "position": [0, 1.5, 10], "components": [{"type": "BoxCollider", "_size": [8, 3, 8]}]})");
     GameObject* go = Build(R"({"name": "Gift", "children": [{"name": "Toast", "components": [{"type": "HudToast",

@@ -25,7 +25,7 @@ protected:
             _network = n.get();
             return n;
         });
-        GameObject::Create("Ads")->AddComponent<AdsInit>();
+        GetWorld().CreateObject("Ads")->AddComponent<AdsInit>();
         Step();
         _network->SetReady(AdType::Interstitial, true);
         _network->SetReady(AdType::Rewarded, true);
@@ -34,12 +34,12 @@ protected:
     void TearDown() override {
         InterAlert::AllowAd(true);
         PurchasePanelRewarded::SetPurchase(nullptr);
-        Time::SetTimeScale(1.0f);
+        GetWorld().GetClock().SetTimeScale(1.0f);
         RewardsTest::TearDown();
     }
     GameObject* Load(const char* objectJson) {
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(Json::parse(objectJson), "test object", error);
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), Json::parse(objectJson), "test object", error);
         EXPECT_TRUE(go) << error;
         return go;
     }
@@ -77,7 +77,7 @@ TEST_F(RewardPanelsTest, ABreakCountsDownInRealSecondsThenShowsAnInterstitial) {
     panel->SetActive(true);
     EXPECT_EQ(back->color.a, 0.0f);
     Step();
-    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_EQ(GetWorld().GetClock().TimeScale(), 0.0f);
     std::vector<std::string> shown;
     for (int frame = 0; frame < 60 * 12 && panel->ActiveSelf(); ++frame) {
         if (shown.empty() || shown.back() != timer->text) shown.push_back(timer->text);
@@ -88,7 +88,7 @@ TEST_F(RewardPanelsTest, ABreakCountsDownInRealSecondsThenShowsAnInterstitial) {
     EXPECT_EQ(shown, expected);
     EXPECT_FLOAT_EQ(back->color.a, 0.6f) << "the fade ran on real time";
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(GetWorld().GetClock().TimeScale(), 1.0f);
     EXPECT_FALSE(panel->ActiveSelf());
     EXPECT_TRUE(_log.Contains("Coffe timer tick"));
     EXPECT_EQ(CoffeeBreak::FormatTime(65), "01:05");
@@ -100,7 +100,7 @@ TEST_F(RewardPanelsTest, AnEmptyBreakShowsTheAdOnTheNextFrame) {
     EXPECT_EQ(Interstitials(), 0);
     Step();
     EXPECT_EQ(Interstitials(), 1);
-    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(GetWorld().GetClock().TimeScale(), 1.0f);
     EXPECT_FALSE(panel->ActiveSelf());
     // Activating it again runs a new break.
     panel->SetActive(true);
@@ -136,7 +136,7 @@ TEST_F(RewardPanelsTest, APurchasePanelGrantsWhatTheAdPaidFor) {
         "components": [{"type": "PurchasePanelRewarded", "_textBaseId": "purchase_offer", "_textField": {"ref": "Sentence"}}]})");
     auto* purchase = panel->GetComponent<PurchasePanelRewarded>();
     auto* sentence = panel->GetTransform()->Find("Sentence")->GetGameObject()->GetComponent<Text>();
-    auto* offer = GameObject::Create("Offer")->AddComponent<Offer>();
+    auto* offer = GetWorld().CreateObject("Offer")->AddComponent<Offer>();
 
     PurchasePanelRewarded::SetPurchase(offer);
     purchase->SetPurchaseText();

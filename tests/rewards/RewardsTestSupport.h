@@ -38,12 +38,7 @@ protected:
         Engine::Storage::SetDataPath("");
         Engine::Services::SetSettings({});
     }
-    static void ResetRewards() {
-        Engine::AdService::ResetForTests();
-        AdsInit::ResetForTests();
-        AnalyticsSender::ResetForTests();
-        DataUpdater::ResetForTests();
-    }
+    static void ResetRewards() { Engine::AdService::ResetForTests(); }
 
     // Steps frames (with short real pauses, for work on other threads) until `done` holds.
     template <class F>
@@ -58,9 +53,9 @@ protected:
 
     // An AnalyticsSender that has finished its start-up.
     AnalyticsSender* StartAnalytics() {
-        auto* sender = Engine::GameObject::Create("Analytics")->AddComponent<AnalyticsSender>();
+        auto* sender = GetWorld().CreateObject("Analytics")->AddComponent<AnalyticsSender>();
         RunFor(5.05f);
-        EXPECT_TRUE(StepUntil([] { return AnalyticsSender::IsInitialized(); }));
+        EXPECT_TRUE(StepUntil([this] { return AnalyticsSender::IsInitialized(GetWorld()); }));
         return sender;
     }
 

@@ -23,7 +23,7 @@ protected:
 TEST_F(HouseAdRender, TheHouseAdCoversTheScreen) {
     Localization::Read();
     Localization::SetCurrentLanguage("en");
-    UiAdPresenter presenter;
+    UiAdPresenter presenter(GetWorld());
     AdPresentation ad;
     ad.type = AdType::Rewarded;
     ad.network = "HouseAds";

@@ -16,6 +16,7 @@ protected:
     void TearDown() override { _world.reset(); }
     virtual Engine::WorldOptions Options() const { return {}; }
 
+    Engine::World& GetWorld() const { return *_world; }
     void Step(int frames = 1, float dt = Dt) { _world->StepFrames(frames, dt); }
     void RunFor(float seconds, float dt = Dt) { _world->RunFor(seconds, dt); }
 

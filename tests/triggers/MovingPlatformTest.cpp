@@ -18,7 +18,7 @@ protected:
             {"type": "MovingPlatform", )") +
             extra + "}]}";
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(nlohmann::json::parse(text), "level test.json", error);
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), nlohmann::json::parse(text), "level test.json", error);
         EXPECT_NE(go, nullptr) << error;
         return go;
     }
@@ -104,7 +104,7 @@ TEST_F(MovingPlatformTest, BadSetupsAreReportedAndNeverMoveAnything) {
         const std::string text = std::string(R"({"name": ")") + c.name +
                                  R"(", "position": [0, 5, 0], "components": [)" + c.components + "]}";
         std::string error;
-        GameObject* go = SceneLoader::BuildObject(nlohmann::json::parse(text), "level test.json", error);
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), nlohmann::json::parse(text), "level test.json", error);
         ASSERT_NE(go, nullptr) << error;
         Steps(50);
         EXPECT_TRUE(_log.Contains(c.level, c.message)) << c.name;
@@ -114,7 +114,7 @@ TEST_F(MovingPlatformTest, BadSetupsAreReportedAndNeverMoveAnything) {
         if (auto* rb = go->GetComponent<Rigidbody>()) {
             EXPECT_TRUE(rb->IsKinematic()) << c.name;
         }
-        World::Current().DestroyImmediate(go);
+        GetWorld().DestroyImmediate(go);
     }
 }
 

@@ -20,7 +20,7 @@ class SandboxLevel : public PhysicsFixture {
 protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
-        const LoadResult loaded = SceneLoader::LoadLevel("levels/sandbox.json");
+        const LoadResult loaded = SceneLoader::LoadLevel(GetWorld(), "levels/sandbox.json");
         ASSERT_TRUE(loaded.ok) << loaded.error;
         Steps(1);
     }
@@ -32,14 +32,14 @@ protected:
     }
 
     // Height of the walkable surface below (x, z): level geometry only, props ignored.
-    static float SurfaceY(float x, float z) {
+    float SurfaceY(float x, float z) {
         RaycastHit hit;
-        if (!Physics::Raycast({x, 30, z}, {0, -1, 0}, hit, 60, LayerMask::GetMask({"Ground", "Default"})))
+        if (!Physics(GetWorld()).Raycast({x, 30, z}, {0, -1, 0}, hit, 60, LayerMask::GetMask({"Ground", "Default"})))
             return -Physics::Infinity;
         return hit.point.y;
     }
 
-    static float LandingSpeed(float height) { return std::sqrt(2.0f * glm::length(Physics::Gravity()) * height); }
+    float LandingSpeed(float height) { return std::sqrt(2.0f * glm::length(Physics(GetWorld()).Gravity()) * height); }
 };
 
 TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
@@ -51,7 +51,7 @@ TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
     ASSERT_NE(camera, nullptr);
     EXPECT_NE(camera->GetComponent<Camera>(), nullptr);
     EXPECT_NE(camera->GetComponent<AudioListener>(), nullptr);
-    EXPECT_EQ(Camera::Main(), camera->GetComponent<Camera>());
+    EXPECT_EQ(Camera::Main(GetWorld()), camera->GetComponent<Camera>());
 
     GameObject* music = Find("Music");
     ASSERT_NE(music, nullptr);
@@ -61,8 +61,8 @@ TEST_F(SandboxLevel, LoadsCleanlyWithTheObjectsTheGameLooksFor) {
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_LE(source->Volume(), 0.4f) << "background music stays under the game's sounds";
 
-    EXPECT_GT(Physics::KillHeight(), -100.0f) << "set by the level";
-    EXPECT_LT(Physics::KillHeight(), -5.0f);
+    EXPECT_GT(Physics(GetWorld()).KillHeight(), -100.0f) << "set by the level";
+    EXPECT_LT(Physics(GetWorld()).KillHeight(), -5.0f);
 
     const Bounds ground = Find("Ground")->GetComponent<BoxCollider>()->GetBounds();
     EXPECT_GE(ground.size().x, 200.0f);
@@ -86,11 +86,11 @@ TEST_F(SandboxLevel, SpawnPointsStandOnOpenGroundOneAtTheOrigin) {
         // Level geometry and props only: the player may already be standing there.
         const LayerMask level = LayerMask::GetMask({"Default", "Ground", "Prop"});
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60, level)) << name;
+        ASSERT_TRUE(Physics(GetWorld()).Raycast(p + glm::vec3(0, 50, 0), {0, -1, 0}, hit, 60, level)) << name;
         EXPECT_EQ(hit.collider->GetGameObject()->Name(), "Ground") << name << " has something overhead";
         EXPECT_NEAR(hit.point.y, p.y, 0.05f) << name << " stands on the ground";
         std::vector<Collider*> found(8);
-        EXPECT_EQ(Physics::OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found, level), 0)
+        EXPECT_EQ(Physics(GetWorld()).OverlapSphereNonAlloc(p + glm::vec3(0, 1.2f, 0), 1.0f, found, level), 0)
             << name << " has room for the player";
     }
 }

@@ -18,7 +18,7 @@ public:
 
 class TweenTest : public Testing::TestWorld {
 protected:
-    Tweens& GetTweens() { return Tweens::Get(); }
+    Tweens& GetTweens() { return *GetWorld().Get<Tweens>(); }
     // A float reached through a getter/setter, as a material property or image fill would be.
     Tween Fade(float target, float duration) {
         return GetTweens().To(
@@ -55,7 +55,7 @@ TEST_F(TweenTest, DelayHoldsTheValueAndTheStartIsTakenWhenTheDelayEnds) {
 }
 
 TEST_F(TweenTest, KillStopsWithOrWithoutCompleting) {
-    GameObject* panel = GameObject::Create("Panel");
+    GameObject* panel = GetWorld().CreateObject("Panel");
     Transform* t = panel->GetTransform();
     int completed = 0;
     GetTweens().Scale(t, 0.0f, 1.0f).OnComplete([&] { ++completed; });
@@ -87,11 +87,11 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPaused) {
         .To(
             nullptr, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 0.5f)
         .SetUnscaledTime();
-    Time::SetTimeScale(0.0f);
+    GetWorld().GetClock().SetTimeScale(0.0f);
     Step(60);
     EXPECT_EQ(scaled, 0.0f);
     EXPECT_EQ(unscaled, 1.0f);
-    Time::SetTimeScale(1.0f);
+    GetWorld().GetClock().SetTimeScale(1.0f);
     Step(31);
     EXPECT_EQ(scaled, 1.0f);
 }
@@ -114,7 +114,7 @@ TEST_F(TweenTest, ANewTweenDoesNotCancelAnEarlierOneOnTheSameValue) {
 }
 
 TEST_F(TweenTest, RotateByAddsTurnsBeyond360Degrees) {
-    Transform* box = GameObject::Create("Preview")->GetTransform();
+    Transform* box = GetWorld().CreateObject("Preview")->GetTransform();
     box->SetLocalEulerAngles({0, 30, 0});
     const glm::quat start = box->LocalRotation();
     GetTweens().RotateBy(box, {0, 3600, 0}, 3.0f).SetEase(Ease::Linear);
@@ -133,7 +133,7 @@ TEST_F(TweenTest, RotateByAddsTurnsBeyond360Degrees) {
 }
 
 TEST_F(TweenTest, TransformTargetsMoveRotateScaleAndPunch) {
-    Transform* t = GameObject::Create("Box")->GetTransform();
+    Transform* t = GetWorld().CreateObject("Box")->GetTransform();
     GetTweens().Move(t, {1, 2, 3}, 0.5f);
     GetTweens().Rotate(t, Math::Euler(0, 90, 0), 0.5f);
     GetTweens().Scale(t, 2.0f, 0.5f);
@@ -149,7 +149,7 @@ TEST_F(TweenTest, TransformTargetsMoveRotateScaleAndPunch) {
 }
 
 TEST_F(TweenTest, DestroyedTargetStopsItsTweenQuietly) {
-    GameObject* go = GameObject::Create("Doomed");
+    GameObject* go = GetWorld().CreateObject("Doomed");
     int completed = 0;
     Tween tween = GetTweens().Scale(go->GetTransform(), 5.0f, 1.0f).OnComplete([&] { ++completed; });
     Step(2);
@@ -240,7 +240,7 @@ TEST(TweenRunner, ColoursVectorsAndRotationsInterpolate) {
 }
 
 TEST_F(TweenTest, FieldsOfComponentsAndMaterialPropertiesTween) {
-    Panel* panel = GameObject::Create("Panel")->AddComponent<Panel>();
+    Panel* panel = GetWorld().CreateObject("Panel")->AddComponent<Panel>();
     GetTweens().Field(panel, &Panel::alpha, 0.0f, 0.5f).SetEase(Ease::Linear);
     GetTweens().Field(panel, &Panel::color, Color(1, 0, 0, 1), 0.5f).SetEase(Ease::Linear);
     RunFor(0.25f);

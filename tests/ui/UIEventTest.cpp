@@ -41,7 +41,7 @@ protected:
         g_events.clear();
     }
     std::vector<GameObject*> HitsAt(glm::vec2 p) {
-        PointerEventData data(EventSystem::Current());
+        PointerEventData data(EventSystem::Current(GetWorld()));
         data.position = p;
         std::vector<RaycastResult> hits;
         _ui->RaycastAll(data, hits);
@@ -72,7 +72,7 @@ TEST_F(UIEvents, HitTestListsElementsTopFirstAndSkipsNonTargets) {
 
 TEST_F(UIEvents, HigherSortingOrderCanvasIsHitFirst) {
     Image* low = Element("Low", {0, 0}, {100, 100});
-    GameObject* go = GameObject::Create("Top Canvas");
+    GameObject* go = GetWorld().CreateObject("Top Canvas");
     go->AddComponent<Canvas>()->sortingOrder = 5;
     go->AddComponent<GraphicRaycaster>();
     Image* high = Element("High", {0, 0}, {100, 100}, go->GetTransform());

@@ -61,7 +61,7 @@ TEST_F(UILayout, MovingTheTransformMovesTheAnchoredPosition) {
 
 // Horizontal extent of everything an image draws, in screen pixels.
 std::pair<float, float> DrawnSpanX(Canvas* canvas) {
-    UISystem::Current()->BuildDrawLists();
+    canvas->GetWorld().Get<UISystem>()->BuildDrawLists();
     const UIDrawList& l = canvas->DrawList();
     float mn = 1e9f, mx = -1e9f;
     for (const UIVertex& v : l.vertices) {
@@ -89,7 +89,7 @@ TEST_F(UILayout, FillFractionCutsTheDrawnImage) {
         EXPECT_NEAR(x1, c.x1, 0.01f) << c.fill << " origin " << c.origin;
     }
     bar->fillAmount = -0.5f;
-    UISystem::Current()->BuildDrawLists();
+    GetWorld().Get<UISystem>()->BuildDrawLists();
     EXPECT_TRUE(_canvas->DrawList().vertices.empty());
     // Radial half from the top, clockwise: the right half of the rectangle.
     bar->fillMethod = FillMethod::Radial360;

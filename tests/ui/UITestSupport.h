@@ -16,7 +16,7 @@ protected:
         Engine::Screen::SetSize(1920, 1080);
         TestWorld::SetUp();
         _ui = _world->Get<Engine::UISystem>();
-        Engine::GameObject* go = Engine::GameObject::Create("Canvas");
+        Engine::GameObject* go = GetWorld().CreateObject("Canvas");
         _canvas = go->AddComponent<Engine::Canvas>();
         go->AddComponent<Engine::GraphicRaycaster>();
     }
@@ -28,7 +28,7 @@ protected:
     // An element at `pos` (anchored to the canvas centre) of `size`, under `parent` or the canvas.
     template <class T = Engine::Image>
     T* Element(const char* name, glm::vec2 pos, glm::vec2 size, Engine::Transform* parent = nullptr) {
-        Engine::GameObject* go = Engine::GameObject::Create(name, parent ? parent : _canvas->GetTransform());
+        Engine::GameObject* go = GetWorld().CreateObject(name, parent ? parent : _canvas->GetTransform());
         auto* rt = go->AddComponent<Engine::RectTransform>();
         rt->sizeDelta = size;
         rt->SetAnchoredPosition(pos);
