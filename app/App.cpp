@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -41,11 +42,21 @@ bool ParseShot(const std::string& text, TimedShot& out) {
     try {
         size_t used = 0;
         out.time = std::stod(text.substr(at + 1), &used);
-        return used == text.size() - at - 1 && out.time >= 0 && !out.file.empty();
+        return used == text.size() - at - 1 && std::isfinite(out.time) && out.time >= 0 && !out.file.empty();
     } catch (...) {
         return false;
     }
 }
+
+// The range checks let NaN through (every comparison with it is false), and a run of NaN seconds never
+// ends; a number option takes only finite values.
+const CLI::Validator FiniteNumber(
+    [](std::string& text) {
+        double v = 0;
+        if (CLI::detail::lexical_cast(text, v) && !std::isfinite(v)) return "expects a finite number, got " + text;
+        return std::string();
+    },
+    "FINITE");
 
 int Fail(const std::string& message) {
     Engine::Log::Error("{}", message);
@@ -60,8 +71,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     std::vector<std::string> shots;
     cli.add_option("--level", out.level, "Level file inside content/ to open")->capture_default_str();
     cli.add_flag("--headless", out.headless, "Run without window, GL or audio device");
-    cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")->check(CLI::Range(0.0, 1.0e9));
+    cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")
+        ->check(FiniteNumber)
+        ->check(CLI::Range(0.0, 1.0e9));
     cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds of headless runs")
+        ->check(FiniteNumber)
         ->check(CLI::Range(0.0001, 1.0))
         ->capture_default_str();
     cli.add_option("--seed", out.seed, "Seed of the game's random numbers")->capture_default_str();

@@ -26,6 +26,19 @@ bool ParseNumber(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
+// A call's numeric argument reaches the method as a float; one that is a number only as a double
+// (inf, nan, 1e39, 1e-50) would fail as text in the middle of the run.
+bool IsOutOfFloatRange(const std::string& s) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    double d = 0;
+    const auto rd = std::from_chars(b, e, d);
+    if (rd.ptr != e || (rd.ec != std::errc() && rd.ec != std::errc::result_out_of_range)) return false;
+    float f = 0;
+    const auto rf = std::from_chars(b, e, f);
+    return rf.ec != std::errc() || rf.ptr != e || !std::isfinite(f);
+}
+
 std::string Join(const std::vector<std::string>& words, size_t from) {
     std::string s;
     for (size_t i = from; i < words.size(); ++i) s += (s.empty() ? "" : " ") + words[i];
@@ -107,6 +120,11 @@ bool ParseInputScript(const std::string& text, const std::string& label, InputSc
             c.component = w[3];
             c.method = w[4];
             c.args.assign(w.begin() + 5, w.end());
+            const auto bad = std::find_if(c.args.begin(), c.args.end(), IsOutOfFloatRange);
+            if (bad != c.args.end()) {
+                fail("call argument \"" + *bad + "\" is not a finite number in a float's range");
+                continue;
+            }
         } else if (verb == "quit") {
             c.kind = K::Quit;
             if (w.size() != 2) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "engine/anim/synth/ClimbGenerator.h"
 #include "engine/anim/synth/GaitGenerator.h"
 #include "engine/anim/synth/KeyPoseGenerator.h"
@@ -16,6 +18,25 @@ namespace Engine {
 namespace {
 
 constexpr int MaxExtendsDepth = 8;
+// Longer than any clip the game plays; a slip such as 1e7 would otherwise bake gigabytes, and
+// beyond int range the frame count itself is undefined.
+constexpr double MaxClipSeconds = 600.0;
+// Frames times channels of one clip, about 200 MB of baked samples.
+constexpr double MaxClipSamples = 8.0e6;
+
+bool CheckSize(double length, double fps, size_t channels, std::string& err) {
+    if (!(length <= MaxClipSeconds)) {
+        err = fmt::format("the clip lasts {:g} seconds; a clip lasts at most {:g}", length, MaxClipSeconds);
+        return false;
+    }
+    const double samples = (std::ceil(length * fps) + 1.0) * static_cast<double>(std::max<size_t>(channels, 1));
+    if (samples > MaxClipSamples) {
+        err = fmt::format("the clip would bake {:g} samples ({:g} seconds at {:g} fps); at most {:g}", samples, length,
+                          fps, MaxClipSamples);
+        return false;
+    }
+    return true;
+}
 
 // Base parameters overridden key by key (objects merge, anything else replaces).
 void Merge(nlohmann::json& base, const nlohmann::json& over) {
@@ -78,8 +99,9 @@ std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::str
     float length = 0.0f;
     bool loop = false;
     if (p.contains("length")) {
-        if (!p["length"].is_number() || !(p["length"].get<float>() > 0.0f))
-            return err = "params.length: expects seconds above 0", nullptr;
+        if (!p["length"].is_number() || !(p["length"].get<double>() > 0.0) ||
+            !(p["length"].get<double>() <= MaxClipSeconds))
+            return err = fmt::format("params.length: expects seconds above 0, at most {:g}", MaxClipSeconds), nullptr;
         length = p["length"].get<float>();
     }
     if (p.contains("loop")) {
@@ -117,6 +139,9 @@ std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::str
                 for (const auto& n : k)
                     if (!n.is_number())
                         return err = at + "." + kind + ": a key holds something that is not a number", nullptr;
+                if (!(std::fabs(k[0].get<double>()) <= MaxClipSeconds))
+                    return err = fmt::format("{}.{}: a key's time lies beyond {:g} seconds", at, kind, MaxClipSeconds),
+                           nullptr;
                 dst.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
                 length = std::max(length, dst.back().time);
             }
@@ -128,6 +153,7 @@ std::shared_ptr<AnimationClip> Keyframes(const nlohmann::json& p, const std::str
         sources.push_back(std::move(src));
     }
     if (!(length > 0.0f)) return err = "params: the clip has no length (give \"length\" or keys after 0)", nullptr;
+    if (!CheckSize(length, fps, 2 * tracks.size(), err)) return nullptr;
     auto clip = std::make_shared<AnimationClip>();
     const int frames = std::max(2, static_cast<int>(std::ceil(length * fps)) + 1);
     clip->Allocate(name, length, frames, tracks, false);
@@ -235,6 +261,9 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
         std::unique_ptr<Synth::ClipGenerator> g = MakeGenerator(kind, params, label, err);
         if (g && mirror) g = std::make_unique<Synth::MirroredGenerator>(std::move(g));
         if (g && reverse) g = std::make_unique<Synth::ReversedGenerator>(std::move(g));
+        // The root's position and every bone's rotation, and the generator's curves.
+        const size_t channels = static_cast<size_t>(HumanBoneCount) + 1 + (g ? g->CurveNames().size() : 0);
+        if (g && !CheckSize(g->Length(), fps, channels, err)) g.reset();
         if (g) clip = Synth::ClipBaker::Bake(*g, name, fps);
     }
     if (!clip) return fail(err);

@@ -63,13 +63,45 @@ bool ReadContentFile(const std::string& relative, std::string& outText, std::str
     return true;
 }
 
+namespace {
+
+// Content nests a few levels deep; a file nested thousands deep would exhaust the stack of every
+// reader that walks it (copies and dumps of the document recurse too), so it is refused as text.
+constexpr int MaxJsonDepth = 512;
+
+bool NestsTooDeep(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::string& outError) {
     std::string text;
     if (!ReadContentFile(relative, text, outError)) return false;
+    if (NestsTooDeep(text)) {
+        outError = relative + ": nests deeper than " + std::to_string(MaxJsonDepth) + " levels of lists and objects";
+        return false;
+    }
     try {
         outJson = nlohmann::json::parse(text);
         return true;
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax errors: a number beyond a double's range throws out_of_range.
         outError = relative + ": malformed JSON: " + e.what();
         return false;
     }

@@ -125,7 +125,13 @@ std::unordered_map<std::type_index, EnumNames>& EnumRegistry() {
 }
 
 int ReadEnum(const Json& j, const std::type_index& type) {
-    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                   : j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                                         j.get<int64_t>() > std::numeric_limits<int>::max())
+            ThrowExpects("an integer in an int's range", j);
+        return j.get<int>();
+    }
     auto it = EnumRegistry().find(type);
     if (j.is_string() && it != EnumRegistry().end()) {
         const std::string s = j.get<std::string>();
@@ -139,6 +145,12 @@ int ReadEnum(const Json& j, const std::type_index& type) {
 }
 
 void FieldTraits<glm::quat>::Read(const Json& j, glm::quat& v, LoadContext&) {
+    // Angles beyond a float's range would make the rotation NaN.
+    if (j.is_array())
+        for (const Json& e : j)
+            if (e.is_number() &&
+                !(std::fabs(e.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max())))
+                ThrowExpects("a rotation of numbers in a float's range", j);
     if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
         v = Math::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
         return;

@@ -118,11 +118,34 @@ struct FieldTraits<T, std::enable_if_t<std::is_same_v<T, bool>>> {
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    // A number outside the field's range would be cast with undefined results; it is refused
+    // before anything is stored, so the field keeps its value.
     static void Read(const Json& j, T& v, LoadContext&) {
-        if (j.is_number_integer()) v = static_cast<T>(j.get<int64_t>());
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
-            v = static_cast<T>(j.get<double>());
-        else ThrowExpects("an integer", j);
+        using L = std::numeric_limits<T>;
+        const auto range = [] {
+            return "an integer from " + std::to_string(+L::min()) + " to " + std::to_string(+L::max());
+        };
+        if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(L::max())) ThrowExpects(range(), j);
+            v = static_cast<T>(u);
+        } else if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            const bool fits = std::is_signed_v<T>
+                                  ? i >= static_cast<int64_t>(L::min()) &&
+                                        (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max()))
+                                  : i >= 0 && static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max());
+            if (!fits) ThrowExpects(range(), j);
+            v = static_cast<T>(i);
+        } else if (j.is_number_float() && j.get<double>() == std::floor(j.get<double>())) {
+            // L::max() + 1 is a power of two, so exact as a double where L::max() itself may round up.
+            const double d = j.get<double>();
+            if (!(d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+                ThrowExpects(range(), j);
+            v = static_cast<T>(d);
+        } else {
+            ThrowExpects("an integer", j);
+        }
     }
     static void Copy(const T& s, T& d, CopyContext&) { d = s; }
     static Json Write(const T& v) { return v; }
@@ -132,6 +155,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext&) {
         if (!j.is_number()) ThrowExpects("a number", j);
+        // 1e39 in a float is inf, and an object placed or moved by inf ends at NaN.
+        if (!(std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<T>::max())))
+            ThrowExpects("a number in the field's range", j);
         v = static_cast<T>(j.get<double>());
     }
     static void Copy(const T& s, T& d, CopyContext&) { d = s; }
@@ -169,8 +195,12 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || j.size() != N) ThrowExpects(std::to_string(N) + " numbers in a list", j);
         for (int i = 0; i < N; ++i) {
             if (!j[static_cast<size_t>(i)].is_number()) ThrowExpects(std::to_string(N) + " numbers in a list", j);
-            v[i] = j[static_cast<size_t>(i)].template get<float>();
+            if (!(std::fabs(j[static_cast<size_t>(i)].template get<double>()) <=
+                  static_cast<double>(std::numeric_limits<float>::max())))
+                ThrowExpects(std::to_string(N) + " numbers in a float's range", j);
         }
+        // Checked first, so a bad list leaves the whole field as it was.
+        for (int i = 0; i < N; ++i) v[i] = j[static_cast<size_t>(i)].template get<float>();
     }
     static void Copy(const V& s, V& d, CopyContext&) { d = s; }
     static Json Write(const V& v) {

@@ -15,6 +15,17 @@ namespace {
 constexpr std::string_view ObjectKeys[] = {"name",     "active", "layer",      "tag",      "static",   "position",
                                            "rotation", "scale",  "components", "children", "template", "overrides"};
 constexpr std::string_view ComponentSkipKeys[] = {"type", "enabled"};
+// One load builds at most this many objects: templates that instance each other twice over
+// multiply without end (thirty files make a billion objects), and the check comes before the copy.
+constexpr size_t MaxObjectsPerLoad = 100000;
+// Objects nested deeper than this are a broken file, not a scene (and each level takes stack).
+constexpr int MaxObjectDepth = 256;
+
+size_t CountHierarchy(const Transform& t) {
+    size_t n = 1;
+    for (const Transform* c : t.Children()) n += CountHierarchy(*c);
+    return n;
+}
 
 class Builder {
 public:
@@ -39,13 +50,23 @@ public:
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx.objectPath = path;
 
+        // Depth of the object being built: a child's Build runs inside its parent's.
+        struct DepthScope {
+            int& depth;
+            explicit DepthScope(int& d) : depth(++d) {}
+            ~DepthScope() { --depth; }
+        } depthScope(_depth);
+        if (_depth > MaxObjectDepth) ctx.Fail("objects nest deeper than " + std::to_string(MaxObjectDepth) + " levels");
+
         GameObject* go;
         if (j.contains("template")) {
             if (!j["template"].is_string()) ctx.Fail("template expects a path string");
             GameObject* proto = ctx.LoadTemplate(j["template"].get<std::string>());
+            CountObjects(CountHierarchy(*proto->GetTransform()));
             go = _world.CloneHierarchy(*proto, parent, _scene, _prototype);
             if (j.contains("name")) go->SetName(name);
         } else {
+            CountObjects(1);
             go = _world.CreateObjectForLoad(name, parent, _scene, _prototype);
         }
         if (!parent) built.push_back(go);
@@ -99,6 +120,13 @@ public:
     std::vector<GameObject*> built;
 
 private:
+    void CountObjects(size_t n) {
+        _objects += n;
+        if (_objects > MaxObjectsPerLoad)
+            ctx.Fail("more than " + std::to_string(MaxObjectsPerLoad) +
+                     " objects in one load (templates that instance each other over and over?)");
+    }
+
     bool ReadBool(const Json& v, const char* what) {
         if (!v.is_boolean()) ctx.Fail(std::string(what) + " expects true or false, got " + JsonKind(v));
         return v.get<bool>();
@@ -168,6 +196,8 @@ private:
     World& _world;
     Scene* _scene;
     bool _prototype;
+    int _depth = 0;
+    size_t _objects = 0;
 
 public:
     LoadContext ctx;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -269,9 +270,21 @@ std::shared_ptr<const InputActionDescription> InputActionDescription::Parse(std:
                                                                             std::vector<std::string>* outErrors) {
     Reader r(sourceName, outErrors);
     Json root;
+    // Action maps nest a few levels; thousands of levels would overflow the stack of the messages
+    // that print the offending part.
+    constexpr int MaxDepth = 64;
+    struct TooDeep : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
     try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+        root = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > MaxDepth) throw TooDeep("too deep");
+            return true;
+        });
+    } catch (const TooDeep&) {
+        r.Error("", fmt::format("nests deeper than {} levels of lists and objects", MaxDepth));
+        return nullptr;
+    } catch (const Json::exception& e) {  // also out_of_range, for numbers beyond a double
         r.Error("", fmt::format("not valid JSON: {}", e.what()));
         return nullptr;
     }

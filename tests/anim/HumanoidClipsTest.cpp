@@ -249,6 +249,14 @@ TEST_F(HumanoidClipsTest, BadClipFilesAreReportedWithTheField) {
         {R"({"extends": "clips/nowhere.anim"})", "extends"},
         {R"({"generator": "Gait", "colour": "red"})", "colour"},
         {R"([1, 2])", "object"},
+        // Lengths and key times beyond ten minutes: an int cast out of range, or gigabytes of samples.
+        {R"({"generator": "KeyPoses", "params": {"length": 1e39}})", "at most 600"},
+        {R"({"generator": "KeyPoses", "params": {"length": 1e7}})", "at most 600"},
+        {R"({"generator": "Keyframes", "params": {"length": 1e7, "tracks": [{"path": "Lid"}]}})", "params.length"},
+        {R"({"generator": "Keyframes", "params": {"tracks": [{"path": "Lid", "position": [[1e39, 0, 0, 0]]}]}})",
+         "beyond 600 seconds"},
+        {R"({"generator": "Keyframes", "params": {"tracks": [{"path": "Lid", "position": [[1e7, 0, 0, 0]]}]}})",
+         "beyond 600 seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -257,6 +265,28 @@ TEST_F(HumanoidClipsTest, BadClipFilesAreReportedWithTheField) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_NE(error.find("clips/test.anim"), std::string::npos) << error;
     }
+    // Within ten minutes, but so many tracks at the highest rate that the baked samples would fill memory.
+    nlohmann::json many = {{"generator", "Keyframes"}, {"fps", 240}, {"params", {{"tracks", nlohmann::json::array()}}}};
+    for (int i = 0; i < 40; ++i)
+        many["params"]["tracks"].push_back({{"path", "Part" + std::to_string(i)}, {"position", {{600, 0, 0, 0}}}});
+    std::string error;
+    EXPECT_FALSE(ClipLoader::FromJson(many, "clips/many.anim", error));
+    EXPECT_NE(error.find("samples"), std::string::npos) << error;
+}
+
+TEST_F(HumanoidClipsTest, ALoopOfOneKeyHoldsThatPose) {
+    // The one key sits at the loop's end, so there is no second key to wrap round to.
+    std::string error;
+    auto clip = ClipLoader::FromJson(nlohmann::json::parse(R"({"generator": "KeyPoses", "params": {"length": 1,
+        "loop": true, "keys": [{"time": 1, "leftFoot": {"position": [0.1, 0, 0], "rotation": [0, 20, 0]},
+                                           "leftHand": {"position": [0.2, 1, 0.2], "rotation": [10, 0, 0]}}]}})"),
+                                     "clips/still.anim", error);
+    ASSERT_TRUE(clip) << error;
+    for (int f = 0; f < clip->FrameCount(); ++f)
+        for (size_t b = 0; b < clip->Tracks().size(); ++b) {
+            const glm::quat q = clip->RotationFrame(f)[b];
+            ASSERT_TRUE(std::isfinite(glm::dot(q, q))) << "frame " << f << " bone " << b;
+        }
 }
 
 TEST_F(HumanoidClipsTest, KeyframedSceneClipPlaysThroughTheAssetRegistry) {

@@ -161,11 +161,31 @@ TEST_F(Automation, TheAllocationCounterCountsFrames) {
 }
 
 TEST(AutomationCommandLine, BadOptionsAndBadScriptsStopWithAClearMessage) {
-    const char* bad[] = {"sandbox", "--seconds", "-3"};
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"--seconds", "-3", "not in range"}, {"--seconds", "nan", "finite"},   {"--seconds", "inf", "finite"},
+        {"--fixed-dt", "nan", "finite"},     {"--fixed-dt", "-inf", "finite"}, {"--fixed-dt", "2", "not in range"},
+        {"--width", "nan", "--width"},
+    };
+    for (const Case& c : cases) {
+        const char* bad[] = {"sandbox", c.option, c.value};
+        Sandbox::AppOptions o;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(Sandbox::ParseCommandLine(3, const_cast<char**>(bad), o).value_or(0), 0)
+            << c.option << " " << c.value;
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << c.option << " " << c.value << ": " << printed;
+    }
     Sandbox::AppOptions o;
-    EXPECT_TRUE(Sandbox::ParseCommandLine(3, const_cast<char**>(bad), o).has_value());
-    const char* shot[] = {"sandbox", "--screenshot", "a.png@soon"};
-    EXPECT_EQ(Sandbox::ParseCommandLine(3, const_cast<char**>(shot), o).value_or(0), 2);
+    for (const char* s : {"a.png@soon", "a.png@inf", "a.png@nan"}) {
+        const char* shot[] = {"sandbox", "--screenshot", s};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Sandbox::ParseCommandLine(3, const_cast<char**>(shot), o).value_or(0), 2) << s;
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST(AutomationCommandLine, VersionAndConsoleLevels) {

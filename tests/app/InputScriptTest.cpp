@@ -65,13 +65,25 @@ TEST(InputScript, EveryBadLineIsReportedWithItsNumber) {
         "1 set <Gamepad>/leftStick 0.5\n"  // 11 a stick takes two numbers
         "1 delta <Keyboard>/w 1\n"         // 12 a key is not a delta control
         "1 down <Mouse>/delta\n"           // 13 nor can a delta be held down
-        "1 tap <Gamepad>/leftStick\n";     // 14 nor tapped
+        "1 tap <Gamepad>/leftStick\n"      // 14 nor tapped
+        // Numbers only as a double: the method would get text, or inf, in the middle of the run.
+        "1 call Player Health Heal inf\n"                    // 15
+        "1 call Player Health Heal -inf\n"                   // 16
+        "1 call Player Health Heal nan\n"                    // 17
+        "1 call Player Health Heal 1e39\n"                   // 18
+        "1 call Player Health Heal 1e-50\n"                  // 19
+        "1 call Player Health Heal 1e400\n"                  // 20
+        "1 set <Gamepad>/leftStick 1e39 0\n"                 // 21
+        "1 touch 1 down inf 0\n"                             // 22
+        "1e400 quit\n"                                       // 23
+        "1 call Player Health Heal 3.4e38 1e-30 -7 name\n";  // fine: finite as a float, and a word
     InputScript s;
     std::vector<std::string> errors;
     EXPECT_FALSE(ParseInputScript(text, "bad.txt", s, errors));
-    ASSERT_EQ(errors.size(), 14u);
-    for (int i = 0; i < 14; ++i)
+    ASSERT_EQ(errors.size(), 23u);
+    for (int i = 0; i < 23; ++i)
         EXPECT_EQ(errors[static_cast<size_t>(i)].rfind("bad.txt:" + std::to_string(i + 1) + ":", 0), 0u)
             << errors[static_cast<size_t>(i)];
     EXPECT_NE(errors[8].find("unknown control"), std::string::npos);
+    EXPECT_NE(errors[17].find("\"1e39\" is not a finite number in a float's range"), std::string::npos) << errors[17];
 }

@@ -78,7 +78,47 @@ const char* g_kTurret = R"({
                 "children": [{"name": "Muzzle", "position": [0, 0, 1]}]}]
 })";
 
+// True when the field reader refuses the value and leaves the field as it was.
+template <class T>
+bool Refused(const Json& j, T start = T(7)) {
+    T v = start;
+    LoadContext ctx("test");
+    try {
+        FieldTraits<T>::Read(j, v, ctx);
+    } catch (const LoadError&) {
+        return v == start;
+    }
+    return false;
+}
+
 }  // namespace
+
+TEST(FieldReaders, NumbersOutsideTheFieldsRangeAreRefusedAndTheFieldKeepsItsValue) {
+    const Json past64 = Json::parse("9223372036854775808");  // one above int64's largest
+    EXPECT_TRUE(Refused<int>(3e9));
+    EXPECT_TRUE(Refused<int>(Json(3000000000LL)));
+    EXPECT_TRUE(Refused<int>(Json(-2147483649LL)));
+    EXPECT_TRUE(Refused<int>(2147483648.0));
+    EXPECT_TRUE(Refused<int>(1.5));
+    EXPECT_TRUE(Refused<int64_t>(1e30));
+    EXPECT_TRUE(Refused<int64_t>(past64));
+    EXPECT_TRUE(Refused<int64_t>(9223372036854775808.0));
+    EXPECT_TRUE(Refused<uint8_t>(256));
+    EXPECT_TRUE(Refused<uint8_t>(-1));
+    EXPECT_TRUE(Refused<uint32_t>(-1.0));
+    EXPECT_TRUE(Refused<float>(1e39));
+    EXPECT_TRUE(Refused<float>(-1e39));
+    EXPECT_TRUE((Refused<glm::vec3>(Json::array({0, 1e39, 0}))));
+    EXPECT_TRUE(Refused<glm::quat>(Json::array({0, 1e39, 0}), glm::quat(1, 0, 0, 0)));
+    // The edges themselves are taken.
+    EXPECT_FALSE(Refused<int>(2147483647));
+    EXPECT_FALSE(Refused<int>(-2147483648LL));
+    EXPECT_FALSE(Refused<int>(-2147483648.0));
+    EXPECT_FALSE(Refused<int64_t>(Json(std::numeric_limits<int64_t>::min())));
+    EXPECT_FALSE(Refused<uint64_t>(past64));
+    EXPECT_FALSE(Refused<float>(3.4e38));
+    EXPECT_FALSE(Refused<double>(1e300));
+}
 
 TEST_F(Loading, TemplateFieldsAndInnerReferencesSurviveInstantiate) {
     Write("templates/turret.json", g_kTurret);
@@ -137,12 +177,17 @@ TEST_F(Loading, LevelWithTemplateInstanceAndOverrides) {
 
 TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
     Write("templates/bad.json", R"({"name": "Bad", "components": [{"type": "Holder", "count": "ten"}]})");
+    Write("templates/huge.json", R"({"name": "A", "components": [{"type": "Holder", "speed": -1e999}]})");
     struct Case {
         const char* file;
         const char* text;
         const char* expected;
     } cases[] = {
         {"malformed.json", R"({"objects": [ {"name": "A", } ]})", "malformed.json: malformed JSON"},
+        {"huge_number.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+         "huge_number.json: malformed JSON"},
+        {"huge_in_template.json", R"({"objects": [{"template": "templates/huge.json"}]})",
+         "templates/huge.json: malformed JSON"},
         {"unknown_type.json", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
          "level unknown_type.json: object A: unknown component type \"Nope\""},
         {"unknown_field.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "sped": 1}]}]})",
@@ -161,6 +206,13 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
          "object A: position expects 3 numbers"},
         {"bad_layer.json", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})",
          "layer \"NoSuchLayer\" does not exist"},
+        {"int_range.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 3e9}]}]})",
+         "level int_range.json: object A: component Holder: field count: expects an integer from -2147483648 to "
+         "2147483647, got 3000000000"},
+        {"float_range.json", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "level float_range.json: object A: component Holder: field speed: expects a number in the field's range"},
+        {"position_range.json", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+         "object A: position expects 3 numbers in a float's range"},
     };
     GetWorld().CreateObject("Existing");
     for (const Case& c : cases) {
@@ -171,6 +223,37 @@ TEST_F(Loading, BadContentNamesFileObjectAndFieldAndLoadsNothing) {
         EXPECT_NE(_world->Find("Existing"), nullptr) << c.file << " replaced the scene despite failing";
     }
     EXPECT_NE(LoadError("../outside.json").find("not a path inside the content folder"), std::string::npos);
+}
+
+TEST_F(Loading, RunawayContentStopsWithAClearError) {
+    // Thirty small templates, each instancing the next twice, would make 2^30 objects.
+    for (int i = 0; i < 30; ++i) {
+        const std::string next = "templates/t" + std::to_string(i + 1) + ".json";
+        Write("templates/t" + std::to_string(i) + ".json",
+              R"({"name": "T", "children": [{"template": ")" + next + R"("}, {"template": ")" + next + R"("}]})");
+    }
+    Write("templates/t30.json", R"({"name": "Leaf"})");
+    Write("runaway.json", R"({"objects": [{"name": "A", "template": "templates/t0.json"}]})");
+    std::string error = LoadError("runaway.json");
+    EXPECT_NE(error.find("more than 100000 objects in one load"), std::string::npos) << error;
+    EXPECT_NE(error.find("template templates/t"), std::string::npos) << error;
+
+    // Nesting thousands deep is refused before anything walks the document.
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i < 17000; ++i) deep += R"({"name": "A", "children": [)";
+    for (int i = 0; i < 17000; ++i) deep += "]}";
+    deep += "]}";
+    Write("deep.json", deep);
+    error = LoadError("deep.json");
+    EXPECT_NE(error.find("deep.json: nests deeper than 512 levels"), std::string::npos) << error;
+
+    // A document built in memory meets the limit of the builder itself.
+    Json object = {{"name", "Leaf"}};
+    for (int i = 0; i < 300; ++i) object = Json{{"name", "A"}, {"children", Json::array({std::move(object)})}};
+    error.clear();
+    EXPECT_EQ(SceneLoader::BuildObject(GetWorld(), object, "deep object", error), nullptr);
+    EXPECT_NE(error.find("objects nest deeper than 256 levels"), std::string::npos) << error;
+    EXPECT_EQ(_world->Find("A"), nullptr);
 }
 
 TEST_F(Loading, MethodsByNameAndSendMessage) {

@@ -71,12 +71,22 @@ TEST(InputActionDescriptionTest, FaultyEntriesAreReportedAndLeftOut) {
 }
 
 TEST(InputActionDescriptionTest, UnreadableDocumentsGiveNoDescription) {
-    for (std::string_view text : {std::string_view("{\"name\": "), std::string_view("[1, 2]"), std::string_view("")}) {
+    for (std::string_view text : {std::string_view("{\"name\": "), std::string_view("[1, 2]"), std::string_view(""),
+                                  std::string_view("1e400"), std::string_view(R"({"maps": [-1e400]})")}) {
         std::vector<std::string> errors;
         LogCapture log;
         EXPECT_EQ(InputActionDescription::Parse(text, "broken.json", &errors), nullptr) << text;
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind("broken.json: ", 0), 0u);
+    }
+    {
+        // Printing a part nested this deep in a message would overflow the stack.
+        const std::string deep = R"({"maps": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+        std::vector<std::string> errors;
+        LogCapture log;
+        EXPECT_EQ(InputActionDescription::Parse(deep, "deep.json", &errors), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("deep.json: nests deeper than 64 levels"), std::string::npos) << errors[0];
     }
     std::vector<std::string> errors;
     LogCapture log;

@@ -274,7 +274,8 @@ glm::quat KeyPoseGenerator::LimbRotation(int limb, float time) const {
     const int n = static_cast<int>(_times.size());
     const int ch = LimbCh(limb) + 3;
     auto key = [&](int k) {
-        if (_settings.loop) k = ((k % (n - 1)) + (n - 1)) % (n - 1);
+        // A loop of one key (it sits at the very end) holds that pose: nothing to wrap round.
+        if (_settings.loop && n > 1) k = ((k % (n - 1)) + (n - 1)) % (n - 1);
         else k = std::clamp(k, 0, n - 1);
         const Frame& f = _frames[static_cast<size_t>(k)];
         return Euler(f[ch], f[ch + 1], f[ch + 2]);
