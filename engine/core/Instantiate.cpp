@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
@@ -52,8 +53,9 @@ static GameObject* InstantiateImpl(const GameObject& original, Transform* parent
     // The copy lives where the original does: templates are prototypes of the same World.
     World& w = original.GetWorld();
     if (parent && &parent->GetGameObject()->GetWorld() != &w) {
-        Log::Error("Instantiate: {} cannot be copied under {}, which lives in another World", original.Name(),
-                   parent->Name());
+        // A caller's mistake, not content: asserted, then refused so a release build goes on.
+        SANDBOX_ASSERT(false, fmt::format("Instantiate: {} cannot be copied under {}, which lives in another World",
+                                          original.Name(), parent->Name()));
         return nullptr;
     }
     Scene* scene = parent ? parent->GetGameObject()->GetScene() : w.ActiveScene();

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
@@ -137,7 +138,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     for (Transform* p = parent; p; p = p->_parent)
         if (p == this) return;  // would make a cycle
     if (parent && &parent->GetGameObject()->GetWorld() != &GetGameObject()->GetWorld()) {
-        Log::Error("{}: cannot be parented to {}, which lives in another World", Name(), parent->Name());
+        SANDBOX_ASSERT(
+            false, fmt::format("{}: cannot be parented to {}, which lives in another World", Name(), parent->Name()));
         return;
     }
     const glm::vec3 wp = Position();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "engine/core/AllocCounter.h"
+#include "engine/core/Assert.h"
 #include "engine/core/AssetRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -537,7 +538,7 @@ void World::DestroyNow(GameObject* go) {
 void World::DestroyComponentNow(Component* c) {
     if (c->_destroyed) return;
     if (dynamic_cast<Transform*>(c)) {
-        Log::Error("a Transform cannot be destroyed; destroy its GameObject instead");
+        SANDBOX_ASSERT(false, "a Transform cannot be destroyed; destroy its GameObject instead");
         return;
     }
     c->_destroyed = true;

@@ -1,4 +1,5 @@
 // Two Worlds alive in one process, stepped alternately: nothing of one may leak into the other.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -85,8 +86,9 @@ TEST(TwoWorlds, ObjectsQueriesAndDestroysStayInTheirWorld) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(&copy->GetWorld(), &a);
     LogCapture log;
-    EXPECT_EQ(Instantiate(*wall, other->GetTransform()), nullptr);
-    other->GetTransform()->SetParent(wall->GetTransform());
+    // Both are a caller's mistake: they fail an assertion, and a release build goes on without them.
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Instantiate(*wall, other->GetTransform()), nullptr), "lives in another World");
+    EXPECT_NONFATAL_FAILURE(other->GetTransform()->SetParent(wall->GetTransform()), "lives in another World");
     EXPECT_EQ(other->GetTransform()->Parent(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 
