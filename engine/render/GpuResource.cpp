@@ -3,13 +3,13 @@
 namespace Engine {
 
 namespace {
-GpuResource::ReleaseHook g_gReleaseHook = nullptr;
+GpuResource::ReleaseHook g_releaseHook = nullptr;
 }
 
 GpuResource::~GpuResource() {
-    if (_gpuId != 0 && g_gReleaseHook) g_gReleaseHook(_kind, _gpuId, _gpuContext);
+    if (_gpuId != 0 && g_releaseHook) g_releaseHook(_kind, _gpuId, _gpuContext);
 }
 
-void GpuResource::SetReleaseHook(ReleaseHook hook) { g_gReleaseHook = hook; }
+void GpuResource::SetReleaseHook(ReleaseHook hook) { g_releaseHook = hook; }
 
 }  // namespace Engine

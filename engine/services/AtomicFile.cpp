@@ -17,10 +17,10 @@
 namespace Engine {
 namespace {
 
-std::atomic<AtomicFile::Stage> g_gFailAt{AtomicFile::Stage::None};
+std::atomic<AtomicFile::Stage> g_failAt{AtomicFile::Stage::None};
 
 bool Injected(AtomicFile::Stage stage) {
-    if (g_gFailAt.load(std::memory_order_relaxed) != stage) return false;
+    if (g_failAt.load(std::memory_order_relaxed) != stage) return false;
     errno = ENOSPC;
     return true;
 }
@@ -86,7 +86,7 @@ int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-void AtomicFile::FailAtForTests(Stage stage) { g_gFailAt.store(stage, std::memory_order_relaxed); }
+void AtomicFile::FailAtForTests(Stage stage) { g_failAt.store(stage, std::memory_order_relaxed); }
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* outError) {
     const std::string temp = fmt::format("{}.tmp-{}", path, ::getpid());

@@ -24,15 +24,15 @@
 namespace Engine {
 namespace {
 
-std::atomic<bool> g_gInstalled{false};
-std::atomic<bool> g_gFatal{false};
-std::atomic<bool> g_gReporting{false};
-std::terminate_handler g_gPreviousTerminate = nullptr;
+std::atomic<bool> g_installed{false};
+std::atomic<bool> g_fatal{false};
+std::atomic<bool> g_reporting{false};
+std::terminate_handler g_previousTerminate = nullptr;
 // The signal handler cannot allocate, so the file name it writes to is made in advance.
-char g_gSignalReportPath[4096] = {};
-std::string g_gFolder;
+char g_signalReportPath[4096] = {};
+std::string g_folder;
 // The head of every report, made in advance for the signal handler.
-std::string g_gBuildLines = "version: unknown\ncommit: unknown\n";
+std::string g_buildLines = "version: unknown\ncommit: unknown\n";
 
 void WriteRaw(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -48,7 +48,7 @@ std::string NewReportPath() {
     gmtime_r(&now, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    return fmt::format("{}/crash-{}-{}.txt", g_gFolder, stamp, ::getpid());
+    return fmt::format("{}/crash-{}-{}.txt", g_folder, stamp, ::getpid());
 }
 
 void OnTerminate() {
@@ -84,10 +84,10 @@ const char* SignalName(int sig) {
 
 void OnSignal(int sig) {
     // Async-signal-safe from here on: open/write/close and backtrace_symbols_fd only.
-    if (!g_gReporting.exchange(true) && g_gSignalReportPath[0]) {
-        const int fd = ::open(g_gSignalReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!g_reporting.exchange(true) && g_signalReportPath[0]) {
+        const int fd = ::open(g_signalReportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            WriteRaw(fd, g_gBuildLines);
+            WriteRaw(fd, g_buildLines);
             WriteRaw(fd, "kind: fatal signal\nfatal: true\nmessage: ");
             WriteRaw(fd, SignalName(sig));
             WriteRaw(fd, "\nbacktrace:\n");
@@ -95,7 +95,7 @@ void OnSignal(int sig) {
             const int count = ::backtrace(frames, 64);
             ::backtrace_symbols_fd(frames, count, fd);
             WriteRaw(2, "sandbox: crashed; the crash report is ");
-            WriteRaw(2, g_gSignalReportPath);
+            WriteRaw(2, g_signalReportPath);
             WriteRaw(2, "\n");
             // The raw frames are safe on disk; naming the functions allocates and may start
             // addr2line, which a broken heap can hang, so the alarm ends the process if it does.
@@ -114,37 +114,50 @@ void OnSignal(int sig) {
 bool CrashReporter::Install(const std::string& folder) {
     std::string error;
     if (!Storage::CreateDirectories(folder, &error)) return false;
-    g_gFolder = folder;
+    g_folder = folder;
     const std::string path = fmt::format("{}/crash-signal-{}.txt", folder, ::getpid());
-    if (path.size() >= sizeof g_gSignalReportPath) return false;
-    std::memcpy(g_gSignalReportPath, path.c_str(), path.size() + 1);
-    if (!g_gInstalled.exchange(true)) {
-        g_gPreviousTerminate = std::set_terminate(&OnTerminate);
+    if (path.size() >= sizeof g_signalReportPath) return false;
+    std::memcpy(g_signalReportPath, path.c_str(), path.size() + 1);
+    if (!g_installed.exchange(true)) {
+        g_previousTerminate = std::set_terminate(&OnTerminate);
         // backtrace() loads its unwinder lazily; do it now rather than inside a signal handler.
         void* warm[1];
         ::backtrace(warm, 1);
-        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, &OnSignal);
+        // The handler runs on a stack of its own: a stack overflow is a SIGSEGV with no room
+        // left on the thread's stack, and without it the report would never be written.
+        static char alternateStack[256 * 1024];
+        stack_t ss{};
+        ss.ss_sp = alternateStack;
+        ss.ss_size = sizeof alternateStack;
+        const bool haveStack = ::sigaltstack(&ss, nullptr) == 0;
+        for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+            struct sigaction sa {};
+            sa.sa_handler = &OnSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = haveStack ? SA_ONSTACK : 0;
+            ::sigaction(sig, &sa, nullptr);
+        }
     }
     return true;
 }
 
-bool CrashReporter::IsInstalled() { return g_gInstalled.load(); }
+bool CrashReporter::IsInstalled() { return g_installed.load(); }
 
 void CrashReporter::SetBuildInfo(const std::string& version, const std::string& commit) {
-    g_gBuildLines = fmt::format("version: {}\ncommit: {}\n", version, commit);
+    g_buildLines = fmt::format("version: {}\ncommit: {}\n", version, commit);
 }
-void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_gFatal.store(fatal); }
-bool CrashReporter::ReportUncaughtExceptionsAsFatal() { return g_gFatal.load(); }
+void CrashReporter::SetReportUncaughtExceptionsAsFatal(bool fatal) { g_fatal.store(fatal); }
+bool CrashReporter::ReportUncaughtExceptionsAsFatal() { return g_fatal.load(); }
 
 std::string CrashReporter::WriteReport(const std::string& kind, const std::string& message) {
-    if (g_gFolder.empty()) return {};
+    if (g_folder.empty()) return {};
     const std::string path = NewReportPath();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
     void* frames[64];
     const int count = ::backtrace(frames, 64);
-    std::fprintf(f, "%skind: %s\nfatal: %s\nmessage: %s\nstack:\n%s", g_gBuildLines.c_str(), kind.c_str(),
-                 g_gFatal.load() ? "true" : "false", message.c_str(), SymbolizeFrames(frames, count).c_str());
+    std::fprintf(f, "%skind: %s\nfatal: %s\nmessage: %s\nstack:\n%s", g_buildLines.c_str(), kind.c_str(),
+                 g_fatal.load() ? "true" : "false", message.c_str(), SymbolizeFrames(frames, count).c_str());
     std::fclose(f);
     return path;
 }

@@ -17,14 +17,14 @@ SANDBOX_DESCRIBE(InterAlert) {
 }
 
 namespace {
-bool g_gAllowedAd = true;
+bool g_allowedAd = true;
 }
 
-void InterAlert::AllowAd(bool state) { g_gAllowedAd = state; }
-bool InterAlert::AllowedAd() { return g_gAllowedAd; }
+void InterAlert::AllowAd(bool state) { g_allowedAd = state; }
+bool InterAlert::AllowedAd() { return g_allowedAd; }
 
 void InterAlert::OnCreate() {
-    if (!g_gAllowedAd) {
+    if (!g_allowedAd) {
         Engine::Log::Debug("AD NOT ALLOWED");
         _done = true;
         Engine::Destroy(GetGameObject());

@@ -24,18 +24,18 @@ struct Offer {
     bool isObject = false;
 };
 
-Offer g_gOffer;
+Offer g_offer;
 
 }  // namespace
 
 void PurchasePanelRewarded::SetPurchase(IPurchaserBase* purchaser) {
     auto* object = dynamic_cast<Engine::Object*>(purchaser);
-    g_gOffer = Offer{purchaser, object, object != nullptr};
+    g_offer = Offer{purchaser, object, object != nullptr};
 }
 
 IPurchaserBase* PurchasePanelRewarded::Purchaser() {
-    if (g_gOffer.isObject && !g_gOffer.object) return nullptr;
-    return g_gOffer.purchaser;
+    if (g_offer.isObject && !g_offer.object) return nullptr;
+    return g_offer.purchaser;
 }
 
 void PurchasePanelRewarded::SetPurchaseText() {

@@ -15,13 +15,13 @@ using namespace Engine;
 
 namespace {
 
-std::vector<std::string> g_gInitOrder;
+std::vector<std::string> g_initOrder;
 
 class InitProbe : public Behaviour, public IInitable {
     SANDBOX_REFLECT(InitProbe);
 
 public:
-    void Init() override { g_gInitOrder.push_back(Name()); }
+    void Init() override { g_initOrder.push_back(Name()); }
 };
 
 SANDBOX_DESCRIBE(InitProbe) {}
@@ -30,7 +30,7 @@ class FoundationTest : public Testing::TestWorld {
 protected:
     void SetUp() override {
         Testing::TestWorld::SetUp();
-        g_gInitOrder.clear();
+        g_initOrder.clear();
     }
 };
 
@@ -46,11 +46,11 @@ TEST_F(FoundationTest, InitableCallerInitialisesInListOrder) {
         {"name": "Plain"}
     ]})");
     ASSERT_TRUE(SceneLoader::LoadLevelJson(GetWorld(), level, "test level"));
-    EXPECT_EQ(g_gInitOrder, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(g_initOrder, (std::vector<std::string>{"B", "A"}));
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "entry 1 of _initables has no IInitable"));
 
     GetWorld().CreateObject("Empty")->AddComponent<InitableCaller>();
-    EXPECT_EQ(g_gInitOrder.size(), 2u);
+    EXPECT_EQ(g_initOrder.size(), 2u);
 }
 
 TEST_F(FoundationTest, ChangePlayerLoopMovesTheParticleBeginStep) {

@@ -52,7 +52,30 @@ std::string TheReport(const TestSupport::TempDir& dir) {
     return report;
 }
 
+// Recurses until the stack runs out (the limit is never reached); the frame's buffer keeps each
+// call from being folded away.
+volatile int g_depthLimit = 1 << 30;
+[[gnu::noinline]] int OverflowTheStack(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth >= g_depthLimit) return frame[0];
+    return OverflowTheStack(depth + 1) + frame[0];
+}
+
 }  // namespace
+
+// A stack overflow leaves no stack for the handler; the report is still written.
+TEST(CrashReporter, AStackOverflowStillWritesAReport) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reports stack overflows itself";
+#endif
+    TestSupport::TempDir dir;
+    const int status = InChild(dir, dir / "stderr.txt", [] { std::printf("%d\n", OverflowTheStack(0)); });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    const std::string report = TheReport(dir);
+    EXPECT_NE(report.find("message: SIGSEGV"), std::string::npos) << "no report after a stack overflow\n" << report;
+}
 
 // A real fatal signal, in a child process so the test process lives on.
 TEST(CrashReporter, AFatalSignalReportsTheBuildAndANamedStackAndSaysWhere) {

@@ -31,8 +31,8 @@ constexpr int ShadowUnit = 7;
 constexpr int InstanceAttrib = 4;
 
 class GLDevice;
-GLDevice* g_gLiveDevice = nullptr;
-uint32_t g_gNextContext = 1;
+GLDevice* g_liveDevice = nullptr;
+uint32_t g_nextContext = 1;
 
 struct MeshGL {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -58,7 +58,7 @@ glm::vec4 Vec(const Color& c) { return c.Vec4(); }
 
 class GLDevice final : public IGraphicsDevice {
 public:
-    explicit GLDevice(Window& window) : _window(window), _context(g_gNextContext++) {}
+    explicit GLDevice(Window& window) : _window(window), _context(g_nextContext++) {}
     ~GLDevice() override;
 
     bool Init(std::string& outError);
@@ -156,7 +156,7 @@ private:
 };
 
 void ReleaseHook(GpuResourceKind kind, uint32_t id, uint32_t context) {
-    if (g_gLiveDevice) g_gLiveDevice->Release(kind, id, context);
+    if (g_liveDevice) g_liveDevice->Release(kind, id, context);
 }
 
 bool HasExtension(const char* name) {
@@ -212,13 +212,13 @@ bool GLDevice::Init(std::string& outError) {
                    (_hdr ? ", HDR targets" : ", 8-bit targets") +
                    (_aniso > 1.0f ? ", " + std::to_string(static_cast<int>(_aniso)) + "x anisotropic"
                                   : ", no anisotropic filtering");
-    g_gLiveDevice = this;
+    g_liveDevice = this;
     GpuResource::SetReleaseHook(&ReleaseHook);
     return true;
 }
 
 GLDevice::~GLDevice() {
-    if (g_gLiveDevice == this) g_gLiveDevice = nullptr;
+    if (g_liveDevice == this) g_liveDevice = nullptr;
     _programs.clear();
     for (MeshGL& m : _meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
