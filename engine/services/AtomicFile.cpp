@@ -18,8 +18,11 @@ namespace Engine {
 namespace {
 
 std::atomic<AtomicFile::Stage> g_failAt{AtomicFile::Stage::None};
+std::atomic<AtomicFile::StepHook> g_stepHook{nullptr};
 
+// Every stage passes through here first, which makes it the one place for both test seams.
 bool Injected(AtomicFile::Stage stage) {
+    if (const AtomicFile::StepHook hook = g_stepHook.load(std::memory_order_relaxed)) hook(stage);
     if (g_failAt.load(std::memory_order_relaxed) != stage) return false;
     errno = ENOSPC;
     return true;
@@ -87,6 +90,7 @@ int AtomicFile::RemoveStaleTemporaries(const std::string& folder) {
 }
 
 void AtomicFile::FailAtForTests(Stage stage) { g_failAt.store(stage, std::memory_order_relaxed); }
+void AtomicFile::SetStepHookForTests(StepHook hook) { g_stepHook.store(hook, std::memory_order_relaxed); }
 
 bool AtomicFile::Write(const std::string& path, std::string_view bytes, std::string* outError) {
     const std::string temp = fmt::format("{}.tmp-{}", path, ::getpid());

@@ -26,6 +26,10 @@ public:
     // (ENOSPC; a failing Write stage writes half the bytes first). Reset with None.
     enum class Stage { None, Open, Write, Sync, Close, Rename, SyncFolder };
     static void FailAtForTests(Stage stage);
+    // Called just before each stage of every write, so a crash test can count the steps and
+    // stop the writer dead at any one of them. Null (the default) calls nothing.
+    using StepHook = void (*)(Stage stage);
+    static void SetStepHookForTests(StepHook hook);
 };
 
 }  // namespace Engine
