@@ -208,7 +208,7 @@ TEST_F(WebFaultTest, RedirectsOnlyGoWhereAFirstRequestMay) {
     for (const Fault& f : faults) ExpectRefused(f, 0);
 }
 
-TEST_F(WebFaultTest, TheBodyCapEndsLargeEndlessAndInflatedBodies) {
+TEST_F(WebFaultTest, TheSizeCapsEndLargeEndlessAndInflatedAnswers) {
     constexpr size_t Cap = 64 * 1024;
     const std::string bomb = GzipOfZeros(16u << 20);
     ASSERT_LT(bomb.size(), Cap) << "the compressed body alone must fit under the cap";
@@ -225,20 +225,29 @@ TEST_F(WebFaultTest, TheBodyCapEndsLargeEndlessAndInflatedBodies) {
             if (!RawServer::Send(fd, chunk)) return;
     });
     server.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        // A type the server does not compress, so the bytes go out as they are written.
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
             const std::string chunk(4096, 'z');
             return sink.write(chunk.data(), chunk.size());  // never done
         });
     });
     server.Start();
+    RawServer endlessHeaders([](RawServer& s, int fd) {
+        if (!RawServer::Send(fd, "HTTP/1.1 200 OK\r\n")) return;
+        const std::string line = "X-Filler: " + std::string(1000, 'h') + "\r\n";
+        while (!s.Stopping())
+            if (!RawServer::Send(fd, line)) return;
+    });
     RawServer gzipBomb([&bomb](RawServer&, int fd) {
         RawServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
                                 std::to_string(bomb.size()) + "\r\nConnection: close\r\n\r\n" + bomb);
     });
     const WebRequestOptions o = Short(5000, Cap);
-    for (const Fault& f : {Fault{"large", server.Url("/large"), "larger than 65536 bytes", o},
-                           Fault{"endless", server.Url("/endless"), "larger than 65536 bytes", o},
-                           Fault{"gzip bomb", gzipBomb.Url("/x"), "larger than 65536 bytes", o}})
+    for (const Fault& f :
+         {Fault{"large", server.Url("/large"), "larger than 65536 bytes", o},
+          Fault{"endless", server.Url("/endless"), "larger than 65536 bytes", o},
+          Fault{"endless headers", endlessHeaders.Url("/x"), "response headers larger than 65536 bytes", o},
+          Fault{"gzip bomb", gzipBomb.Url("/x"), "larger than 65536 bytes", o}})
         ExpectRefused(f, 0);
     // A length header that lies short is no way past the cap either: the extra bytes are
     // never the body.
