@@ -64,10 +64,6 @@ Engine::WebRequestOptions TabOptions() {
     return o;
 }
 
-}  // namespace
-
-namespace {
-
 struct TabText {
     std::string name;
     std::string text;

@@ -163,7 +163,7 @@ TEST_F(DataUpdaterFaultTest, AFailedVersionRequestReadsTheCachedTabs) {
         Create();
         EXPECT_FALSE(_log.Contains("Downloading error")) << "the answer cannot be in before a frame ran";
         EXPECT_GE(FramesUntil([&] { return _log.Contains(c.error); }), 1);
-        ASSERT_TRUE(_log.Contains(LogLevel::Warning, c.error)) << _log.Contains("Downloading error");
+        ASSERT_TRUE(_log.Contains(LogLevel::Warning, c.error)) << "logged as a warning";
         FramesUntil([&] { return DataUpdater::Synced(GetWorld()); });
         EXPECT_EQ(DataUpdater::GetValue(GetWorld(), "pistol"), 5.0f);
         EXPECT_EQ(Requests(11), 0);
