@@ -15,12 +15,29 @@
 namespace Engine {
 namespace {
 
+// Headers are never the payload; no answer of ours needs more. Counted here so the limit does
+// not depend on which libcurl a platform ships.
+constexpr size_t MaxHeaderBytes = 64 * 1024;
+
 struct Transfer {
     WebRequest* request;
     std::string* body;
     size_t cap;
     bool overCap = false;
+    size_t headerBytes = 0;
+    bool headersOverCap = false;
 };
+
+size_t OnHeader(char*, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    t->headerBytes += n;
+    if (t->headerBytes > MaxHeaderBytes) {
+        t->headersOverCap = true;
+        return 0;  // makes curl stop with a write error
+    }
+    return n;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -169,6 +186,8 @@ bool WebRequest::PerformOne(const std::string& url, long remainingMs, std::strin
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -179,6 +198,7 @@ bool WebRequest::PerformOne(const std::string& url, long remainingMs, std::strin
     if (rc != CURLE_OK) {
         std::string error;
         if (transfer.overCap) error = fmt::format("response body larger than {} bytes", _options.maxBodyBytes);
+        else if (transfer.headersOverCap) error = fmt::format("response headers larger than {} bytes", MaxHeaderBytes);
         else if (rc == CURLE_ABORTED_BY_CALLBACK) error = "aborted";
         else error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
         curl_easy_cleanup(curl);

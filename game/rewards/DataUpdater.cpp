@@ -64,6 +64,50 @@ Engine::WebRequestOptions TabOptions() {
     return o;
 }
 
+struct TabText {
+    std::string name;
+    std::string text;
+    bool rows;
+};
+
+struct ParsedTabs {
+    PurchaseTable table;
+    std::string failedTab;  // empty when every tab was read
+    std::string error;
+};
+
+// Pure work on its own copies, so it can run on any thread; the caller logs.
+ParsedTabs ParseTabs(const std::vector<TabText>& tabs) {
+    ParsedTabs out;
+    for (const TabText& tab : tabs) {
+        if (tab.text.empty()) continue;
+        const bool ok = tab.rows ? CsvSheet::ReadRowSheet(tab.text, out.table, out.error)
+                                 : CsvSheet::ReadColumnSheet(tab.text, out.table, out.error);
+        if (!ok) {
+            out.failedTab = tab.name;
+            break;
+        }
+    }
+    return out;
+}
+
+// Parses on a worker thread while the frames go on; `out` must outlive the wait.
+Engine::Routine ParseOffTheFrame(std::vector<TabText> tabs, ParsedTabs& out) {
+    const auto shared = std::make_shared<const std::vector<TabText>>(std::move(tabs));
+    std::future<ParsedTabs> parsing;
+    try {
+        parsing = std::async(std::launch::async, [shared] { return ParseTabs(*shared); });
+    } catch (const std::system_error& e) {
+        Log::Warning("DataUpdater: no thread for reading the tabs ({}); reading them now", e.what());
+        std::promise<ParsedTabs> now;
+        now.set_value(ParseTabs(*shared));
+        parsing = now.get_future();
+    }
+    co_await Engine::WaitUntil(
+        [f = &parsing] { return f->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    out = parsing.get();
+}
+
 }  // namespace
 
 const std::vector<float>* DataUpdater::GetData(Engine::World& world, std::string_view id) {
@@ -202,6 +246,20 @@ Engine::Routine DataUpdater::DownloadTab(const SheetReference& sheet, bool& outO
         co_return;
     }
     const std::string path = CacheFolder() + sheet.name + ".csv";
+    if (!request->Body().empty()) {
+        // A tab that cannot be read must not replace the copy that can: the cache and the
+        // version stay, and the next start downloads again.
+        std::vector<TabText> tab(1);
+        tab[0].name = sheet.name;
+        tab[0].text = request->Body();
+        tab[0].rows = &sheet != &statsSheet;
+        ParsedTabs check;
+        co_await ParseOffTheFrame(std::move(tab), check);
+        if (!check.failedTab.empty()) {
+            Log::Error("DataUpdater: tab {} refused: {}; the cached copy stays", sheet.name, check.error);
+            co_return;
+        }
+    }
     if (request->Body().empty()) {
         Log::Warning("DataUpdater: tab {} came back empty; the cached copy stays", sheet.name);
     } else {
@@ -226,37 +284,6 @@ std::string DataUpdater::ReadTabText(const SheetReference& sheet) const {
     return Engine::Storage::ReadResource("Purchases/" + sheet.name).value_or(std::string());
 }
 
-namespace {
-
-struct TabText {
-    std::string name;
-    std::string text;
-    bool rows;
-};
-
-struct ParsedTabs {
-    PurchaseTable table;
-    std::string failedTab;  // empty when every tab was read
-    std::string error;
-};
-
-// Pure work on its own copies, so it can run on any thread; the caller logs.
-ParsedTabs ParseTabs(const std::vector<TabText>& tabs) {
-    ParsedTabs out;
-    for (const TabText& tab : tabs) {
-        if (tab.text.empty()) continue;
-        const bool ok = tab.rows ? CsvSheet::ReadRowSheet(tab.text, out.table, out.error)
-                                 : CsvSheet::ReadColumnSheet(tab.text, out.table, out.error);
-        if (!ok) {
-            out.failedTab = tab.name;
-            break;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 Engine::Routine DataUpdater::ReadData() {
     if (!Shared(GetWorld()).remoteData.empty()) co_return;
     // The files are read here, the tabs parsed on a worker: a tab can be megabytes, and the
@@ -267,19 +294,8 @@ Engine::Routine DataUpdater::ReadData() {
         tabs.push_back({sheet->name, ReadTabText(*sheet), rows});
         if (sheet == &purchasesSheet) Log::Debug("MainSheet text \n" + CsvSheet::Excerpt(tabs.back().text));
     }
-    const auto shared = std::make_shared<const std::vector<TabText>>(std::move(tabs));
-    std::future<ParsedTabs> parsing;
-    try {
-        parsing = std::async(std::launch::async, [shared] { return ParseTabs(*shared); });
-    } catch (const std::system_error& e) {
-        Log::Warning("DataUpdater: no thread for reading the tabs ({}); reading them now", e.what());
-        std::promise<ParsedTabs> now;
-        now.set_value(ParseTabs(*shared));
-        parsing = now.get_future();
-    }
-    co_await Engine::WaitUntil(
-        [f = &parsing] { return f->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    ParsedTabs parsed = parsing.get();
+    ParsedTabs parsed;
+    co_await ParseOffTheFrame(std::move(tabs), parsed);
 
     SharedData& s = Shared(GetWorld());
     if (!s.remoteData.empty()) co_return;  // another read got there first
