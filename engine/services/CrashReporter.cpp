@@ -25,6 +25,8 @@ namespace Engine {
 namespace {
 
 std::atomic<bool> g_installed{false};
+// How long a fatal signal may spend naming the stack before the process ends anyway.
+std::atomic<unsigned> g_namingSeconds{5};
 std::atomic<bool> g_fatal{false};
 std::atomic<bool> g_reporting{false};
 std::terminate_handler g_previousTerminate = nullptr;
@@ -99,7 +101,7 @@ void OnSignal(int sig) {
             WriteRaw(2, "\n");
             // The raw frames are safe on disk; naming the functions allocates and may start
             // addr2line, which a broken heap can hang, so the alarm ends the process if it does.
-            ::alarm(5);
+            ::alarm(g_namingSeconds.load());
             WriteRaw(fd, "stack:\n");
             WriteRaw(fd, CrashReporter::SymbolizeFrames(frames, count));
             ::close(fd);
@@ -140,6 +142,8 @@ bool CrashReporter::Install(const std::string& folder) {
     }
     return true;
 }
+
+void CrashReporter::SetNamingTimeLimit(unsigned seconds) { g_namingSeconds.store(seconds > 0 ? seconds : 1); }
 
 bool CrashReporter::IsInstalled() { return g_installed.load(); }
 

@@ -24,6 +24,9 @@ public:
     // One line per frame, "#N function (module+0xOFFSET)", innermost first; function names come
     // from the dynamic symbols, else from addr2line when it is installed, else "??".
     static std::string SymbolizeFrames(void* const* frames, int count);
+    // After a fatal signal the raw frames are written at once; naming them may take this long
+    // (default 5 s) before the process ends anyway. Large debug builds on slow machines need more.
+    static void SetNamingTimeLimit(unsigned seconds);
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "engine/puppet/PuppetSystem.h"
 #include "puppet/PuppetFixture.h"
 #include "puppet/RecordingBehaviour.h"
 
@@ -157,9 +158,11 @@ TEST_F(PuppetStates, TheBodyFindsItsPuppet) {
     auto* stray = GetWorld().CreateObject("Crate")->AddComponent<Rigidbody>();
     EXPECT_EQ(Puppet::FromBody(stray), nullptr);
     EXPECT_EQ(Puppet::FromBody(nullptr), nullptr);
-    Rigidbody* hips = M(HumanBone::Hips).body.Get();
+    // The hips' address is only compared after the destroy, never followed: the system must not
+    // keep a removed puppet's bodies (a new body could be made at the same address).
+    const Rigidbody* hips = M(HumanBone::Hips).body.Get();
     DestroyImmediate(_puppet->GetGameObject());
-    EXPECT_EQ(Puppet::FromBody(hips), nullptr);
+    EXPECT_EQ(GetWorld().Get<PuppetSystem>()->FindOwner(hips), nullptr);
 }
 
 }  // namespace

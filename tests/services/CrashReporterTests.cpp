@@ -37,6 +37,9 @@ int InChild(const TestSupport::TempDir& dir, const std::string& stderrFile, F cr
         std::freopen(stderrFile.c_str(), "w", stderr);
         CrashReporter::SetBuildInfo("9.8.7", "0123abcd4567");
         CrashReporter::Install(dir.Path());
+        // Naming the frames of a sanitizer build on two busy cores can take longer than a player's
+        // game is given; the test checks what the report says, not how fast.
+        CrashReporter::SetNamingTimeLimit(120);
         crash();
         ::_exit(0);
     }
