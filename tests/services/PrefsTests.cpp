@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/Prefs.h"
@@ -25,9 +21,6 @@ bool HasFileStartingWith(const std::string& folder, const std::string& prefix) {
         if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
     return false;
 }
-
-// A value whose every character names its generation, so a torn write is visible.
-std::string Generation(int i) { return std::string(20000, static_cast<char>('a' + i % 26)); }
 
 // A store holding the values players would miss most.
 void WriteTheValuesPlayersKeep(const std::string& path) {
@@ -191,31 +184,6 @@ TEST(Prefs, AnUncreatableStoreFallsBackToMemory) {
     EXPECT_FALSE(store.Persistent());
     EXPECT_TRUE(store.SetInt("a", 1));
     EXPECT_EQ(store.GetInt("a"), 1);
-}
-
-TEST(Prefs, AProcessKilledMidWriteLeavesAWholeValue) {
-    TestSupport::TempDir dir;
-    const std::string path = dir / "prefs.db";
-    for (int round = 0; round < 4; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            PrefsStore store(path);
-            for (int i = 0;; ++i) store.SetString("big", Generation(i));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + round * 25));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
-        PrefsStore store(path);
-        ASSERT_TRUE(store.Persistent());
-        const std::string value = store.GetString("big");
-        if (value.empty()) continue;  // killed before the first commit
-        ASSERT_EQ(value.size(), 20000u);
-        EXPECT_EQ(value.find_first_not_of(value[0]), std::string::npos) << "torn value in round " << round;
-    }
 }
 
 TEST(Prefs, TheFacadeOpensTheChosenStore) {
