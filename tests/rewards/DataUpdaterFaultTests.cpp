@@ -105,36 +105,11 @@ protected:
     TestSupport::LoopbackServer _server;  // last: stops before what its handler uses
 };
 
-std::string RefusingHost() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
-}
-
-// A gzip body of `size` zeros, a few kilobytes on the wire.
-std::string GzipOfZeros(size_t size) {
-    httplib::detail::gzip_compressor gzip;
-    std::string out;
-    const std::string block(64 * 1024, '\0');
-    for (size_t done = 0; done < size; done += block.size())
-        gzip.compress(block.data(), block.size(), done + block.size() >= size, [&](const char* data, size_t n) {
-            out.append(data, n);
-            return true;
-        });
-    return out;
-}
-
 }  // namespace
 
 // The version tab fails; the cached tabs are read as when offline.
 TEST_F(DataUpdaterFaultTest, AFailedVersionRequestReadsTheCachedTabs) {
-    const std::string bomb = GzipOfZeros(8u << 20);
+    const std::string bomb = TestSupport::GzipOfZeros(8u << 20);
     struct Case {
         const char* name;
         Handler version;  // empty: the host refuses connections
@@ -159,7 +134,7 @@ TEST_F(DataUpdaterFaultTest, AFailedVersionRequestReadsTheCachedTabs) {
         TearDown();
         SetUp();
         if (c.version) Set(0, c.version);
-        Online(c.version ? "" : RefusingHost());
+        Online(c.version ? "" : TestSupport::RefusingLoopbackHost());
         Create();
         EXPECT_FALSE(_log.Contains("Downloading error")) << "the answer cannot be in before a frame ran";
         EXPECT_GE(FramesUntil([&] { return _log.Contains(c.error); }), 1);

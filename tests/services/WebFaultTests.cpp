@@ -90,34 +90,6 @@ private:
     std::vector<std::thread> _connections;
 };
 
-// A loopback port nobody listens on: bound once for a free number, then closed.
-std::string RefusingUrl() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/x";
-}
-
-// Gzip of `size` zero bytes: a few kilobytes on the wire.
-std::string GzipOfZeros(size_t size) {
-    httplib::detail::gzip_compressor gzip;
-    std::string out;
-    const std::string block(64 * 1024, '\0');
-    for (size_t done = 0; done < size; done += block.size()) {
-        const bool last = done + block.size() >= size;
-        gzip.compress(block.data(), block.size(), last, [&](const char* data, size_t n) {
-            out.append(data, n);
-            return true;
-        });
-    }
-    return out;
-}
-
 struct Fault {
     const char* name;
     std::string url;
@@ -164,7 +136,7 @@ protected:
 }  // namespace
 
 TEST_F(WebFaultTest, ARefusedConnectionFailsAtOnce) {
-    ExpectRefused({"refused", RefusingUrl(), "onnect", Short(250)}, 0);
+    ExpectRefused({"refused", TestSupport::RefusingLoopbackHost() + "/x", "onnect", Short(250)}, 0);
 }
 
 // Both hold the connection open; only the request's own clock ends them.
@@ -210,7 +182,7 @@ TEST_F(WebFaultTest, RedirectsOnlyGoWhereAFirstRequestMay) {
 
 TEST_F(WebFaultTest, TheSizeCapsEndLargeEndlessAndInflatedAnswers) {
     constexpr size_t Cap = 64 * 1024;
-    const std::string bomb = GzipOfZeros(16u << 20);
+    const std::string bomb = TestSupport::GzipOfZeros(16u << 20);
     ASSERT_LT(bomb.size(), Cap) << "the compressed body alone must fit under the cap";
     TestSupport::LoopbackServer server;
     // Announced honestly, but too large.
@@ -258,7 +230,7 @@ TEST_F(WebFaultTest, TheSizeCapsEndLargeEndlessAndInflatedAnswers) {
 }
 
 TEST_F(WebFaultTest, ASmallCompressedBodyArrivesInflated) {
-    const std::string packed = GzipOfZeros(64 * 1024);
+    const std::string packed = TestSupport::GzipOfZeros(64 * 1024);
     RawServer server([&packed](RawServer&, int fd) {
         RawServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
                                 std::to_string(packed.size()) + "\r\nConnection: close\r\n\r\n" + packed);
