@@ -1,7 +1,7 @@
 # Options of our own targets: warnings (errors with SANDBOX_WERROR; library headers come in as
 # SYSTEM includes), sanitizers, and the ways to spend less CPU on a cold build.
-option(SANDBOX_UNITY "Compile each engine module's sources in batches (less CPU for a cold build)" OFF)
-set(SANDBOX_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+option(SANDBOX_BATCH_BUILD "Compile each engine module's sources in batches (less CPU for a cold build)" OFF)
+set(SANDBOX_BATCH_SIZE 8 CACHE STRING "Sources per batch of a batched build")
 option(SANDBOX_PCH "Precompile the heavy library headers once per target" OFF)
 
 function(sandbox_target_options target)
