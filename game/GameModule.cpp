@@ -42,6 +42,7 @@
 #include "game/ui/FreeCursorWhileShown.h"
 #include "game/ui/HudToast.h"
 #include "game/ui/RewardedOfferButton.h"
+#include "game/weapons/WeaponsModule.h"
 #endif
 
 namespace Game {
@@ -87,6 +88,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::FreeCursorWhileShown>("FreeCursorWhileShown");
     r.AddType<::HudToast>("HudToast");
     r.AddType<::RewardedOfferButton>("RewardedOfferButton");
+    RegisterWeaponsModule(r);
 #endif
 }
 
