@@ -9,6 +9,7 @@
 
 // The controller and the weapon animation.
 #include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponController.h"
 
 // Projectiles and explosions.
 
@@ -25,6 +26,7 @@ void RegisterWeaponsModule(Engine::Registry& r) {
 
     // The controller and the weapon animation.
     r.AddType<::WeaponAnimationSystem>("WeaponAnimationSystem");
+    r.AddType<::WeaponController>("WeaponController");
 
     // Projectiles and explosions.
 
