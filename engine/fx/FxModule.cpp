@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/fx/FeedbackEffect.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/fx/LaserBeam.h"
 #include "engine/fx/ObjectPool.h"
 #include "engine/fx/PooledObject.h"
 
@@ -20,6 +21,7 @@ void RegisterFxModule(Registry& r) {
                              {"Haptic", 8}});
     r.AddType<FeedbackEffect>("FeedbackEffect");
     r.AddType<FeedbackPlayer>("FeedbackPlayer");
+    r.AddType<LaserBeam>("LaserBeam");
     r.AddType<PooledObject>("PooledObject");
     r.AddSubsystem<ObjectPool>(400);
 }

@@ -38,6 +38,13 @@ int HitReaction::ActiveHits() const {
     return static_cast<int>(std::count_if(_hits.begin(), _hits.end(), [](const Active& a) { return a.time >= 0.0f; }));
 }
 
+glm::vec3 HitReaction::LatestForce() const {
+    const Active* newest = nullptr;
+    for (const Active& a : _hits)
+        if (a.time >= 0.0f && (!newest || a.time < newest->time)) newest = &a;
+    return newest ? newest->force : glm::vec3(0.0f);
+}
+
 void HitReaction::Hit(const Component& shape, const glm::vec3& force, const glm::vec3& point) {
     if (!Ready()) return;
     Humanoid& h = *_humanoid.Get();

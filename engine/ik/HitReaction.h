@@ -27,6 +27,8 @@ public:
     // The same on a bone directly.
     void HitBone(Transform& bone, const glm::vec3& force, const glm::vec3& point);
     int ActiveHits() const;
+    // The push of the newest hit still running; zero when none runs.
+    glm::vec3 LatestForce() const;
 
     void OnCreate() override;
 

@@ -6,6 +6,16 @@
 #include "game/weapons/AimPoser.h"
 
 // Hitscan weapons and their companions.
+#include "game/weapons/AIAimGun.h"
+#include "game/weapons/AbstractHitscan.h"
+#include "game/weapons/DecalCast.h"
+#include "game/weapons/HitscanShotgun.h"
+#include "game/weapons/HitscanWeapon.h"
+#include "game/weapons/LaserProjectile.h"
+#include "game/weapons/LaserShootEffect.h"
+#include "game/weapons/RayMarker.h"
+#include "game/weapons/ShootTracer.h"
+#include "game/weapons/TracerProjectile.h"
 
 // The controller and the weapon animation.
 #include "game/weapons/WeaponAnimationSystem.h"
@@ -23,6 +33,16 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     r.AddType<::AimPoser>("AimPoser");
 
     // Hitscan weapons and their companions.
+    r.AddType<::AbstractHitscan>("AbstractHitscan");
+    r.AddType<::HitscanWeapon>("HitscanWeapon");
+    r.AddType<::HitscanShotgun>("HitscanShotgun");
+    r.AddType<::AIAimGun>("AIAimGun");
+    r.AddType<::DecalCast>("DecalCast");
+    r.AddType<::ShootTracer>("ShootTracer");
+    r.AddType<::RayMarker>("RayMarker");
+    r.AddType<::TracerProjectile>("TracerProjectile");
+    r.AddType<::LaserProjectile>("LaserProjectile");
+    r.AddType<::LaserShootEffect>("LaserShootEffect");
 
     // The controller and the weapon animation.
     r.AddType<::WeaponAnimationSystem>("WeaponAnimationSystem");

@@ -1,0 +1,35 @@
+#include "game/weapons/HitscanWeapon.h"
+
+#include "engine/core/SettingCheck.h"
+
+using namespace Engine;
+
+SANDBOX_DESCRIBE(HitscanWeapon) {
+    t.Base<AbstractHitscan>()
+        .Field("_spread", &HitscanWeapon::_spread)
+        .Field("_shotDelay", &HitscanWeapon::_shotDelay)
+        .Method("HitStart", &HitscanWeapon::HitStart);
+}
+
+void HitscanWeapon::OnCreate() {
+    AbstractHitscan::OnCreate();
+    if (!(_shotDelay >= MinShotDelay)) {
+        Log::Warning("{}: field _shotDelay must be at least {} s, got {}; using {}", SettingWhere(*this), MinShotDelay,
+                     _shotDelay, MinShotDelay);
+        _shotDelay = MinShotDelay;
+    }
+    if (!std::isfinite(_spread)) {
+        Log::Warning("{}: field _spread must be a number of degrees, got {}; using 0", SettingWhere(*this), _spread);
+        _spread = 0.0f;
+    }
+}
+
+void HitscanWeapon::HitStart() { TryShoot(); }
+void HitscanWeapon::HitHold() { TryShoot(); }
+
+void HitscanWeapon::TryShoot() {
+    const float now = GetClock().GetTime();
+    if (now <= _shotTime) return;
+    _shotTime = now + _shotDelay;
+    Shoot(_spread);
+}
