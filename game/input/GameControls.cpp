@@ -45,7 +45,11 @@ constexpr std::string_view DescriptionJson = R"json({
       {"action": "Mouse", "path": "<Mouse>/delta", "processors": "ScaleVector2(x=0.15,y=0.2)"},
       {"action": "ViewToggle", "path": "<Keyboard>/tab"},
       {"action": "AimMode", "path": "<Keyboard>/leftShift"},
-      {"action": "Build", "path": "<Keyboard>/f"}
+      {"action": "Build", "path": "<Keyboard>/f"},
+      {"action": "Hit", "path": "<Mouse>/leftButton"},
+      {"action": "Hit", "path": "<Gamepad>/rightTrigger"},
+      {"action": "AimMode", "path": "<Mouse>/rightButton"},
+      {"action": "AimMode", "path": "<Gamepad>/leftTrigger"}
     ]
   }]
 })json";

@@ -18,8 +18,11 @@
 #include "game/weapons/TracerProjectile.h"
 
 // The controller and the weapon animation.
+#include "game/weapons/CameraAimTarget.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 #include "game/weapons/WeaponController.h"
+#include "game/weapons/WeaponCycler.h"
+#include "game/weapons/WeaponSocket.h"
 
 // Projectiles and explosions.
 
@@ -47,6 +50,9 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     // The controller and the weapon animation.
     r.AddType<::WeaponAnimationSystem>("WeaponAnimationSystem");
     r.AddType<::WeaponController>("WeaponController");
+    r.AddType<::WeaponCycler>("WeaponCycler");
+    r.AddType<::WeaponSocket>("WeaponSocket");
+    r.AddType<::CameraAimTarget>("CameraAimTarget");
 
     // Projectiles and explosions.
 

@@ -10,6 +10,7 @@ void RegisterTestTypes(Engine::Registry& r) {
     RegisterRecordingBehaviourTestTypes(r);
     RegisterInstantiateAndLoadTestTypes(r);
     RegisterLifecycleTestTypes(r);
+    RegisterWeaponTestTypes(r);
 }
 
 }  // namespace Testing

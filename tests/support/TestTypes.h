@@ -16,5 +16,6 @@ void RegisterInitableCallerTestTypes(Engine::Registry& r);
 void RegisterRecordingBehaviourTestTypes(Engine::Registry& r);
 void RegisterInstantiateAndLoadTestTypes(Engine::Registry& r);
 void RegisterLifecycleTestTypes(Engine::Registry& r);
+void RegisterWeaponTestTypes(Engine::Registry& r);
 
 }  // namespace Testing

@@ -1,0 +1,71 @@
+#include "game/weapons/WeaponCycler.h"
+
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "game/weapons/AbstractWeapon.h"
+#include "game/weapons/WeaponController.h"
+
+using namespace Engine;
+
+SANDBOX_DESCRIBE(WeaponCycler) {
+    t.Field("_controller", &WeaponCycler::_controller)
+        .Field("_weapons", &WeaponCycler::_weapons)
+        .Field("_equipFirst", &WeaponCycler::_equipFirst)
+        .Method("Next", &WeaponCycler::Next);
+}
+
+namespace {
+constexpr std::string_view CycleJson = R"json({
+  "name": "WeaponCycle",
+  "maps": [{
+    "name": "Weapons",
+    "actions": [{"name": "Next", "type": "button"}],
+    "bindings": [
+      {"action": "Next", "path": "<Keyboard>/q"},
+      {"action": "Next", "path": "<Gamepad>/buttonNorth"}
+    ]
+  }]
+})json";
+
+std::shared_ptr<const InputActionDescription> CycleDescription() {
+    static const auto Description = InputActionDescription::Parse(CycleJson, "WeaponCycle");
+    return Description;
+}
+}  // namespace
+
+WeaponCycler::WeaponCycler() = default;
+WeaponCycler::~WeaponCycler() = default;
+
+void WeaponCycler::OnCreate() {
+    if (!_controller) _controller = GetComponent<WeaponController>();
+    if (!_controller)
+        Log::Warning("WeaponCycler on '{}': no _controller; the weapon key does nothing", GetTransform()->Path());
+    for (std::size_t i = 0; i < _weapons.size(); ++i)
+        if (!_weapons[i])
+            Log::Warning("WeaponCycler on '{}': _weapons[{}] is no weapon template; it is skipped",
+                         GetTransform()->Path(), i);
+    _actions = std::make_unique<InputActionAsset>(CycleDescription(), GetWorld().Get<InputSystem>());
+    if (InputAction* next = _actions->FindAction("Weapons/Next")) next->OnPerformed.Add(this, &WeaponCycler::Pressed);
+    _actions->Enable();
+}
+
+void WeaponCycler::OnStart() {
+    if (_equipFirst) Next();
+}
+
+void WeaponCycler::OnDestroy() { _actions.reset(); }
+
+void WeaponCycler::Pressed(const InputAction::CallbackContext&) { Next(); }
+
+void WeaponCycler::Next() {
+    WeaponController* controller = _controller.Get();
+    if (!controller) return;
+    const int count = Count();
+    for (int tried = 0; tried < count; ++tried) {
+        _current = (_current + 1) % count;
+        if (AbstractWeapon* weapon = _weapons[static_cast<std::size_t>(_current)].Get()) {
+            controller->CreateAndChangeWeapon(weapon);
+            return;
+        }
+    }
+}
