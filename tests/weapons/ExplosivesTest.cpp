@@ -2,6 +2,7 @@
 // before anything can set it off, and what bad explosive content says.
 #include <string>
 
+#include "engine/fx/ObjectPool.h"
 #include "engine/render/DecalProjector.h"
 #include "game/player/Health.h"
 #include "game/weapons/Explosible.h"
@@ -90,6 +91,13 @@ TEST_F(Explosives, BarrelsSetEachOtherOff) {
     first->GetComponent<Health>()->Kill();
     RunFor(1.0f, Tick);
     EXPECT_EQ(Explosions(), 2);
+
+    // Their fire and smoke outlive them, and go back to the pool once burnt out.
+    RunFor(3.0f, Tick);
+    std::string error;
+    const GameObject* fire = GetWorld().Assets().LoadTemplate("templates/fx/explosion_fire.json", error);
+    ASSERT_NE(fire, nullptr) << error;
+    EXPECT_EQ(GetWorld().Get<ObjectPool>()->AvailableCount(*fire), 2);
 }
 
 TEST_F(Explosives, AMineArmsOnlyOnceItHasLanded) {
