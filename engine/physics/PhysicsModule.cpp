@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TrajectoryPredictor.h"
 
 namespace Engine {
 
@@ -31,6 +32,7 @@ void RegisterPhysicsModule(Registry& r) {
     r.AddType<PhysicsLevelSettings>("PhysicsLevelSettings");
     r.AddType<Rigidbody>("Rigidbody");
     r.AddType<SphereCollider>("SphereCollider");
+    r.AddType<TrajectoryPredictor>("TrajectoryPredictor");
     r.AddSubsystem<PhysicsWorld>(20);
 }
 

@@ -25,6 +25,12 @@
 #include "game/weapons/WeaponSocket.h"
 
 // Projectiles and explosions.
+#include "game/weapons/Explosible.h"
+#include "game/weapons/MineTrigger.h"
+#include "game/weapons/Placeable.h"
+#include "game/weapons/PooledParticles.h"
+#include "game/weapons/Projectile.h"
+#include "game/weapons/TrickShotLineCustom.h"
 
 // Character helpers.
 
@@ -55,6 +61,12 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     r.AddType<::CameraAimTarget>("CameraAimTarget");
 
     // Projectiles and explosions.
+    r.AddType<::Explosible>("Explosible");
+    r.AddType<::MineTrigger>("MineTrigger");
+    r.AddType<::Placeable>("Placeable");
+    r.AddType<::PooledParticles>("PooledParticles");
+    r.AddType<::Projectile>("Projectile");
+    r.AddType<::TrickShotLineCustom>("TrickShotLineCustom");
 
     // Character helpers.
 }

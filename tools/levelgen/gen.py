@@ -294,6 +294,10 @@ for k, (x, z) in enumerate([(18, -4), (18.7, -3.5), (18.2, -2.8)]):
     props.append(instance("barrel", f"Barrel{11 + k}", [x, 0.45, z]))
 props.append(instance("barrel", "Barrel14", [-16, 0.3, 2], [0, 30, 90]))
 
+# Explosive barrels by the crates: a shot one throws the crates about and scorches the lawn.
+for k, (x, z) in enumerate([(12.5, 3.9), (-14.0, -38.9), (-6.0, 8.6)]):
+    props.append(instance("explosive_barrel", f"ExplosiveBarrel{k + 1}", [x, 0.45, z]))
+
 def ball(name, pos, material=None, scale=None, mass=None):
     ov = {}
     if material: ov.setdefault("", {})["MeshRenderer"] = {"_materials": mat(material)}

@@ -1,0 +1,34 @@
+#pragma once
+// An item put down on a surface (a mine): after Place() it looks straight down from where it
+// is, every physics step, until it finds something within reach; then it sticks to it (as a
+// child, so it rides along on a moving body), switches its own shape on and announces that
+// it has landed. Until then it has no shape and has not landed.
+#include "engine/core/Core.h"
+
+namespace Engine {
+class Collider;
+}  // namespace Engine
+
+class Placeable : public Engine::Behaviour {
+    SANDBOX_REFLECT(Placeable);
+
+public:
+    // How far above and below its position a Placeable looks for the surface to land on.
+    static constexpr float RayLift = 0.1f;
+    static constexpr float RayLength = 0.4f;
+
+    bool isPlaced = false;
+    Engine::Event<> OnPlaced;
+
+    // Starts landing, or starts it again from where the item now is.
+    void Place();
+    Engine::Collider* GetCollider() const;
+
+    void OnCreate() override;
+
+private:
+    Engine::Routine Placing();
+
+    Engine::Ref<Engine::Collider> _collider;
+    Engine::RoutineHandle _placing;
+};
