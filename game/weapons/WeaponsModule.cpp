@@ -14,6 +14,12 @@
 // Projectiles and explosions.
 
 // Character helpers.
+#include "game/camera/Billboard.h"
+#include "game/player/CharacterCenter.h"
+#include "game/player/LinkPosition.h"
+#include "game/player/StepAudioPlayer.h"
+#include "game/ui/HudCrosshair.h"
+#include "game/weapons/TargetDummy.h"
 
 namespace Game {
 
@@ -31,6 +37,12 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     // Projectiles and explosions.
 
     // Character helpers.
+    r.AddType<::Billboard>("Billboard");
+    r.AddType<::CharacterCenter>("CharacterCenter");
+    r.AddType<::LinkPosition>("LinkPosition");
+    r.AddType<::StepAudioPlayer>("StepAudioPlayer");
+    r.AddType<::HudCrosshair>("HudCrosshair");
+    r.AddType<::TargetDummy>("TargetDummy");
 }
 
 }  // namespace Game

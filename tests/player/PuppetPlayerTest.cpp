@@ -1,6 +1,5 @@
 // The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
 // the fall ends once it lies still, and it gets up where it lies.
-#include "engine/fx/FeedbackPlayer.h"
 #include "engine/ik/BodyIK.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
@@ -10,6 +9,7 @@
 #include "game/player/CustomBehaviourFall.h"
 #include "game/player/CustomCharacterAnimationStates.h"
 #include "game/player/Fall.h"
+#include "game/player/StepAudioPlayer.h"
 #include "player/PlayerLevel.h"
 
 using namespace Engine;
@@ -245,15 +245,17 @@ TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
 
 TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
     Start();
-    auto* steps = _world->Find("Player/Character/Model/Footsteps")->GetComponent<FeedbackPlayer>();
+    // The clip events play the feedback, which hands each step to the step player; a step it
+    // played starts its cooldown.
+    auto* steps = _world->Find("Player/Character/Model/Footsteps")->GetComponent<StepAudioPlayer>();
     ASSERT_NE(steps, nullptr);
     auto countSteps = [&](float seconds) {
         int n = 0;
-        bool was = steps->IsPlaying();
+        bool was = steps->IsCooling();
         for (float t = 0; t < seconds; t += Dt) {
             Step();
-            if (steps->IsPlaying() && !was) ++n;
-            was = steps->IsPlaying();
+            if (steps->IsCooling() && !was) ++n;
+            was = steps->IsCooling();
         }
         return n;
     };

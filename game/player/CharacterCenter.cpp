@@ -1,0 +1,5 @@
+#include "game/player/CharacterCenter.h"
+
+SANDBOX_DESCRIBE(CharacterCenter) {}
+
+CharacterCenter* CharacterCenter::Find(Engine::World& world) { return world.FindObjectOfType<CharacterCenter>(); }
