@@ -71,7 +71,7 @@ private:
     float _killSeconds = 0.55f;
     float _killScale = 1.35f;
     Engine::Color _hitColor = Engine::Color::White();
-    Engine::Color _killColor{1.0f, 0.12f, 0.08f, 1.0f};
+    Engine::Color _killColor{1.0f, 0.02f, 0.01f, 1.0f};
 
     Engine::Ref<UserControlThirdPerson> _searchedPlayer;
     Engine::Ref<WeaponController> _controller;

@@ -166,6 +166,7 @@ def crosshair():
     return node("Aim", [
         centred((0, 0)),
         {"type": "HudCrosshair", "_crosshair": {"ref": "Aim/Crosshair"}, "_hitMarker": {"ref": "Aim/HitMarker"},
+         "_hitColor": LINE, "_killColor": linear("#FF2A1A"),
          "_ticks": [{"ref": f"Aim/Crosshair/{n}"} for n in ("Up", "Right", "Down", "Left")],
          "_hitImages": [{"ref": f"Aim/HitMarker/{n}/Line"} for n in ("UpRight", "UpLeft", "DownLeft", "DownRight")]},
     ], [lines, marker])
