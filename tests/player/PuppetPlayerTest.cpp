@@ -1,10 +1,12 @@
 // The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
 // the fall ends once it lies still, and it gets up where it lies.
+#include "engine/anim/Humanoid.h"
 #include "engine/ik/BodyIK.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
+#include "game/player/CharacterCenter.h"
 #include "game/player/CharacterPuppet.h"
 #include "game/player/CustomBehaviourFall.h"
 #include "game/player/CustomCharacterAnimationStates.h"
@@ -76,6 +78,20 @@ TEST_F(PuppetPlayer, TheTemplateBuildsTheRagdollAndWiresItsBehaviours) {
     Step(10);
     EXPECT_EQ(writes, 10) << "one write-back per frame";
     EXPECT_LT(HorizontalDistance(Hips()->Position(), _body->Position()), 0.3f) << "the ragdoll stands in the capsule";
+}
+
+// Bots aim at the marker: it must be on the chest whether the body stands or lies.
+TEST_F(PuppetPlayer, TheMarkerBotsAimAtRidesTheChestStandingAndLying) {
+    Start();
+    CharacterCenter* center = CharacterCenter::Find(*_world);
+    ASSERT_NE(center, nullptr);
+    const Transform* chest = _world->Find("Player/Character/Model")->GetComponent<Humanoid>()->Bone(HumanBone::Chest);
+    const float standing = glm::distance(center->GetTransform()->Position(), chest->Position());
+    EXPECT_GT(center->GetTransform()->Position().y, 1.0f) << "chest height";
+    KnockOver();
+    RunFor(2.0f);
+    EXPECT_LT(Hips()->Position().y, 0.5f) << "lying";
+    EXPECT_NEAR(glm::distance(center->GetTransform()->Position(), chest->Position()), standing, 0.01f);
 }
 
 TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
