@@ -10,6 +10,7 @@
 //   {"Type": "SetActive", "Target": {"ref": "Door"}, "Active": false}
 //   {"Type": "Destroy", "Delay": 0.5}      no target: the whole hierarchy the player sits in
 //   {"Type": "Haptic", "Amplitude": 0.6, "Duration": 0.05}
+//   {"Type": "Events", "Calls": [{"target": {"ref": "Steps"}, "component": "StepAudioPlayer", "method": "Play"}]}
 // Every step may wait `Delay` seconds (game time) after Play.
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectMacros.h"
+#include "engine/core/SceneEventList.h"
 
 namespace Engine {
 
@@ -36,6 +38,7 @@ enum class FeedbackType {
     SetActive,
     Destroy,
     Haptic,
+    Events,
 };
 
 struct FeedbackEffect {
@@ -73,6 +76,10 @@ struct FeedbackEffect {
     float vibrato = 5.0f;
 
     bool active = true;
+
+    // Events: scene calls made when the step runs, so a player that fires on clip events can
+    // hand its moment to a component that decides for itself (a footstep player's cooldown).
+    SceneEventList calls;
 };
 
 }  // namespace Engine

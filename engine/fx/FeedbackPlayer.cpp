@@ -38,7 +38,8 @@ SANDBOX_DESCRIBE(FeedbackEffect) {
         .Field("Material", &FeedbackEffect::material)
         .Field("Punch", &FeedbackEffect::punch)
         .Field("Vibrato", &FeedbackEffect::vibrato)
-        .Field("Active", &FeedbackEffect::active);
+        .Field("Active", &FeedbackEffect::active)
+        .Field("Calls", &FeedbackEffect::calls);
 }
 
 SANDBOX_DESCRIBE(FeedbackPlayer) {
@@ -59,6 +60,7 @@ const char* StepName(FeedbackType type) {
         case FeedbackType::SetActive: return "SetActive";
         case FeedbackType::Destroy: return "Destroy";
         case FeedbackType::Haptic: return "Haptic";
+        case FeedbackType::Events: return "Events";
     }
     return "?";
 }
@@ -144,6 +146,7 @@ void FeedbackPlayer::Run(size_t index, const glm::vec3& position, float intensit
             else haptics.Invoke(pulse);
             break;
         }
+        case FeedbackType::Events: e.calls.Invoke(); break;
     }
 }
 

@@ -18,7 +18,8 @@ void RegisterFxModule(Registry& r) {
                              {"ScalePunch", 5},
                              {"SetActive", 6},
                              {"Destroy", 7},
-                             {"Haptic", 8}});
+                             {"Haptic", 8},
+                             {"Events", 9}});
     r.AddType<FeedbackEffect>("FeedbackEffect");
     r.AddType<FeedbackPlayer>("FeedbackPlayer");
     r.AddType<LaserBeam>("LaserBeam");

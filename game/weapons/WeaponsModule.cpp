@@ -33,6 +33,12 @@
 #include "game/weapons/TrickShotLineCustom.h"
 
 // Character helpers.
+#include "game/camera/Billboard.h"
+#include "game/player/CharacterCenter.h"
+#include "game/player/LinkPosition.h"
+#include "game/player/StepAudioPlayer.h"
+#include "game/ui/HudCrosshair.h"
+#include "game/weapons/TargetDummy.h"
 
 namespace Game {
 
@@ -69,6 +75,12 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     r.AddType<::TrickShotLineCustom>("TrickShotLineCustom");
 
     // Character helpers.
+    r.AddType<::Billboard>("Billboard");
+    r.AddType<::CharacterCenter>("CharacterCenter");
+    r.AddType<::LinkPosition>("LinkPosition");
+    r.AddType<::StepAudioPlayer>("StepAudioPlayer");
+    r.AddType<::HudCrosshair>("HudCrosshair");
+    r.AddType<::TargetDummy>("TargetDummy");
 }
 
 }  // namespace Game

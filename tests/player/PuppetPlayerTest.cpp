@@ -1,15 +1,17 @@
 // The player's active ragdoll in play: knocked over it falls limp, the body gives up control,
 // the fall ends once it lies still, and it gets up where it lies.
-#include "engine/fx/FeedbackPlayer.h"
+#include "engine/anim/Humanoid.h"
 #include "engine/ik/BodyIK.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBalance.h"
+#include "game/player/CharacterCenter.h"
 #include "game/player/CharacterPuppet.h"
 #include "game/player/CustomBehaviourFall.h"
 #include "game/player/CustomCharacterAnimationStates.h"
 #include "game/player/Fall.h"
+#include "game/player/StepAudioPlayer.h"
 #include "player/PlayerLevel.h"
 
 using namespace Engine;
@@ -76,6 +78,20 @@ TEST_F(PuppetPlayer, TheTemplateBuildsTheRagdollAndWiresItsBehaviours) {
     Step(10);
     EXPECT_EQ(writes, 10) << "one write-back per frame";
     EXPECT_LT(HorizontalDistance(Hips()->Position(), _body->Position()), 0.3f) << "the ragdoll stands in the capsule";
+}
+
+// Bots aim at the marker: it must be on the chest whether the body stands or lies.
+TEST_F(PuppetPlayer, TheMarkerBotsAimAtRidesTheChestStandingAndLying) {
+    Start();
+    CharacterCenter* center = CharacterCenter::Find(*_world);
+    ASSERT_NE(center, nullptr);
+    const Transform* chest = _world->Find("Player/Character/Model")->GetComponent<Humanoid>()->Bone(HumanBone::Chest);
+    const float standing = glm::distance(center->GetTransform()->Position(), chest->Position());
+    EXPECT_GT(center->GetTransform()->Position().y, 1.0f) << "chest height";
+    KnockOver();
+    RunFor(2.0f);
+    EXPECT_LT(Hips()->Position().y, 0.5f) << "lying";
+    EXPECT_NEAR(glm::distance(center->GetTransform()->Position(), chest->Position()), standing, 0.01f);
 }
 
 TEST_F(PuppetPlayer, KnockedOverItFallsLimpIgnoresInputAndGetsUpWhereItLies) {
@@ -245,15 +261,17 @@ TEST_F(PuppetPlayer, TheFallShowsTheFallingPoseHighUpAndWrithesNearTheGround) {
 
 TEST_F(PuppetPlayer, WalkingPlaysFootstepsAndStandingStillDoesNot) {
     Start();
-    auto* steps = _world->Find("Player/Character/Model/Footsteps")->GetComponent<FeedbackPlayer>();
+    // The clip events play the feedback, which hands each step to the step player; a step it
+    // played starts its cooldown.
+    auto* steps = _world->Find("Player/Character/Model/Footsteps")->GetComponent<StepAudioPlayer>();
     ASSERT_NE(steps, nullptr);
     auto countSteps = [&](float seconds) {
         int n = 0;
-        bool was = steps->IsPlaying();
+        bool was = steps->IsCooling();
         for (float t = 0; t < seconds; t += Dt) {
             Step();
-            if (steps->IsPlaying() && !was) ++n;
-            was = steps->IsPlaying();
+            if (steps->IsCooling() && !was) ++n;
+            was = steps->IsCooling();
         }
         return n;
     };

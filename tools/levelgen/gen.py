@@ -245,6 +245,9 @@ objects.append(stairs("LandingStairs", land_x, LANDING["z0"] - landing_steps * S
 # Walls: the boundary of the play area and a few to hide behind, vault and knock things against.
 B = 100.0
 PIT = (30.0, -40.0)
+# The shooting range: target dummies in a row in front of the first spawn point, between the two
+# flights of stairs, facing it.
+RANGE_X, RANGE_Z = 1.5, 10.0
 objects.append(obj("Walls", layer="Default", static=True, children=[
     wall("North", (-B, B), (B, B), thickness=1.0, corners=1),
     wall("South", (B, -B), (-B, -B), thickness=1.0, corners=1),
@@ -257,6 +260,9 @@ objects.append(obj("Walls", layer="Default", static=True, children=[
     wall("GateRight", (2, -30), (10, -30)),
     wall("LowWall1", (-14, -8), (-6, -8), height=1.0, material="wall_low"),
     wall("LowWall2", (24, -18), (32, -18), height=1.0, material="wall_low"),
+    # The shooting range's backstop, straight ahead of the first spawn point: static, so shots
+    # that miss the dummies mark it.
+    wall("RangeWall", (RANGE_X - 4.5, RANGE_Z + 3), (RANGE_X + 4.5, RANGE_Z + 3)),
     # The ball pit: a low pen full of balls to wade through.
     wall("BallPitNorth", (PIT[0] - 4.3, PIT[1] + 4.3), (PIT[0] + 4.3, PIT[1] + 4.3), height=1.0, material="wall_low", corners=1),
     wall("BallPitSouth", (PIT[0] + 4.3, PIT[1] - 4.3), (PIT[0] - 4.3, PIT[1] - 4.3), height=1.0, material="wall_low", corners=1),
@@ -306,7 +312,7 @@ def ball(name, pos, material=None, scale=None, mass=None):
 ball("BallBig", [deck_x, DECK["top"] + 1.1, DECK["z0"] + 1.5], "ball_red", [2.2, 2.2, 2.2], 12)
 ball("Ball1", [deck_x - 3, DECK["top"] + 0.4, 30], "ball_blue")
 ball("Ball2", [deck_x + 3, DECK["top"] + 0.4, 30], "ball_yellow")
-ball("Ball3", [4, 0.4, 12])
+ball("Ball3", [6.5, 0.4, 8])  # clear of the shooting range
 ball("Ball4", [-4, 0.4, -9], "ball_yellow")
 ball("Ball5", [STAIR_X - 1.5, TOWER_TOP + 0.4, TOWER_Z0 + 5], "ball_blue")
 ball("Ball6", [STAIR_X + 3, LEDGE_TOP + 0.4, LEDGE_Z0 + 5], "ball_red")
@@ -315,6 +321,13 @@ for k in range(16):
     ix, iz = k % 4, k // 4
     ball(f"PitBall{k + 1}", [PIT[0] - 3 + ix * 2, 0.4, PIT[1] - 3 + iz * 2], colours[(ix + iz) % 4])
 objects.append(obj("Props", children=props))
+
+# Target dummies, turned to face the first spawn point; they stand on their own bases, so they
+# are no loose props.
+objects.append(obj("ShootingRange", children=[
+    {"template": "templates/props/target_dummy.json", "name": f"TargetDummy{k + 1}",
+     "position": r([RANGE_X + dx, 0, RANGE_Z + 0.6 * (k % 2)]), "rotation": [0, 180, 0]}
+    for k, dx in enumerate([-3, -1, 1, 3])]))
 
 # Where the player appears: open ground, the first at the origin.
 spawns = [([0, 0, 0], 0), ([-12, 0, -12], 35), ([16, 0, -12], -35), ([-8, 0, 46], 90)]

@@ -1,5 +1,5 @@
-"""The level's HUD: the rewarded offer in the top-right corner, its confirmation panel and the
-message line at the top. Writes content/templates/ui/hud.json; `objects` gives the level what
+"""The level's HUD: the crosshair and hit marker in the middle, the rewarded offer in the
+top-right corner, its confirmation panel and the message line at the top. Writes content/templates/ui/hud.json; `objects` gives the level what
 places it. Layout in units of the 1920 x 1080 reference screen, colours written as the eye sees
 them (sRGB) and stored linear, as the UI blends them."""
 import json
@@ -43,9 +43,10 @@ def text(size, colour=WHITE, align="MiddleCenter", fit=None, outline=1.0, value=
     return c
 
 
-def node(name, components, children=None, active=True):
+def node(name, components, children=None, active=True, rotation=None):
     o = {"name": name}
     if not active: o["active"] = False
+    if rotation: o["rotation"] = list(rotation)
     o["components"] = components
     if children: o["children"] = children
     return o
@@ -130,6 +131,47 @@ def toast():
     ], [node("Line", [rect((0, 0), (1, 1), (0, 0)), text(32)])])
 
 
+# The crosshair: four ticks around a dot, each a white line on a dark rim so it reads over the
+# bright sky and the dark walls alike. Sizes suit a phone held at arm's length and 1280 x 800.
+LINE = linear("#FFFFFF", 0.95)
+RIM = linear("#000000", 0.55)
+TICK = (6, 22)
+EDGE = 2
+
+
+def rimmed(name, size, pos=(0, 0), pivot=(0.5, 0.5), rotation=None, line_name="Line"):
+    w, h = size
+    rim = rect((0.5, 0.5), (0.5, 0.5), (w + 2 * EDGE, h + 2 * EDGE), pos, pivot)
+    return node(name, [rim, image(RIM, rounded=False)],
+                [node(line_name, [centred((w, h)), image(LINE, rounded=False)])], rotation=rotation)
+
+
+def crosshair():
+    w, h = TICK
+    # Each tick's pivot is its inner end; the crosshair moves them out from the centre as it opens.
+    ticks = [rimmed("Up", (w, h), pivot=(0.5, 0)), rimmed("Right", (h, w), pivot=(0, 0.5)),
+             rimmed("Down", (w, h), pivot=(0.5, 1)), rimmed("Left", (h, w), pivot=(1, 0.5))]
+    lines = node("Crosshair", [
+        centred((120, 120)),
+        {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+    ], [rimmed("Dot", (6, 6))] + ticks)
+    # The hit marker: four diagonal strokes around the gap, white for a hit, red for a kill.
+    d = 20
+    strokes = [rimmed(n, (6, 20), (x * d, y * d), rotation=(0, 0, -45 * x * y))
+               for n, x, y in (("UpRight", 1, 1), ("UpLeft", -1, 1), ("DownLeft", -1, -1), ("DownRight", 1, -1))]
+    marker = node("HitMarker", [
+        centred((120, 120)),
+        {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+    ], strokes)
+    return node("Aim", [
+        centred((0, 0)),
+        {"type": "HudCrosshair", "_crosshair": {"ref": "Aim/Crosshair"}, "_hitMarker": {"ref": "Aim/HitMarker"},
+         "_hitColor": LINE, "_killColor": linear("#FF2A1A"),
+         "_ticks": [{"ref": f"Aim/Crosshair/{n}"} for n in ("Up", "Right", "Down", "Left")],
+         "_hitImages": [{"ref": f"Aim/HitMarker/{n}/Line"} for n in ("UpRight", "UpLeft", "DownLeft", "DownRight")]},
+    ], [lines, marker])
+
+
 def gift():
     colours = ["red", "blue", "yellow", "red", "blue", "yellow", None]
     return node("BallShower", [{
@@ -143,7 +185,7 @@ def hud():
     return node("HUD", [
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
-    ], [offer(), toast(), panel(), gift()])
+    ], [crosshair(), offer(), toast(), panel(), gift()])
 
 
 def objects(root):
