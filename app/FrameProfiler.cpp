@@ -73,7 +73,9 @@ void FrameProfiler::BeginFrame() {
 
 void FrameProfiler::EndFrame() {
     _frame.Add(static_cast<double>(NowNs() - _frameStart) / 1000.0);
-    _allocs.Add(static_cast<double>(Engine::AllocCounter::Count() - _allocsAtStart));
+    const uint64_t allocs = Engine::AllocCounter::Count() - _allocsAtStart;
+    if (_frames++ == 0) _warmupAllocs = allocs;
+    else _allocs.Add(static_cast<double>(allocs));
     for (size_t i = 0; i < _current.size(); ++i) _phases[i].Add(_current[i]);
 }
 
@@ -84,8 +86,8 @@ std::string FrameProfiler::Table() const {
         s += fmt::format("{:<12} {:>10.1f} {:>10.1f}\n", ProfilePhaseName(static_cast<ProfilePhase>(i)), h.Mean(),
                          h.Percentile(99));
     }
-    s += fmt::format("{:<12} {:>10.1f} {:>10.1f}   allocs/frame mean {:.2f} max {:.0f}\n", "frame", _frame.Mean(),
-                     _frame.Percentile(99), _allocs.Mean(), _allocs.Max());
+    s += fmt::format("{:<12} {:>10.1f} {:>10.1f}   allocs/frame mean {:.2f} max {:.0f} (first frame {})\n", "frame",
+                     _frame.Mean(), _frame.Percentile(99), _allocs.Mean(), _allocs.Max(), _warmupAllocs);
     return s;
 }
 

@@ -37,7 +37,10 @@ public:
     void EndFrame();
 
     const Histogram& Phase(ProfilePhase p) const { return _phases[static_cast<int>(p)]; }
+    // Heap allocations of the steady frames: every frame after the first. The first frame makes
+    // the lists, pools and caches the level needs and is counted on its own.
     const Histogram& Allocations() const { return _allocs; }
+    uint64_t WarmupAllocations() const { return _warmupAllocs; }
     const Histogram& Frame() const { return _frame; }
     // A table of mean / p99 per phase, for --profile.
     std::string Table() const;
@@ -50,6 +53,8 @@ private:
     std::array<Histogram, static_cast<int>(ProfilePhase::Count)> _phases;
     Histogram _allocs, _frame;
     uint64_t _allocsAtStart = 0;
+    uint64_t _warmupAllocs = 0;
+    uint64_t _frames = 0;
     int64_t _frameStart = 0;
 };
 

@@ -110,7 +110,11 @@ nlohmann::json BuildRunSummary(const Engine::World& world, const FrameProfiler& 
         phases[ProfilePhaseName(static_cast<ProfilePhase>(i))] = {{"mean", h.Mean()}, {"p99", h.Percentile(99)}};
     }
     j["phases"] = phases;
-    j["allocs_per_frame"] = {{"mean", profiler.Allocations().Mean()}, {"max", profiler.Allocations().Max()}};
+    // The steady frames, and the first frame's warm-up beside them: one frame of set-up work
+    // spread over a short run would hide a real per-frame allocation, or invent one.
+    j["allocs_per_frame"] = {{"mean", profiler.Allocations().Mean()},
+                             {"max", profiler.Allocations().Max()},
+                             {"warmup", profiler.WarmupAllocations()}};
     j["world_hash"] = WorldHash(world);
     return j;
 }

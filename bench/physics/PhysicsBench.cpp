@@ -184,7 +184,8 @@ std::vector<Ray> MakeRays() {
     return rays;
 }
 
-// Both scenes live through both benchmarks, so the rays meet the pile each one settled into.
+// Both scenes of one measurement: built and settled together. The rays meet the pile the last
+// step measurement settled into.
 struct Scenes {
     RawScene raw;
     OurScene ours;
@@ -243,17 +244,33 @@ struct Scenes {
     }
 };
 
+// The scenes the latest step measurement settled; made and settled here if none ran.
+std::unique_ptr<Scenes>& Latest() {
+    static std::unique_ptr<Scenes> scenes;
+    return scenes;
+}
+
 Scenes& Shared() {
-    static Scenes* scenes = [] {
+    std::unique_ptr<Scenes>& scenes = Latest();
+    if (!scenes) {
         Log::SetConsoleEnabled(false);
-        return new Scenes();
-    }();
+        scenes = std::make_unique<Scenes>();
+        scenes->Settle();
+    }
     return *scenes;
 }
 
 void BmPhysicsStepOursVsRaw(benchmark::State& state) {
-    Scenes& s = Shared();
-    for (auto _ : state) s.Settle();
+    Log::SetConsoleEnabled(false);
+    // Every repetition builds both scenes anew and settles them from the start, so repetitions
+    // are independent measurements rather than one measurement reported again.
+    for (auto _ : state) {
+        Latest().reset();
+        auto fresh = std::make_unique<Scenes>();
+        fresh->Settle();
+        Latest() = std::move(fresh);
+    }
+    Scenes& s = *Latest();
     const PhysicsStats stats = s.ours.physics->Stats();
     // The cost of the whole settling, ours over raw. Beside it the median of the per-step ratios,
     // which weighs the light steps of a pile at rest as much as the busy ones of its fall.

@@ -1,16 +1,18 @@
-// Fifty alive puppets running on the spot at 50 Hz against the same ragdolls in the raw physics
+// Fifty alive puppets running on the spot, against the same ragdolls in the raw physics
 // engine without muscles, in one run and step by step side by side. Ours counts what a puppet
 // costs the frame: our physics layer's steps (the engine's step inside them) and the puppet's own
 // steps (pins and muscle torques, the write onto the models); the animation that the puppets
 // follow is left out, it is the animation player's cost. The raw side is built from our
-// ragdolls' colliders, masses and joints, with the engine set up as our layer sets it up, and
-// stands in the same place without gravity: without muscles a ragdoll would fold into a heap,
-// and a heap of fifty costs the engine far more contacts than fifty people on their feet. The
-// raw ragdolls keep their feet on the ground, as ours do, and none is let fall asleep.
+// ragdolls' colliders, masses and joints, with the engine set up as our layer sets it up: the
+// same gravity, the same ground, and every body pinned the way our puppets pin theirs (the same
+// implicit spring-damper, weight carried) to where our body is, so it stands on its feet and
+// touches the ground as ours does instead of folding into a heap; the contact counts of both
+// sides are reported beside the times. Both sides run on this thread and are timed on its CPU
+// clock; heap allocations count our code's and the physics engine's own.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/Access.h"
+#include "engine/physics/detail/EngineHeap.h"
+#include "engine/physics/detail/Simulation.h"
 #include "engine/puppet/Puppet.h"
 #include "engine/puppet/PuppetBuilder.h"
 
@@ -42,7 +47,23 @@ constexpr int Puppets = 50;
 constexpr int WarmSteps = 150;
 constexpr int MeasuredSteps = 1000;
 
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+// CPU time of this thread: a busy machine's other work falls on neither side.
+double Now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Every heap allocation: through operator new (our code) and the physics engine's own heap calls.
+uint64_t Allocations() { return AllocCounter::Count() + detail::EngineHeap::HeapAllocations(); }
+
+// Contact points in the engine's manifolds this step.
+int Contacts(btDispatcher& dispatcher) {
+    int n = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+        n += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    return n;
+}
 
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion Bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -58,11 +79,15 @@ struct OurScene {
     std::unique_ptr<World> world;
     std::vector<Puppet*> puppets;
     double physicsSeconds = 0, puppetSeconds = 0;
+    double mark = 0;  // thread CPU time when the last step ended
 
-    static void Observe(void* self, const PlayerLoopPhase&, const PlayerLoopStep& step, int64_t ns) {
+    // Called after every step of the frame: the CPU time since the previous one is that step's.
+    static void Observe(void* self, const PlayerLoopPhase&, const PlayerLoopStep& step, int64_t) {
         auto* s = static_cast<OurScene*>(self);
-        if (step.name.find("Puppet") != std::string::npos) s->puppetSeconds += static_cast<double>(ns) * 1e-9;
-        else if (step.name.rfind("Physics", 0) == 0) s->physicsSeconds += static_cast<double>(ns) * 1e-9;
+        const double now = Now(), spent = now - s->mark;
+        s->mark = now;
+        if (step.name.find("Puppet") != std::string::npos) s->puppetSeconds += spent;
+        else if (step.name.rfind("Physics", 0) == 0) s->physicsSeconds += spent;
     }
 
     OurScene() {
@@ -92,13 +117,16 @@ struct OurScene {
     }
 
     // One frame of one physics step.
-    void Step() { world->Step(Dt); }
+    void Step() {
+        mark = Now();
+        world->Step(Dt);
+    }
 };
 
 // ------------------------------------------------------------------ the same ragdolls, raw
 
 struct RawScene {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{detail::Simulation::ConstructionInfo()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -109,13 +137,17 @@ struct RawScene {
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
+    // What each raw body is pinned to: our body, and the raw body's frame in our body's frame.
+    struct Pin {
+        btRigidBody* raw;
+        const Rigidbody* ours;
+        btTransform local;
+    };
+    std::vector<Pin> pins;
 
     explicit RawScene(const std::vector<Puppet*>& puppets) {
-        // As our layer configures the engine: ten solver iterations, split impulse.
-        world.setGravity(btVector3(0, 0, 0));
-        world.getSolverInfo().m_numIterations = 10;
-        world.getSolverInfo().m_splitImpulse = true;
-        world.setForceUpdateAllAabbs(false);
+        // As our layer configures the engine: its gravity, ten solver iterations, split impulse.
+        detail::Simulation::Configure(world);
         groundShape.setMargin(0.04f);
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
@@ -191,6 +223,7 @@ struct RawScene {
             // An alive puppet never sleeps; neither may its stand-in.
             body->setActivationState(DISABLE_DEACTIVATION);
             world.addRigidBody(body.get());
+            pins.push_back({body.get(), rb, bodyLocal});
             made.push_back(body.get());
             com.push_back(start);
             bodies.push_back(std::move(body));
@@ -221,48 +254,92 @@ struct RawScene {
         }
     }
 
-    void Step() { world.stepSimulation(Dt, 0, Dt); }
+    // Our puppet's pin, on every raw body towards our body: an implicit spring-damper with the
+    // puppet's default gains that carries the body's weight, and the same for its rotation.
+    void PinToOurs() {
+        // The puppet's default pin gains.
+        constexpr float Kp = 2500.0f, Kd = 100.0f, MaxAcceleration = 300.0f;
+        constexpr float Denominator = 1.0f + Kp * Dt * Dt + Kd * Dt;
+        const btVector3 gravity = world.getGravity();
+        for (const Pin& p : pins) {
+            const btTransform target = Bt(p.ours->Position(), p.ours->Rotation()) * p.local;
+            const btTransform& now = p.raw->getCenterOfMassTransform();
+            btVector3 a = (Kp * (target.getOrigin() - now.getOrigin()) +
+                           (Kp * Dt + Kd) * (Bt(p.ours->Velocity()) - p.raw->getLinearVelocity())) /
+                          Denominator;
+            a -= gravity;
+            if (a.length2() > MaxAcceleration * MaxAcceleration) a *= MaxAcceleration / a.length();
+            p.raw->applyCentralForce(a / p.raw->getInvMass());
+            const btQuaternion turn = target.getRotation() * now.getRotation().inverse();
+            const btVector3 error = turn.getAxis() * turn.getAngle() * (turn.getW() < 0 ? -1.0f : 1.0f);
+            const btVector3 spin =
+                (Kp * error + (Kp * Dt + Kd) * (Bt(p.ours->AngularVelocity()) - p.raw->getAngularVelocity())) /
+                Denominator;
+            p.raw->applyTorque(p.raw->getInvInertiaTensorWorld().inverse() * spin);
+        }
+    }
+
+    void Step() {
+        PinToOurs();
+        world.stepSimulation(Dt, 0, Dt);
+    }
 };
 
 void BmPuppet50AliveAt50Hz(benchmark::State& state) {
-    OurScene ours;
-    for (int i = 0; i < WarmSteps; ++i) ours.Step();
-    RawScene raw(ours.puppets);
-    for (int i = 0; i < WarmSteps; ++i) raw.Step();
-
-    double rawSeconds = 0;
-    uint64_t allocs = 0;
+    double rawSeconds = 0, ourSeconds = 0, puppetSeconds = 0;
+    uint64_t allocs = 0, rawAllocs = 0;
+    int64_t contacts = 0, rawContacts = 0;
+    int alive = 0;
     for (auto _ : state) {
+        // Both scenes are made anew for each repetition, so repetitions are independent.
+        state.PauseTiming();
+        OurScene ours;
+        for (int i = 0; i < WarmSteps; ++i) ours.Step();
+        RawScene raw(ours.puppets);
+        for (int i = 0; i < WarmSteps; ++i) raw.Step();
+        btDispatcher& ourDispatcher = *detail::Access::Sim(*ours.world->Get<PhysicsWorld>()).GetWorld().getDispatcher();
+        state.ResumeTiming();
         ours.physicsSeconds = ours.puppetSeconds = 0;
         rawSeconds = 0;
-        allocs = 0;
+        allocs = rawAllocs = 0;
+        contacts = rawContacts = 0;
         for (int s = 0; s < MeasuredSteps; ++s) {
             // Alternate which side goes first so neither always runs with a warmer cache.
             const bool oursFirst = (s % 2) == 0;
             for (int k = 0; k < 2; ++k) {
                 if ((k == 0) == oursFirst) {
-                    const uint64_t a0 = AllocCounter::Count();
+                    const uint64_t a0 = Allocations();
                     ours.Step();
-                    allocs += AllocCounter::Count() - a0;
+                    allocs += Allocations() - a0;
+                    contacts += Contacts(ourDispatcher);
                 } else {
+                    const uint64_t a0 = Allocations();
                     const double t0 = Now();
                     raw.Step();
                     rawSeconds += Now() - t0;
+                    rawAllocs += Allocations() - a0;
+                    rawContacts += Contacts(raw.dispatcher);
                 }
             }
         }
+        ourSeconds = ours.physicsSeconds + ours.puppetSeconds;
+        puppetSeconds = ours.puppetSeconds;
+        alive = 0;
+        for (Puppet* p : ours.puppets) alive += p->IsAlive() ? 1 : 0;
     }
     const double perStep = 1e6 / (static_cast<double>(MeasuredSteps) * Puppets);  // seconds -> us per puppet-step
-    const double oursSeconds = ours.physicsSeconds + ours.puppetSeconds;
-    int alive = 0;
-    for (Puppet* p : ours.puppets) alive += p->IsAlive() ? 1 : 0;
-    state.counters["puppet_us_per_step"] = oursSeconds * perStep;
+    state.counters["puppet_us_per_step"] = ourSeconds * perStep;
     state.counters["raw_us_per_step"] = rawSeconds * perStep;
-    state.counters["puppet_ratio_vs_raw"] = oursSeconds / rawSeconds;
+    state.counters["puppet_ratio_vs_raw"] = ourSeconds / rawSeconds;
     // The puppet's own steps alone (pins, muscles, the write), without the physics layer's.
-    state.counters["muscles_us_per_step"] = ours.puppetSeconds * perStep;
-    // Every frame of ours, the animation and all: heap allocations in steady state.
+    state.counters["muscles_us_per_step"] = puppetSeconds * perStep;
+    // Every frame of ours, the animation and all, and the raw steps: heap allocations in steady
+    // state, the physics engine's own included.
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / MeasuredSteps;
+    state.counters["raw_allocs_per_step"] = static_cast<double>(rawAllocs) / MeasuredSteps;
+    // Equal work: contact points per step on each side.
+    state.counters["contacts_per_step"] = static_cast<double>(contacts) / MeasuredSteps;
+    state.counters["raw_contacts_per_step"] = static_cast<double>(rawContacts) / MeasuredSteps;
     state.counters["puppets_alive"] = alive;
 }
 BENCHMARK(BmPuppet50AliveAt50Hz)->Iterations(1)->Unit(benchmark::kMillisecond);

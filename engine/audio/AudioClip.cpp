@@ -34,6 +34,18 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int1
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::StandIn(std::string name, int channels, int frequency, int64_t frames,
+                                              std::function<std::shared_ptr<AudioClip>()> ready) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_name = std::move(name);
+    clip->_channels = std::max(1, channels);
+    clip->_frequency = std::max(1, frequency);
+    clip->_standIn = true;
+    clip->_standInFrames = std::max<int64_t>(0, frames);
+    clip->_ready = std::move(ready);
+    return clip;
+}
+
 float AudioClip::Length() const { return static_cast<float>(static_cast<double>(Samples()) / _frequency); }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioClip.h"
 
 namespace Engine {
@@ -8,7 +10,8 @@ AudioMixer::AudioMixer(std::unique_ptr<IAudioBackend> backend)
     : _backend(std::move(backend)), _voices(static_cast<size_t>(_backend->MaxVoices())) {}
 
 bool AudioMixer::Sounding(int voice) const {
-    return _voices[static_cast<size_t>(voice)].active && _backend->IsPlaying(voice);
+    const MixerVoice& v = _voices[static_cast<size_t>(voice)];
+    return v.active && (v.standIn || _backend->IsPlaying(voice));
 }
 
 int AudioMixer::Acquire() {
@@ -43,6 +46,18 @@ int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioCl
     v.params.pitch = params.pitch * pitchScale;
     v.serial = ++_serial;
     v.clip = std::move(clip);
+    v.standIn = false;
+    v.standInTime = 0;
+    if (v.clip->IsStandIn()) {
+        if (auto real = v.clip->Replacement()) v.clip = std::move(real);
+        else {
+            _backend->Stop(voice);
+            v.standIn = true;
+            v.active = v.clip->Length() > 0;
+            if (!v.active) v.clip.reset();
+            return v.active ? voice : -1;
+        }
+    }
     v.active = _backend->Start(voice, v.clip, v.params);
     if (!v.active) {
         v.clip.reset();
@@ -76,6 +91,7 @@ void AudioMixer::Stop(AudioOwner owner) {
         if (v.active && v.owner == owner) {
             _backend->Stop(i);
             v.active = false;
+            v.standIn = false;
             v.clip.reset();
         }
     }
@@ -85,6 +101,7 @@ void AudioMixer::StopAll() {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         _backend->Stop(i);
         _voices[static_cast<size_t>(i)].active = false;
+        _voices[static_cast<size_t>(i)].standIn = false;
         _voices[static_cast<size_t>(i)].clip.reset();
     }
 }
@@ -98,7 +115,7 @@ bool AudioMixer::IsPlaying(AudioOwner owner) const {
 double AudioMixer::MainTime(AudioOwner owner) const {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         const MixerVoice& v = _voices[static_cast<size_t>(i)];
-        if (v.owner == owner && !v.oneShot && Sounding(i)) return _backend->Time(i);
+        if (v.owner == owner && !v.oneShot && Sounding(i)) return v.standIn ? v.standInTime : _backend->Time(i);
     }
     return 0.0;
 }
@@ -112,7 +129,7 @@ void AudioMixer::UpdateOwner(AudioOwner owner, const VoiceParams& params) {
         v.params.loop = loop;
         v.params.volume = params.volume * v.volumeScale;
         v.params.pitch = params.pitch * v.pitchScale;
-        _backend->Update(i, v.params);
+        if (!v.standIn) _backend->Update(i, v.params);
     }
 }
 
@@ -120,10 +137,37 @@ void AudioMixer::Advance(double seconds) {
     _backend->Advance(seconds);
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && v.standIn) {
+            AdvanceStandIn(i, seconds);
+            continue;
+        }
         if (v.active && !_backend->IsPlaying(i)) {
             v.active = false;
             v.clip.reset();
         }
+    }
+}
+
+void AudioMixer::AdvanceStandIn(int voice, double seconds) {
+    MixerVoice& v = _voices[static_cast<size_t>(voice)];
+    if (std::shared_ptr<const AudioClip> real = v.clip->Replacement()) {
+        // The track starts from its top when it arrives: a late start sounds better than
+        // joining a song in the middle of a bar.
+        v.standIn = false;
+        v.clip = std::move(real);
+        v.active = _backend->Start(voice, v.clip, v.params);
+        if (!v.active) v.clip.reset();
+        return;
+    }
+    const double length = v.clip->Length();
+    if (seconds > 0) v.standInTime += seconds * std::fabs(static_cast<double>(v.params.pitch));
+    // The same end tolerance as the silent backend's, so both clocks end a clip on one frame.
+    if (v.standInTime + 1e-6 < length) return;
+    if (v.params.loop) v.standInTime = std::fmod(v.standInTime, length);
+    else {
+        v.active = false;
+        v.standIn = false;
+        v.clip.reset();
     }
 }
 

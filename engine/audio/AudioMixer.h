@@ -25,6 +25,10 @@ struct MixerVoice {
     bool active = false;
     bool oneShot = false;
     uint64_t serial = 0;  // start order, for choosing which voice gives way
+    // Playing a stand-in's silence on the mixer's own clock (the backend has nothing to play)
+    // until the real sound is ready; then the voice starts it on the backend.
+    bool standIn = false;
+    double standInTime = 0;
 };
 
 class AudioMixer {
@@ -61,6 +65,7 @@ private:
     int Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
               bool oneShot, float volumeScale, float pitchScale);
     bool Sounding(int voice) const;
+    void AdvanceStandIn(int voice, double seconds);
 
     std::unique_ptr<IAudioBackend> _backend;
     std::vector<MixerVoice> _voices;

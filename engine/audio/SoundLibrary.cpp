@@ -1,12 +1,14 @@
 #include "engine/audio/SoundLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/synth/MusicSynth.h"
 #include "engine/audio/synth/SoundSynth.h"
 
 namespace Engine {
@@ -14,9 +16,25 @@ namespace {
 
 using ClipFuture = std::shared_future<std::shared_ptr<AudioClip>>;
 
+// A music track being rendered on a worker thread, once someone asked for it to be.
+struct TrackSlot {
+    std::mutex mutex;
+    ClipFuture rendering;
+
+    std::shared_ptr<AudioClip> IfReady() {
+        std::lock_guard lock(mutex);
+        if (!rendering.valid() || rendering.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return nullptr;
+        return rendering.get();
+    }
+};
+
 struct Cache {
     std::mutex mutex;
     std::unordered_map<std::string, ClipFuture> clips;
+    // Music: the silent stand-in handed out at once, and the slot its real track arrives in.
+    std::unordered_map<std::string, std::shared_ptr<AudioClip>> standIns;
+    std::unordered_map<std::string, std::shared_ptr<TrackSlot>> tracks;
 };
 
 Cache& TheCache() {
@@ -30,6 +48,17 @@ std::shared_ptr<AudioClip> Make(std::string name) {
     return AudioClip::FromSamples(std::move(name), sound.samples, sound.channels, sound.rate);
 }
 
+bool IsMusic(std::string_view name) {
+    const auto names = SoundSynth::MusicNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::shared_ptr<TrackSlot>& SlotLocked(Cache& cache, std::string_view name) {
+    auto& slot = cache.tracks[std::string(name)];
+    if (!slot) slot = std::make_shared<TrackSlot>();
+    return slot;
+}
+
 }  // namespace
 
 bool SoundLibrary::Has(std::string_view name) {
@@ -41,6 +70,13 @@ void SoundLibrary::Prefetch(std::span<const std::string_view> names) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     for (std::string_view name : names) {
+        if (IsMusic(name)) {
+            const std::shared_ptr<TrackSlot> slot = SlotLocked(cache, name);
+            std::lock_guard slotLock(slot->mutex);
+            if (!slot->rendering.valid())
+                slot->rendering = std::async(std::launch::async, Make, std::string(name)).share();
+            continue;
+        }
         if (!Has(name) || cache.clips.count(std::string(name))) continue;
         cache.clips[std::string(name)] = std::async(std::launch::async, Make, std::string(name)).share();
     }
@@ -49,6 +85,21 @@ void SoundLibrary::Prefetch(std::span<const std::string_view> names) {
 std::shared_ptr<AudioClip> SoundLibrary::Get(std::string_view name) {
     if (!Has(name)) return nullptr;
     Cache& cache = TheCache();
+    if (IsMusic(name)) {
+        // Never waits for the render: the stand-in plays silence until the track is there, and
+        // a run that never asked for the track to be made (headless) stays silent.
+        std::lock_guard lock(cache.mutex);
+        std::shared_ptr<AudioClip>& standIn = cache.standIns[std::string(name)];
+        if (!standIn) {
+            MusicTrack track;
+            MusicSynth::Find(name, track);
+            std::shared_ptr<TrackSlot> slot = SlotLocked(cache, name);
+            standIn =
+                AudioClip::StandIn(std::string(name), 2, SoundSynth::Rate,
+                                   static_cast<int64_t>(MusicSynth::Frames(track)), [slot] { return slot->IfReady(); });
+        }
+        return standIn;
+    }
     ClipFuture future;
     std::promise<std::shared_ptr<AudioClip>> promise;
     bool makeHere = false;

@@ -12,12 +12,14 @@ class AudioClip;
 
 class SoundLibrary {
 public:
-    // Null for a name that is not built in.
+    // Null for a name that is not built in. A music track comes back at once as a silent
+    // stand-in (AudioClip::StandIn) that the mixer replaces by the track when it is rendered;
+    // it is rendered only after a Prefetch asked for it.
     static std::shared_ptr<AudioClip> Get(std::string_view name);
     static bool Has(std::string_view name);
-    // Starts making these sounds on worker threads; a later Get() waits only for what is not
-    // done yet. The music takes a good part of a second to render, so the audio system asks
-    // for it when the World starts, long before a level's playlist needs it.
+    // Starts making these sounds on worker threads; a later Get() waits only for an effect that
+    // is not done yet, never for music. The music takes a good part of a second to render, so a
+    // windowed audio system asks for it when the World starts; headless runs never do.
     static void Prefetch(std::span<const std::string_view> names);
     // The built-in name for a content path: "sounds/gunshot.wav" -> "gunshot" (empty if none).
     static std::string_view BuiltInName(std::string_view contentPath);

@@ -781,6 +781,7 @@ void PhysicsWorld::MoveTriggers(BodyState& b) {
 
 void PhysicsWorld::SetInterpolating(BodyState& b, bool on) {
     EraseValue(_interpolating, &b);
+    b.shownAtRest = false;
     if (on && b.world == this) _interpolating.push_back(&b);
 }
 
@@ -1196,6 +1197,11 @@ void PhysicsWorld::Interpolate() {
     const float dt = clock.fixedDeltaTime > 0 ? clock.fixedDeltaTime : _lastDt;
     const float alpha = std::clamp(static_cast<float>(clock.fixedAccumulator / dt), 0.0f, 1.0f);
     for (BodyState* b : _interpolating) {
+        // A body that did not move in the last step (asleep, or at rest) already shows its pose
+        // once it was written at rest: most of a settled level costs nothing here.
+        const bool still = b->prevPosition == b->curPosition && b->prevRotation == b->curRotation;
+        if (still && b->shownAtRest) continue;
+        b->shownAtRest = false;
         if (!b->inWorld || b->body->isKinematicObject()) continue;
         Transform* t = b->transform;
         if (t->Version() != b->seenVersion) continue;  // code placed it this frame: leave it there
@@ -1210,6 +1216,7 @@ void PhysicsWorld::Interpolate() {
         }
         t->SetPositionAndRotation(p, r);
         RecordVersions(*b);
+        b->shownAtRest = still;
     }
 }
 

@@ -144,19 +144,32 @@ TEST_F(Automation, AScriptRunsOnWhileTheGameStandsStill) {
     EXPECT_TRUE(world.Get<Engine::InputSystem>()->GetKeyboard().IsPressed(Engine::Key::E));
 }
 
-TEST_F(Automation, TheAllocationCounterCountsFrames) {
+TEST_F(Automation, TheAllocationCounterCountsFramesAndTheWarmUpApart) {
     Engine::World world;
     Sandbox::FrameProfiler profiler(world);
+    // A hundred allocations in the first frame (its set-up), then `each` in every frame.
     struct Allocator : Engine::Behaviour {
+        int each = 0;
         std::vector<std::unique_ptr<int>> kept;
-        void OnUpdate() override { kept.push_back(std::make_unique<int>(1)); }
+        void OnUpdate() override {
+            for (int i = 0, n = kept.empty() ? 100 : each; i < n; ++i) kept.push_back(std::make_unique<int>(1));
+        }
     };
-    world.CreateObject("A")->AddComponent<Allocator>();
-    for (int i = 0; i < 10; ++i) {
-        profiler.BeginFrame();
-        world.Step(1.0f / 60.0f);
-        profiler.EndFrame();
-    }
+    auto* allocator = world.CreateObject("A")->AddComponent<Allocator>();
+    allocator->kept.reserve(1000);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            profiler.BeginFrame();
+            world.Step(1.0f / 60.0f);
+            profiler.EndFrame();
+        }
+    };
+    frames(10);
+    EXPECT_GE(profiler.WarmupAllocations(), 100u);
+    EXPECT_EQ(profiler.Allocations().Count(), 9u);
+    EXPECT_DOUBLE_EQ(profiler.Allocations().Max(), 0.0) << "the steady frames allocate nothing";
+    allocator->each = 2;
+    frames(9);
     EXPECT_GE(profiler.Allocations().Mean(), 1.0);
 }
 

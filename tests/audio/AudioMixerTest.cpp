@@ -2,6 +2,8 @@
 // sees with a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -101,4 +103,38 @@ TEST_F(AudioMixerTest, NullAndEmptyClipsAreRefused) {
     EXPECT_EQ(_mixer.Play(1, nullptr, {}), -1);
     EXPECT_EQ(_mixer.PlayOneShot(1, AudioClip::FromSamples("empty", {}, 1, 44100), {}), -1);
     EXPECT_FALSE(_mixer.IsPlaying(1));
+}
+
+// Music that is still being rendered plays as silence of the track's length; the track takes
+// over on the first frame after it is ready, from its top, with the voice's settings.
+TEST_F(AudioMixerTest, AStandInPlaysSilenceUntilItsSoundIsReady) {
+    std::shared_ptr<AudioClip> track;  // "rendered" when the test sets it
+    const auto standIn = AudioClip::StandIn("music", 2, 44100, 44100, [&track] { return track; });
+    VoiceParams loop;
+    loop.loop = true;
+    loop.volume = 0.25f;
+    ASSERT_GE(_mixer.Play(1, standIn, loop), 0);
+    for (int i = 0; i < 60; ++i) _mixer.Advance(0.02);  // past the stand-in's one second
+    EXPECT_TRUE(_mixer.IsPlaying(1));
+    EXPECT_NEAR(_mixer.MainTime(1), 0.2, 1e-6);  // it loops like the track would
+
+    track = Clip(3.0f);
+    _mixer.Advance(0.02);
+    const auto voices = _mixer.Voices();
+    const auto main = std::find_if(voices.begin(), voices.end(), [](const MixerVoice& v) { return v.active; });
+    ASSERT_NE(main, voices.end());
+    EXPECT_EQ(main->clip, track);
+    EXPECT_FLOAT_EQ(main->params.volume, 0.25f);
+    EXPECT_TRUE(main->params.loop);
+    EXPECT_DOUBLE_EQ(_mixer.MainTime(1), 0.0);
+}
+
+TEST_F(AudioMixerTest, AStandInThatNeverGetsItsSoundEndsLikeTheSound) {
+    const auto standIn = AudioClip::StandIn("music", 2, 44100, 44100);
+    _mixer.Play(1, standIn, {});
+    EXPECT_EQ(FramesUntilSilent(1), 50);
+    _mixer.Play(1, standIn, {});
+    _mixer.Stop(1);
+    EXPECT_EQ(_mixer.ActiveVoices(), 0);
+    EXPECT_LT(_mixer.Play(1, AudioClip::StandIn("empty", 1, 44100, 0), {}), 0);
 }

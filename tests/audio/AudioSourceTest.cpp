@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/audio/synth/MusicSynth.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -161,6 +162,27 @@ TEST_F(AudioSourceTest, ContentSoundsLoadFromFilesOrTheSynthesiser) {
     EXPECT_FALSE(_world->Assets().Load<AudioClip>("sounds/kazoo.wav", error));
     EXPECT_NE(error.find("sounds/kazoo.wav"), std::string::npos) << error;
     EXPECT_FALSE(_world->Assets().Load<AudioClip>("../outside.wav", error));
+}
+
+// Nobody listens to a headless run: its music loads at once as silence of the track's length,
+// with nothing rendered, and still plays and loops as the level asks.
+TEST_F(AudioSourceTest, HeadlessMusicLoadsAtOnceAsSilence) {
+    auto music = GetWorld().Assets().Load<AudioClip>("sounds/music_groove.wav");
+    ASSERT_TRUE(music);
+    EXPECT_TRUE(music->IsStandIn());
+    EXPECT_TRUE(music->Pcm().empty());
+    MusicTrack groove;
+    ASSERT_TRUE(MusicSynth::Find("music_groove", groove));
+    EXPECT_EQ(music->Samples(), static_cast<int64_t>(MusicSynth::Frames(groove)));
+    EXPECT_GT(music->Length(), 20.0f);
+    EXPECT_FALSE(music->Replacement()) << "rendered without being asked for";
+
+    AudioSource* source = MakeSource(music);
+    source->SetLoop(true);
+    source->Play();
+    Step(3);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->GetTime(), 3.0f / 60.0f, 1e-4f);
 }
 
 // The device backend itself, on OpenAL Soft's null output (the test environment sets

@@ -238,5 +238,41 @@ TEST_F(PhysicsBodies, SleepingBodiesWakeWhenPushed) {
     EXPECT_GT(rb->Position().y, 0.6f);
 }
 
+// Interpolation leaves a body at rest alone once it shows its resting pose; the Transform must
+// still be right at rest, follow the body again the frame after it wakes, and keep a pose that
+// code gives it while it sleeps.
+TEST_F(PhysicsBodies, AnInterpolatedBodyAtRestShowsItsPoseAndFollowsAgainWhenWoken) {
+    Ground();
+    Rigidbody* rb = DynamicBox("Box", {0, 0.5f, 0});
+    rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);  // slides, so it stops between two poses
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) _world->Step(Tick * 0.5f);
+    ASSERT_TRUE(rb->IsSleeping());
+    _world->Step(Tick * 0.5f);
+    _world->Step(Tick * 0.5f);
+    Transform* t = rb->GetTransform();
+    EXPECT_EQ(t->Position(), rb->Position());
+    EXPECT_EQ(t->Rotation(), rb->Rotation());
+
+    rb->AddForce({0, 3, 0}, ForceMode::VelocityChange);
+    _world->Step(Tick);  // one step up
+    _world->Step(Tick * 0.5f);
+    const float shown = t->Position().y;
+    EXPECT_GT(shown, 0.52f) << "the woken body's Transform moves with it";
+    EXPECT_LT(shown, rb->Position().y) << "half-way between the last two steps";
+
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) _world->Step(Tick * 0.5f);
+    ASSERT_TRUE(rb->IsSleeping());
+    _world->Step(Tick * 0.5f);
+    t->SetPosition({4, 0.5f, 1});  // placed by code while asleep
+    _world->Step(Tick * 0.5f);
+    EXPECT_EQ(t->Position(), glm::vec3(4, 0.5f, 1)) << "interpolation leaves a pose code gave alone";
+    for (int i = 0; i < 400 && !rb->IsSleeping(); ++i) _world->Step(Tick * 0.5f);
+    _world->Step(Tick * 0.5f);
+    _world->Step(Tick * 0.5f);
+    EXPECT_LT(glm::distance(rb->Position(), glm::vec3(4, 0.5f, 1)), 0.01f) << "the body went where code put it";
+    EXPECT_EQ(t->Position(), rb->Position());
+}
+
 }  // namespace
 }  // namespace Testing

@@ -451,10 +451,21 @@ MusicTrack MusicSynth::Arena() {
     return t;
 }
 
+size_t MusicSynth::Frames(const MusicTrack& track) {
+    return Frame(static_cast<float>(track.bars * 4) * track.SecondsPerBeat() + TailSeconds);
+}
+
+bool MusicSynth::Find(std::string_view name, MusicTrack& out) {
+    if (name == "music_groove") out = Groove();
+    else if (name == "music_builder") out = Builder();
+    else if (name == "music_arena") out = Arena();
+    else return false;
+    return true;
+}
+
 SynthesizedSound MusicSynth::Render(const MusicTrack& track) {
     const float spb = track.SecondsPerBeat();
-    const float seconds = static_cast<float>(track.bars * 4) * spb + TailSeconds;
-    const size_t frames = Frame(seconds);
+    const size_t frames = Frames(track);
     std::vector<float> bass(frames, 0.0f), pad(frames, 0.0f), lead(frames, 0.0f), pluck(frames, 0.0f),
         drums(frames, 0.0f), hats(frames, 0.0f);
     for (const MusicNote& n : track.bass)

@@ -53,6 +53,10 @@ public:
 
     // Stereo, SoundSynth::Rate.
     static SynthesizedSound Render(const MusicTrack& track);
+    // Sample frames Render makes for the track, known without rendering it.
+    static size_t Frames(const MusicTrack& track);
+    // The track of a built-in music name ("music_groove"); false for any other name.
+    static bool Find(std::string_view name, MusicTrack& out);
 };
 
 }  // namespace Engine

@@ -69,9 +69,7 @@ bool SoundSynth::Generate(std::string_view name, SynthesizedSound& out) {
     else if (name == "toolgun_beam_loop") out = ToolGunBeamLoop();
     else if (name == "alarm") out = Alarm();
     else if (name == "chime") out = Chime();
-    else if (name == "music_groove") out = MusicSynth::Render(MusicSynth::Groove());
-    else if (name == "music_builder") out = MusicSynth::Render(MusicSynth::Builder());
-    else if (name == "music_arena") out = MusicSynth::Render(MusicSynth::Arena());
+    else if (MusicTrack track; MusicSynth::Find(name, track)) out = MusicSynth::Render(track);
     else return false;
     return true;
 }

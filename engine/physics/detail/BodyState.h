@@ -94,6 +94,9 @@ struct BodyState {
 
     glm::vec3 prevPosition{0}, curPosition{0};
     glm::quat prevRotation{1, 0, 0, 0}, curRotation{1, 0, 0, 0};
+    // Interpolation wrote the current pose while the body stood still (previous == current);
+    // until it moves again its Transform needs nothing more from interpolation.
+    bool shownAtRest = false;
     float dampingStep = 0;  // the step length the damping factors were made for
 };
 
