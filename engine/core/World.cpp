@@ -335,9 +335,15 @@ void World::ActivateHierarchy(GameObject* go, bool parentActive) {
             StopOwned(c);
         }
     }
+    // A child's hook may move that child elsewhere (a socket going to its bone): then the next
+    // sibling has taken its index and is visited without stepping on. A child already in the
+    // right state returns at once, so a shuffled list costs a revisit, never a miss.
     Transform* t = go->_transform;
-    for (size_t i = 0; i < t->_children.size(); ++i)
-        ActivateHierarchy(t->_children[i]->GetGameObject(), go->_activeInHierarchy);
+    for (size_t i = 0; i < t->_children.size();) {
+        Transform* child = t->_children[i];
+        ActivateHierarchy(child->GetGameObject(), go->_activeInHierarchy);
+        if (i < t->_children.size() && t->_children[i] == child) ++i;
+    }
 }
 
 void World::SetObjectActive(GameObject* go, bool value) {

@@ -206,3 +206,18 @@ namespace Testing {
 void RegisterLifecycleTestTypes(Engine::Registry& r) { r.AddType<EarlyProbe>("EarlyProbe"); }
 
 }  // namespace Testing
+
+// A child that moves itself elsewhere from its own hook (a weapon socket going to the hand
+// bone) must not make the walk skip the sibling after it.
+TEST_F(Lifecycle, AChildMovingAwayDuringActivationDoesNotHideItsSibling) {
+    GameObject* parent = GetWorld().CreateObject("P");
+    GameObject* elsewhere = GetWorld().CreateObject("Elsewhere");
+    parent->SetActive(false);
+    Probe* mover = Make("Mover", parent->GetTransform());
+    Make("Next", parent->GetTransform());
+    mover->onEnable = [&](Probe& p) { p.GetTransform()->SetParent(elsewhere->GetTransform(), false); };
+    Take();
+    parent->SetActive(true);
+    EXPECT_EQ(Take(), (Trace{"Mover.OnCreate", "Mover.OnEnable", "Next.OnCreate", "Next.OnEnable"}));
+    EXPECT_TRUE(GetWorld().Find("P/Next")->ActiveInHierarchy());
+}
