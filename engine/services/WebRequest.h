@@ -43,9 +43,17 @@ public:
     const std::string& Body() const { return _body; }
     const std::string& FinalUrl() const { return _finalUrl; }
 
-    // co_await request->Completion() in a routine; resumes on the main thread once done.
+    // co_await request->Completion() in a routine; resumes on the main thread once done, and
+    // never at the co_await itself: a worker that happens to finish first must not let the
+    // answer land outside a frame, so the order of events never depends on thread timing.
     auto Completion() {
-        return WaitUntil([this] { return IsDone(); });
+        return WaitUntil([this, atAwait = true]() mutable {
+            if (atAwait) {
+                atAwait = false;
+                return false;
+            }
+            return IsDone();
+        });
     }
     // Blocks the calling thread (tools and tests that have no frame loop).
     bool WaitBlocking(std::chrono::milliseconds timeout);
