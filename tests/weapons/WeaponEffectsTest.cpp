@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fx/FeedbackPlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/DecalProjector.h"
 #include "engine/render/LineRenderer.h"
@@ -164,6 +165,7 @@ TEST_F(WeaponEffects, EveryShippedWeaponLoadsCleanAndShoots) {
     const char* names[] = {"Pistol", "Rifle", "Shotgun", "LaserRifle", "BossGun"};
     for (size_t i = 0; i < std::size(templates); ++i) {
         _log.Clear();
+        const size_t feedbacksBefore = GetWorld().FindObjectsOfType<FeedbackPlayer>(true).size();
         GameObject* proto = GetWorld().Assets().LoadTemplate(templates[i]);
         ASSERT_NE(proto, nullptr) << templates[i];
         GameObject* go = Instantiate(*proto, glm::vec3(0, 1, 0), glm::quat(1, 0, 0, 0));
@@ -189,8 +191,13 @@ TEST_F(WeaponEffects, EveryShippedWeaponLoadsCleanAndShoots) {
         EXPECT_EQ(_log.Count(LogLevel::Warning) + _log.Count(LogLevel::Error), 0) << templates[i];
         for (const LogLine& l : _log.Lines())
             if (l.level >= LogLevel::Warning) ADD_FAILURE() << templates[i] << ": " << l.text;
+        // The feedbacks that left the weapon at its first frame go with it.
+        ASSERT_NE(weapon->ShootFeedback(), nullptr) << templates[i];
+        EXPECT_EQ(weapon->ShootFeedback()->GetTransform()->Parent(), nullptr) << templates[i];
+        EXPECT_GT(GetWorld().FindObjectsOfType<FeedbackPlayer>(true).size(), feedbacksBefore);
         Destroy(go);
         Step();
+        EXPECT_EQ(GetWorld().FindObjectsOfType<FeedbackPlayer>(true).size(), feedbacksBefore) << templates[i];
     }
 }
 
