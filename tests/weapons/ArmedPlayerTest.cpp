@@ -1,6 +1,7 @@
 // The player template armed: the weapon rides in the right hand, aiming turns the muzzle to the
 // aim target with the left hand on the grip, and weapons change safely while the body respawns.
 #include "engine/anim/Humanoid.h"
+#include "engine/ik/Recoil.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/CharacterThirdPerson.h"
 #include "player/PlayerLevel.h"
@@ -74,6 +75,17 @@ TEST_F(ArmedPlayer, AimingTurnsTheMuzzleToTheTargetWithTheLeftHandOnTheGripAndTh
         const glm::vec3 grip = _controller->Weapon()->LeftHandPosT()->Position();
         EXPECT_LT(glm::distance(humanoid->Bone(HumanBone::LeftHand)->Position(), grip), 0.02f);
     }
+
+    // Every shot of the held weapon kicks the recoil; a weapon not held kicks nothing.
+    auto* recoil = _player->GetComponentInChildren<Recoil>();
+    ASSERT_NE(recoil, nullptr);
+    RunFor(0.5f);
+    _rifle->OnShoot.Invoke(glm::vec3(0), glm::quat(1, 0, 0, 0));
+    Step();
+    EXPECT_EQ(recoil->Amount(), 0.0f);
+    _controller->Weapon()->OnShoot.Invoke(glm::vec3(0), glm::quat(1, 0, 0, 0));
+    Step();
+    EXPECT_GT(recoil->Amount(), 0.0f);
 
     _animation->AimSetEnable(false);
     EXPECT_FALSE(character->IsAiming());

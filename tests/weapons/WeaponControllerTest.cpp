@@ -190,3 +190,19 @@ TEST_F(WeaponControllerTest, AClickOfAFreeMouseIsNoShot) {
     EXPECT_FALSE(_log.Contains("HitStarted"));
     EXPECT_FALSE(_animation->IsAimOn());
 }
+
+TEST_F(WeaponControllerTest, TheWeaponKeyCyclesTheTemplatesSkippingAnEmptyEntry) {
+    Load();
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "_weapons[1] is no weapon template"));
+    Step();
+    EXPECT_EQ(Held()->InventoryName(), "gun") << "nothing is changed before the first press";
+    std::vector<std::string> held;
+    for (const char* path : {"<Keyboard>/q", "<Gamepad>/buttonNorth", "<Keyboard>/q"}) {
+        Press(path);
+        Step();
+        Release(path);
+        Step();
+        held.push_back(Held()->InventoryName());
+    }
+    EXPECT_EQ(held, (std::vector<std::string>{"rifle", "pistol", "rifle"}));
+}
