@@ -2,6 +2,7 @@
 // step, the order of the two "Hit" handlers before and after a death, and weapon changes.
 #include <algorithm>
 
+#include "engine/ui/UISystem.h"
 #include "game/input/InputProvider.h"
 #include "weapons/ArmedCharacter.h"
 
@@ -189,6 +190,15 @@ TEST_F(WeaponControllerTest, AClickOfAFreeMouseIsNoShot) {
     Step();
     EXPECT_FALSE(_log.Contains("HitStarted"));
     EXPECT_FALSE(_animation->IsAimOn());
+
+    // Once the camera holds the mouse again (the window says so after the frame), a click shoots.
+    GetWorld().Get<UISystem>()->mouseIsPointer = false;
+    Input().Press("<Mouse>/leftButton");
+    Step();
+    Input().Release("<Mouse>/leftButton");
+    RunFor(0.6f);
+    EXPECT_TRUE(_log.Contains("HitStarted"));
+    EXPECT_EQ(Held()->starts, 1);
 }
 
 TEST_F(WeaponControllerTest, TheWeaponKeyCyclesTheTemplatesSkippingAnEmptyEntry) {
