@@ -1,7 +1,8 @@
 #pragma once
 // A character reduced to what the weapon controller and the weapon animation meet: health, a
 // humanoid model with its animation player, the two aim passes, a weapon holder with a
-// counting weapon in it, and two inactive weapons that stand in for templates. Every weapon
+// counting weapon in it, two inactive weapons that stand in for templates, and a weapon
+// cycler over them (with an empty entry between them). Every weapon
 // call is written to one list, in order, with the weapon's inventory name.
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 // The weapon animation: which aim pose the upper body takes, the cross-fade between pose clips,
 // the least aim distance, a weapon without aim poses, and quick aim toggles.
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/anim/ManualBlendState.h"
@@ -126,4 +127,27 @@ TEST_F(WeaponAnimationTest, TwoAimTogglesWithinTheBlendLeaveTheLaterTweensTheWin
     EXPECT_EQ(pre->Weight(), 0.0f);
     EXPECT_EQ(PostAim()->Weight(), 0.0f);
     EXPECT_EQ(Animator()->Layer(WeaponAnimationSystem::WeaponLayer).Weight(), 0.0f);
+}
+
+TEST_F(WeaponAnimationTest, AfterAOneOffClipTheWeaponLayerStaysStoppedUntilTheNextWeaponChange) {
+    Load(Poser({Pose("forward", "aim_rifle_forward.anim", {0, 0, 1}, 180, 180)}));
+    Aim();
+    AnimationLayer& layer = Animator()->Layer(WeaponAnimationSystem::WeaponLayer);
+    ASSERT_EQ(layer.CurrentState(), _animation->AimingMixer());
+    ClipTransition throwClip;
+    throwClip.clip = GetWorld().Assets().Load<AnimationClip>("clips/humanoid/throw.anim");
+    ASSERT_NE(throwClip.clip, nullptr);
+    _animation->PlayWeaponAnimation(throwClip);
+    Step();
+    EXPECT_NE(layer.CurrentState(), _animation->AimingMixer()) << "the clip replaced the aim poses";
+    RunFor(throwClip.clip->Length() + 0.5f);
+    EXPECT_EQ(layer.CurrentState(), nullptr) << "its end stopped the layer";
+    RunFor(0.5f);
+    EXPECT_EQ(layer.CurrentState(), nullptr);
+
+    // A copy of the held weapon is a weapon change: its aim poses play again.
+    _controller->CreateAndChangeWeapon(Held());
+    Step();
+    EXPECT_EQ(layer.CurrentState(), _animation->AimingMixer());
+    EXPECT_EQ(_animation->AimingMixer()->ChildCount(), 1);
 }

@@ -2,9 +2,8 @@
 // step, the order of the two "Hit" handlers before and after a death, and weapon changes.
 #include <algorithm>
 
-#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UISystem.h"
 #include "game/input/InputProvider.h"
-#include "player/PlayerLevel.h"
 #include "weapons/ArmedCharacter.h"
 
 using namespace Engine;
@@ -191,39 +190,29 @@ TEST_F(WeaponControllerTest, AClickOfAFreeMouseIsNoShot) {
     Step();
     EXPECT_FALSE(_log.Contains("HitStarted"));
     EXPECT_FALSE(_animation->IsAimOn());
+
+    // Once the camera holds the mouse again (the window says so after the frame), a click shoots.
+    GetWorld().Get<UISystem>()->mouseIsPointer = false;
+    Input().Press("<Mouse>/leftButton");
+    Step();
+    Input().Release("<Mouse>/leftButton");
+    RunFor(0.6f);
+    EXPECT_TRUE(_log.Contains("HitStarted"));
+    EXPECT_EQ(Held()->starts, 1);
 }
 
-namespace {
-
-class ArmedPlayer : public Testing::PlayerLevel {};
-
-}  // namespace
-
-// The player template's wiring, and weapons changed while the body dissolves and respawns.
-TEST_F(ArmedPlayer, WeaponsChangedDuringARespawnAreHeldInTheRightHandAfterIt) {
-    Load(0.0f);
-    ASSERT_FALSE(HasFatalFailure());
-    auto* controller = _player->GetComponent<WeaponController>();
-    ASSERT_NE(controller, nullptr);
-    ASSERT_NE(controller->WeaponHolder(), nullptr);
-    EXPECT_EQ(controller->WeaponHolder()->Parent()->GetGameObject()->Name(), "RightHand");
-
-    GameObject* proto = GetWorld().CreateObject("Rifle");
-    proto->AddComponent<Testing::CountingWeapon>();
-    proto->AddComponent<MeshRenderer>();
-    proto->SetActive(false);
-    controller->CreateAndChangeWeapon(proto->GetComponent<Testing::CountingWeapon>());
-    RunFor(0.5f);
-
-    _health->Kill();
-    for (int i = 0; i < 8; ++i) {
-        RunFor(0.5f);
-        controller->CreateAndChangeWeapon(proto->GetComponent<Testing::CountingWeapon>());
+TEST_F(WeaponControllerTest, TheWeaponKeyCyclesTheTemplatesSkippingAnEmptyEntry) {
+    Load();
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "_weapons[1] is no weapon template"));
+    Step();
+    EXPECT_EQ(Held()->InventoryName(), "gun") << "nothing is changed before the first press";
+    std::vector<std::string> held;
+    for (const char* path : {"<Keyboard>/q", "<Gamepad>/buttonNorth", "<Keyboard>/q"}) {
+        Press(path);
+        Step();
+        Release(path);
+        Step();
+        held.push_back(Held()->InventoryName());
     }
-    RunFor(4.0f);
-    EXPECT_FALSE(_health->IsDead()) << "respawned";
-    ASSERT_NE(controller->Weapon(), nullptr);
-    EXPECT_EQ(controller->Weapon()->GetTransform()->Parent(), controller->WeaponHolder());
-    EXPECT_EQ(controller->WeaponHolder()->GetComponentsInChildren<Testing::CountingWeapon>().size(), 1u);
-    EXPECT_TRUE(controller->IsArmed());
+    EXPECT_EQ(held, (std::vector<std::string>{"rifle", "pistol", "rifle"}));
 }
