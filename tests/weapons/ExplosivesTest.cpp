@@ -162,6 +162,19 @@ TEST_F(Explosives, TheGrenadeWaitsForItsThrower) {
     Steps(20);
     EXPECT_EQ(projectile->Body()->Position(), glm::vec3(0, 2, 0)) << "it stays in the hand until thrown";
     EXPECT_FALSE(projectile->GetExplosible()->FuseLit());
+
+    // Thrown as a thrower does it: it flies, lands, and goes off when its fuse has burnt down.
+    Ground();
+    projectile->Body()->SetIsKinematic(false);
+    projectile->Body()->SetVelocity({4, 3, 0});
+    projectile->GetCollider()->SetEnabled(true);
+    projectile->GetExplosible()->ExplodeWithDelay();
+    RunFor(projectile->GetExplosible()->Delay() - 0.2f, Tick);
+    EXPECT_EQ(Explosions(), 0);
+    EXPECT_GT(projectile->Body()->Position().x, 2.0f);
+    EXPECT_LT(projectile->Body()->Position().y, 0.5f) << "down on the ground by now";
+    RunFor(0.4f, Tick);
+    EXPECT_EQ(Explosions(), 1);
 }
 
 TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
