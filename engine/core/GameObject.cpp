@@ -18,6 +18,11 @@ GameObject::GameObject(World& world, std::string name) : _world(&world), _name(s
 
 GameObject::~GameObject() = default;
 
+const std::string& GameObject::SourceLabel() const {
+    static const std::string None;
+    return _sourceLabel ? *_sourceLabel : None;
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("{}: layer {} is out of range 0..31; keeping {}", _name, layer, _layer);

@@ -33,6 +33,11 @@ public:
     Scene* GetScene() const { return _scene; }
     // A template's prototype: never runs hooks, never found by searches.
     bool IsPrototype() const { return _prototype; }
+    // The content file this object was built from ("template templates/weapons/pistol.json"),
+    // kept by its copies, so a component that finds a bad setting only when it starts can
+    // still name the file; empty for objects made in code.
+    const std::string& SourceLabel() const;
+    void SetSourceLabel(std::shared_ptr<const std::string> label) { _sourceLabel = std::move(label); }
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -83,6 +88,7 @@ private:
     bool _destroyed = false;
     bool _destroyRequested = false;
     Scene* _scene = nullptr;
+    std::shared_ptr<const std::string> _sourceLabel;  // shared by every object of one file
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     std::vector<Component*> _componentList;

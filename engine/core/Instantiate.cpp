@@ -13,6 +13,7 @@ GameObject* World::CloneNode(const GameObject& src, Transform* parent, Scene* sc
     go->_tag = src._tag;
     go->_layer = src._layer;
     go->_isStatic = src._isStatic;
+    go->_sourceLabel = src._sourceLabel;
     go->_activeSelf = src._activeSelf;
     Transform* t = go->_transform;
     t->_localPosition = src._transform->_localPosition;

@@ -32,6 +32,7 @@ public:
     Builder(World& world, std::string label, Scene* scene, bool prototype)
         : _world(world), _scene(scene), _prototype(prototype), ctx(std::move(label)) {
         ctx.assets = &world.Assets();
+        _sourceLabel = std::make_shared<const std::string>(ctx.fileLabel);
     }
 
     GameObject* Build(const Json& j, Transform* parent, const std::string& parentPath) {
@@ -68,6 +69,7 @@ public:
         } else {
             CountObjects(1);
             go = _world.CreateObjectForLoad(name, parent, _scene, _prototype);
+            go->SetSourceLabel(_sourceLabel);
         }
         if (!parent) built.push_back(go);
 
@@ -195,6 +197,7 @@ private:
 
     World& _world;
     Scene* _scene;
+    std::shared_ptr<const std::string> _sourceLabel;
     bool _prototype;
     int _depth = 0;
     size_t _objects = 0;

@@ -5,9 +5,19 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
+
+// "template templates/weapons/pistol.json: object Player/Hand/Pistol": where a component's
+// settings came from, for messages about settings a component can judge only when it starts.
+inline std::string SettingWhere(const Component& c) {
+    const std::string& file = c.GetGameObject()->SourceLabel();
+    const std::string object = "object " + c.GetTransform()->Path();
+    return file.empty() ? object : file + ": " + object;
+}
 
 inline void CheckSetting(const std::string& where, const char* field, float& value, float fallback, float low = 0.0f,
                          float high = 3.4e38f) {
