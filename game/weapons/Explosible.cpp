@@ -35,11 +35,11 @@ void Explosible::OnDestroy() {
 void Explosible::CheckSettings() {
     if (_checked) return;
     _checked = true;
-    const std::string where = "Explosible on '" + GetTransform()->Path() + "'";
+    const std::string where = SettingWhere(*this) + ": component Explosible";
     // A zero radius would divide the falloff by zero; a negative fuse would mean "before it was lit".
-    CheckSetting(where, "_radius", _radius, 5.0f, 0.01f);
-    CheckSetting(where, "_delay", _delay, 0.0f);
-    CheckSetting(where, "_impulse", _impulse, 10.0f, -3.4e38f);
+    CheckSetting(where, "field _radius", _radius, 5.0f, 0.01f);
+    CheckSetting(where, "field _delay", _delay, 0.0f);
+    CheckSetting(where, "field _impulse", _impulse, 10.0f, -3.4e38f);
     if (_damage < 0) {
         Log::Warning("{}: field _damage must be 0 or more, got {}; using 0", where, _damage);
         _damage = 0;

@@ -187,9 +187,12 @@ TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
     GameObject* dud = SceneLoader::BuildObject(GetWorld(), object, "template props/dud.json", error);
     ASSERT_NE(dud, nullptr) << error;
     Steps(1);
-    for (const char* text :
-         {"'Dud': _radius must be", "'Dud': _delay must be", "'Dud': field _explosionPlayer", "'Dud': field _decal"})
+    for (const char* field :
+         {"_radius must be", "_delay must be", "_explosionPlayer: no feedback", "_decal: no decal"}) {
+        const std::string text =
+            std::string("template props/dud.json: object Dud: component Explosible: field ") + field;
         EXPECT_TRUE(_log.Contains(text)) << text;
+    }
     auto* explosible = dud->GetComponent<Explosible>();
     EXPECT_GT(explosible->Radius(), 0.0f);
     EXPECT_EQ(explosible->Delay(), 0.0f);
@@ -205,7 +208,9 @@ TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
     ASSERT_NE(SceneLoader::BuildObject(GetWorld(), bad, "template weapons/badmine.json", error), nullptr) << error;
     Steps(1);
     EXPECT_TRUE(_log.Contains(LogLevel::Warning, "has no DecalProjector"));
-    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "'BadMine': field _colliderTrigger"));
+    EXPECT_TRUE(
+        _log.Contains(LogLevel::Warning,
+                      "template weapons/badmine.json: object BadMine: component MineTrigger: field _colliderTrigger"));
 }
 
 }  // namespace
