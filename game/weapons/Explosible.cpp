@@ -1,5 +1,6 @@
 #include "game/weapons/Explosible.h"
 
+#include <array>
 #include <string>
 
 #include "engine/core/SettingCheck.h"
@@ -8,6 +9,13 @@
 #include "game/weapons/StaticExploder.h"
 
 using namespace Engine;
+
+namespace {
+struct ScorchMarks {
+    std::array<Ref<GameObject>, Explosible::MaxScorchMarks> marks{};
+    size_t next = 0;
+};
+}  // namespace
 
 SANDBOX_DESCRIBE(Explosible) {
     t.Field("_health", &Explosible::_health)
@@ -71,5 +79,11 @@ Routine Explosible::Fuse() {
     // Kept by handle: the explosion's deaths may take the template's users with them.
     const Ref<GameObject> decal = _decal;
     StaticExploder::ExplodeInPostiton(world, p, _radius, _layerMask, _impulse, _damage);
-    if (const GameObject* d = decal.Get()) Instantiate(*d, p, glm::quat(1, 0, 0, 0));
+    if (const GameObject* d = decal.Get()) {
+        ScorchMarks& scorch = world.Local<ScorchMarks>();
+        Ref<GameObject>& slot = scorch.marks[scorch.next];
+        if (GameObject* oldest = slot.Get()) Destroy(oldest);
+        slot = Instantiate(*d, p, glm::quat(1, 0, 0, 0));
+        scorch.next = (scorch.next + 1) % scorch.marks.size();
+    }
 }

@@ -1,5 +1,6 @@
 // The game's explosives as their templates make them: a barrel shot dead, a mine that must land
 // before anything can set it off, and what bad explosive content says.
+#include <algorithm>
 #include <string>
 
 #include "engine/fx/ObjectPool.h"
@@ -175,6 +176,33 @@ TEST_F(Explosives, TheGrenadeWaitsForItsThrower) {
     EXPECT_LT(projectile->Body()->Position().y, 0.5f) << "down on the ground by now";
     RunFor(0.4f, Tick);
     EXPECT_EQ(Explosions(), 1);
+}
+
+TEST_F(Explosives, AWorldKeepsOnlyItsNewestScorchMarks) {
+    const Json charge = {
+        {"name", "Charge"},
+        {"components", Json::array({{{"type", "Explosible"},
+                                     {"_explosionPlayer", {{"ref", "Fx"}}},
+                                     {"_decal", {{"template", "templates/fx/scorch_decal.json"}}}}})},
+        {"children", Json::array({{{"name", "Fx"}, {"components", Json::array({{{"type", "FeedbackPlayer"}}})}}})}};
+    std::string error;
+    for (int i = 0; i < Explosible::MaxScorchMarks + 5; ++i) {
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), charge, "test", error);
+        ASSERT_NE(go, nullptr) << error;
+        go->GetTransform()->SetPosition({static_cast<float>(i), 0, 0});
+        go->GetComponent<Explosible>()->ExplodeWithDelay();
+        Steps(1);
+    }
+    Steps(1);
+    int marks = 0;
+    float oldestX = 1e9f;
+    for (GameObject* go : _world->Objects())
+        if (go->Name() == "ScorchDecal" && !go->IsPrototype()) {
+            ++marks;
+            oldestX = std::min(oldestX, go->GetTransform()->Position().x);
+        }
+    EXPECT_EQ(marks, Explosible::MaxScorchMarks);
+    EXPECT_EQ(oldestX, 5.0f) << "the oldest went first";
 }
 
 TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
