@@ -28,15 +28,15 @@ void TrajectoryPredictor::OnStart() { CheckSettings(); }
 void TrajectoryPredictor::CheckSettings() {
     if (_checked) return;
     _checked = true;
-    const std::string where = "TrajectoryPredictor on '" + GetTransform()->Path() + "'";
-    CheckSetting(where, "launchSpeed", _launchSpeed, 10.0f);
-    CheckSetting(where, "radius", _radius, 0.1f);
+    const std::string where = SettingWhere(*this) + ": component TrajectoryPredictor";
+    CheckSetting(where, "field launchSpeed", _launchSpeed, 10.0f);
+    CheckSetting(where, "field radius", _radius, 0.1f);
     // A step of no time would never get anywhere; the floor keeps the step count in reach.
-    CheckSetting(where, "stepResolution", _stepResolution, 0.05f, 0.001f);
-    CheckSetting(where, "distance", _distance, 30.0f);
-    CheckSetting(where, "bounceDamping", _bounceDamping, 0.5f, 0.0f, 1.0f);
+    CheckSetting(where, "field stepResolution", _stepResolution, 0.05f, 0.001f);
+    CheckSetting(where, "field distance", _distance, 30.0f);
+    CheckSetting(where, "field bounceDamping", _bounceDamping, 0.5f, 0.0f, 1.0f);
     if (_bounces < 0) {
-        Log::Error("{}: bounces must be 0 or more, got {}; using 0", where, _bounces);
+        Log::Error("{}: field bounces must be 0 or more, got {}; using 0", where, _bounces);
         _bounces = 0;
     }
 }

@@ -1,5 +1,6 @@
 #include "game/weapons/Explosible.h"
 
+#include <array>
 #include <string>
 
 #include "engine/core/SettingCheck.h"
@@ -8,6 +9,13 @@
 #include "game/weapons/StaticExploder.h"
 
 using namespace Engine;
+
+namespace {
+struct ScorchMarks {
+    std::array<Ref<GameObject>, Explosible::MaxScorchMarks> marks{};
+    size_t next = 0;
+};
+}  // namespace
 
 SANDBOX_DESCRIBE(Explosible) {
     t.Field("_health", &Explosible::_health)
@@ -35,11 +43,11 @@ void Explosible::OnDestroy() {
 void Explosible::CheckSettings() {
     if (_checked) return;
     _checked = true;
-    const std::string where = "Explosible on '" + GetTransform()->Path() + "'";
+    const std::string where = SettingWhere(*this) + ": component Explosible";
     // A zero radius would divide the falloff by zero; a negative fuse would mean "before it was lit".
-    CheckSetting(where, "_radius", _radius, 5.0f, 0.01f);
-    CheckSetting(where, "_delay", _delay, 0.0f);
-    CheckSetting(where, "_impulse", _impulse, 10.0f, -3.4e38f);
+    CheckSetting(where, "field _radius", _radius, 5.0f, 0.01f);
+    CheckSetting(where, "field _delay", _delay, 0.0f);
+    CheckSetting(where, "field _impulse", _impulse, 10.0f, -3.4e38f);
     if (_damage < 0) {
         Log::Warning("{}: field _damage must be 0 or more, got {}; using 0", where, _damage);
         _damage = 0;
@@ -71,5 +79,11 @@ Routine Explosible::Fuse() {
     // Kept by handle: the explosion's deaths may take the template's users with them.
     const Ref<GameObject> decal = _decal;
     StaticExploder::ExplodeInPostiton(world, p, _radius, _layerMask, _impulse, _damage);
-    if (const GameObject* d = decal.Get()) Instantiate(*d, p, glm::quat(1, 0, 0, 0));
+    if (const GameObject* d = decal.Get()) {
+        ScorchMarks& scorch = world.Local<ScorchMarks>();
+        Ref<GameObject>& slot = scorch.marks[scorch.next];
+        if (GameObject* oldest = slot.Get()) Destroy(oldest);
+        slot = Instantiate(*d, p, glm::quat(1, 0, 0, 0));
+        scorch.next = (scorch.next + 1) % scorch.marks.size();
+    }
 }

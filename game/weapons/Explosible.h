@@ -13,6 +13,10 @@ class Explosible : public Engine::Behaviour {
     SANDBOX_REFLECT(Explosible);
 
 public:
+    // Scorch marks a World keeps; the oldest goes when one more is made, so a long session of
+    // grenades never piles up projected geometry.
+    static constexpr int MaxScorchMarks = 32;
+
     // Lights the fuse unless it was lit before.
     void ExplodeWithDelay();
     bool FuseLit() const { return static_cast<bool>(_fuse); }

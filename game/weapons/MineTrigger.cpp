@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/physics/Collider.h"
 #include "game/weapons/Explosible.h"
 #include "game/weapons/Placeable.h"
@@ -16,7 +17,7 @@ SANDBOX_DESCRIBE(MineTrigger) {
 }
 
 void MineTrigger::OnCreate() {
-    const std::string where = "MineTrigger on '" + GetTransform()->Path() + "'";
+    const std::string where = SettingWhere(*this) + ": component MineTrigger";
     if (!_placeable) _placeable = GetComponentInParent<Placeable>();
     if (!_explosible) _explosible = GetComponentInParent<Explosible>();
     if (!_explosible) Log::Warning("{}: field _explosible: no Explosible to set off; the mine is a dud", where);

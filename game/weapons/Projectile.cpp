@@ -1,5 +1,6 @@
 #include "game/weapons/Projectile.h"
 
+#include "engine/core/SettingCheck.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/weapons/Explosible.h"
@@ -22,6 +23,8 @@ void Projectile::OnCreate() {
     if (!_explosible) _explosible = GetComponent<Explosible>();
     const char* missing = !_body ? "Body" : !_collider ? "_collider" : !_explosible ? "_explosible" : nullptr;
     if (missing)
-        Log::Warning("Projectile on '{}': field {}: none set and none on the object; it cannot be thrown as it should",
-                     GetTransform()->Path(), missing);
+        Log::Warning(
+            "{}: component Projectile: field {}: none set and none on the object; it cannot be thrown as it "
+            "should",
+            SettingWhere(*this), missing);
 }

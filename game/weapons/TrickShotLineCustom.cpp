@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/physics/TrajectoryPredictor.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -23,7 +24,7 @@ void TrickShotLineCustom::OnCreate() {
     if (!_predictor) _predictor = GetComponent<TrajectoryPredictor>();
     if (!_line) _line = GetComponent<LineRenderer>();
     if (!_weaponAnimationSystem) _weaponAnimationSystem = GetComponentInParent<WeaponAnimationSystem>();
-    const std::string where = "TrickShotLineCustom on '" + GetTransform()->Path() + "'";
+    const std::string where = SettingWhere(*this) + ": component TrickShotLineCustom";
     if (!_predictor) Log::Warning("{}: field _predictor: no TrajectoryPredictor; the preview stays empty", where);
     if (!_line) {
         Log::Warning("{}: field _line: no LineRenderer; nothing to draw the preview with", where);

@@ -77,7 +77,7 @@ TEST_F(TrajectoryPrediction, DistanceAndStepsBoundThePrediction) {
     // Bad settings are reported with their field and replaced; the predictor still works.
     TrajectoryPredictor* bad = Predictor({{"stepResolution", 0}, {"bounces", -2}, {"bounceDamping", 3}});
     Steps(1);
-    for (const char* field : {"stepResolution must be", "bounces must be", "bounceDamping must be"})
+    for (const char* field : {"field stepResolution must be", "field bounces must be", "field bounceDamping must be"})
         EXPECT_TRUE(_log.Contains(LogLevel::Error, field)) << field;
     EXPECT_EQ(bad->Predict({0, 50, 0}, {1, 0, 0}), 1);
 

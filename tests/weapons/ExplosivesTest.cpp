@@ -1,5 +1,6 @@
 // The game's explosives as their templates make them: a barrel shot dead, a mine that must land
 // before anything can set it off, and what bad explosive content says.
+#include <algorithm>
 #include <string>
 
 #include "engine/fx/ObjectPool.h"
@@ -162,6 +163,46 @@ TEST_F(Explosives, TheGrenadeWaitsForItsThrower) {
     Steps(20);
     EXPECT_EQ(projectile->Body()->Position(), glm::vec3(0, 2, 0)) << "it stays in the hand until thrown";
     EXPECT_FALSE(projectile->GetExplosible()->FuseLit());
+
+    // Thrown as a thrower does it: it flies, lands, and goes off when its fuse has burnt down.
+    Ground();
+    projectile->Body()->SetIsKinematic(false);
+    projectile->Body()->SetVelocity({4, 3, 0});
+    projectile->GetCollider()->SetEnabled(true);
+    projectile->GetExplosible()->ExplodeWithDelay();
+    RunFor(projectile->GetExplosible()->Delay() - 0.2f, Tick);
+    EXPECT_EQ(Explosions(), 0);
+    EXPECT_GT(projectile->Body()->Position().x, 2.0f);
+    EXPECT_LT(projectile->Body()->Position().y, 0.5f) << "down on the ground by now";
+    RunFor(0.4f, Tick);
+    EXPECT_EQ(Explosions(), 1);
+}
+
+TEST_F(Explosives, AWorldKeepsOnlyItsNewestScorchMarks) {
+    const Json charge = {
+        {"name", "Charge"},
+        {"components", Json::array({{{"type", "Explosible"},
+                                     {"_explosionPlayer", {{"ref", "Fx"}}},
+                                     {"_decal", {{"template", "templates/fx/scorch_decal.json"}}}}})},
+        {"children", Json::array({{{"name", "Fx"}, {"components", Json::array({{{"type", "FeedbackPlayer"}}})}}})}};
+    std::string error;
+    for (int i = 0; i < Explosible::MaxScorchMarks + 5; ++i) {
+        GameObject* go = SceneLoader::BuildObject(GetWorld(), charge, "test", error);
+        ASSERT_NE(go, nullptr) << error;
+        go->GetTransform()->SetPosition({static_cast<float>(i), 0, 0});
+        go->GetComponent<Explosible>()->ExplodeWithDelay();
+        Steps(1);
+    }
+    Steps(1);
+    int marks = 0;
+    float oldestX = 1e9f;
+    for (GameObject* go : _world->Objects())
+        if (go->Name() == "ScorchDecal" && !go->IsPrototype()) {
+            ++marks;
+            oldestX = std::min(oldestX, go->GetTransform()->Position().x);
+        }
+    EXPECT_EQ(marks, Explosible::MaxScorchMarks);
+    EXPECT_EQ(oldestX, 5.0f) << "the oldest went first";
 }
 
 TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
@@ -174,9 +215,12 @@ TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
     GameObject* dud = SceneLoader::BuildObject(GetWorld(), object, "template props/dud.json", error);
     ASSERT_NE(dud, nullptr) << error;
     Steps(1);
-    for (const char* text :
-         {"'Dud': _radius must be", "'Dud': _delay must be", "'Dud': field _explosionPlayer", "'Dud': field _decal"})
+    for (const char* field :
+         {"_radius must be", "_delay must be", "_explosionPlayer: no feedback", "_decal: no decal"}) {
+        const std::string text =
+            std::string("template props/dud.json: object Dud: component Explosible: field ") + field;
         EXPECT_TRUE(_log.Contains(text)) << text;
+    }
     auto* explosible = dud->GetComponent<Explosible>();
     EXPECT_GT(explosible->Radius(), 0.0f);
     EXPECT_EQ(explosible->Delay(), 0.0f);
@@ -192,7 +236,9 @@ TEST_F(Explosives, BadContentIsReportedAndTheExplosiveStillWorks) {
     ASSERT_NE(SceneLoader::BuildObject(GetWorld(), bad, "template weapons/badmine.json", error), nullptr) << error;
     Steps(1);
     EXPECT_TRUE(_log.Contains(LogLevel::Warning, "has no DecalProjector"));
-    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "'BadMine': field _colliderTrigger"));
+    EXPECT_TRUE(
+        _log.Contains(LogLevel::Warning,
+                      "template weapons/badmine.json: object BadMine: component MineTrigger: field _colliderTrigger"));
 }
 
 }  // namespace
