@@ -271,8 +271,9 @@ struct RawScene {
             a -= gravity;
             if (a.length2() > MaxAcceleration * MaxAcceleration) a *= MaxAcceleration / a.length();
             p.raw->applyCentralForce(a / p.raw->getInvMass());
-            const btQuaternion turn = target.getRotation() * now.getRotation().inverse();
-            const btVector3 error = turn.getAxis() * turn.getAngle() * (turn.getW() < 0 ? -1.0f : 1.0f);
+            btQuaternion turn = target.getRotation() * now.getRotation().inverse();
+            if (turn.getW() < 0) turn = -turn;  // the short way round
+            const btVector3 error = turn.getW() < 1.0f ? turn.getAxis() * turn.getAngle() : btVector3(0, 0, 0);
             const btVector3 spin =
                 (Kp * error + (Kp * Dt + Kd) * (Bt(p.ours->AngularVelocity()) - p.raw->getAngularVelocity())) /
                 Denominator;
