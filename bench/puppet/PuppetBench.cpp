@@ -78,7 +78,7 @@ glm::vec3 Spot(int i) {
 struct OurScene {
     std::unique_ptr<World> world;
     std::vector<Puppet*> puppets;
-    double physicsSeconds = 0, puppetSeconds = 0;
+    double physicsSeconds = 0, puppetSeconds = 0, writeSeconds = 0;
     double mark = 0;  // thread CPU time when the last step ended
 
     // Called after every step of the frame: the CPU time since the previous one is that step's.
@@ -86,6 +86,7 @@ struct OurScene {
         auto* s = static_cast<OurScene*>(self);
         const double now = Now(), spent = now - s->mark;
         s->mark = now;
+        if (step.name == "PuppetWrite") s->writeSeconds += spent;
         if (step.name.find("Puppet") != std::string::npos) s->puppetSeconds += spent;
         else if (step.name.rfind("Physics", 0) == 0) s->physicsSeconds += spent;
     }
@@ -270,8 +271,9 @@ struct RawScene {
             a -= gravity;
             if (a.length2() > MaxAcceleration * MaxAcceleration) a *= MaxAcceleration / a.length();
             p.raw->applyCentralForce(a / p.raw->getInvMass());
-            const btQuaternion turn = target.getRotation() * now.getRotation().inverse();
-            const btVector3 error = turn.getAxis() * turn.getAngle() * (turn.getW() < 0 ? -1.0f : 1.0f);
+            btQuaternion turn = target.getRotation() * now.getRotation().inverse();
+            if (turn.getW() < 0) turn = -turn;  // the short way round
+            const btVector3 error = turn.getW() < 1.0f ? turn.getAxis() * turn.getAngle() : btVector3(0, 0, 0);
             const btVector3 spin =
                 (Kp * error + (Kp * Dt + Kd) * (Bt(p.ours->AngularVelocity()) - p.raw->getAngularVelocity())) /
                 Denominator;
@@ -286,7 +288,7 @@ struct RawScene {
 };
 
 void BmPuppet50AliveAt50Hz(benchmark::State& state) {
-    double rawSeconds = 0, ourSeconds = 0, puppetSeconds = 0;
+    double rawSeconds = 0, ourSeconds = 0, puppetSeconds = 0, writeSeconds = 0;
     uint64_t allocs = 0, rawAllocs = 0;
     int64_t contacts = 0, rawContacts = 0;
     int alive = 0;
@@ -299,7 +301,7 @@ void BmPuppet50AliveAt50Hz(benchmark::State& state) {
         for (int i = 0; i < WarmSteps; ++i) raw.Step();
         btDispatcher& ourDispatcher = *detail::Access::Sim(*ours.world->Get<PhysicsWorld>()).GetWorld().getDispatcher();
         state.ResumeTiming();
-        ours.physicsSeconds = ours.puppetSeconds = 0;
+        ours.physicsSeconds = ours.puppetSeconds = ours.writeSeconds = 0;
         rawSeconds = 0;
         allocs = rawAllocs = 0;
         contacts = rawContacts = 0;
@@ -324,6 +326,7 @@ void BmPuppet50AliveAt50Hz(benchmark::State& state) {
         }
         ourSeconds = ours.physicsSeconds + ours.puppetSeconds;
         puppetSeconds = ours.puppetSeconds;
+        writeSeconds = ours.writeSeconds;
         alive = 0;
         for (Puppet* p : ours.puppets) alive += p->IsAlive() ? 1 : 0;
     }
@@ -333,6 +336,8 @@ void BmPuppet50AliveAt50Hz(benchmark::State& state) {
     state.counters["puppet_ratio_vs_raw"] = ourSeconds / rawSeconds;
     // The puppet's own steps alone (pins, muscles, the write), without the physics layer's.
     state.counters["muscles_us_per_step"] = puppetSeconds * perStep;
+    // Of that, the write onto the models (reading the animated pose, then mapping the ragdoll).
+    state.counters["write_us_per_step"] = writeSeconds * perStep;
     // Every frame of ours, the animation and all, and the raw steps: heap allocations in steady
     // state, the physics engine's own included.
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / MeasuredSteps;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 
@@ -153,6 +154,7 @@ void AudioMixer::AdvanceStandIn(int voice, double seconds) {
     if (std::shared_ptr<const AudioClip> real = v.clip->Replacement()) {
         // The track starts from its top when it arrives: a late start sounds better than
         // joining a song in the middle of a bar.
+        Log::Debug("Audio: {} is ready after {:.2f} s of its silent stand-in; it starts", real->Name(), v.standInTime);
         v.standIn = false;
         v.clip = std::move(real);
         v.active = _backend->Start(voice, v.clip, v.params);

@@ -312,6 +312,7 @@ bool Puppet::TryInitiate(bool report) {
     }
     UpdateAttached();
     _scratch.resize(_muscleRuntime.size());
+    _mapWritten.reserve(_muscleRuntime.size());
     MeasureAnchors();
     // Whatever pose the bodies were made in (a copy of a puppet lying on the ground), their
     // joints are built in the limits' centre pose.
@@ -738,7 +739,14 @@ void Puppet::DriveMuscles(float dt) {
 }
 
 void Puppet::Map() {
-    for (const Muscle& m : _muscleRuntime) {
+    // Written as local poses, parents before children, each from the world pose just given to
+    // its parent: a world-space write would rebuild the whole chain above every bone, twice.
+    constexpr uint8_t WorldWrite = 1, LocalWrite = 2;
+    std::vector<Pose>& written = _scratch;
+    const size_t count = _muscleRuntime.size();
+    _mapWritten.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Muscle& m = _muscleRuntime[i];
         if (!_attached[static_cast<size_t>(m.index)]) continue;
         Transform* bone = m.target.Get();
         Rigidbody* rb = m.body.Get();
@@ -753,8 +761,29 @@ void Puppet::Map() {
             rotation = Math::Slerp(m._boneWorldRotation, rotation, w);
             position = Math::Lerp(m._boneWorldPosition, position, w);
         }
-        bone->SetPositionAndRotation(position, glm::normalize(rotation));
+        rotation = glm::normalize(rotation);
         _mapped = true;
+        Transform* parent = bone->Parent();
+        const Pose* above = nullptr;
+        // A parent written above with the local write sits in an unscaled chain.
+        for (size_t j = 0; j < i && parent; ++j)
+            if (_mapWritten[j] == LocalWrite && _muscleRuntime[j].target.Get() == parent) above = &written[j];
+        Pose parentPose;
+        if (!above && parent && parent->LossyScale() == glm::vec3(1)) {
+            parentPose = {parent->Position(), parent->Rotation()};
+            above = &parentPose;
+        }
+        if (above && bone->LocalScale() == glm::vec3(1)) {
+            const glm::quat toLocal = glm::inverse(above->rotation);
+            bone->SetLocalPosition(toLocal * (position - above->position));
+            bone->SetLocalRotation(toLocal * rotation);
+            _mapWritten[i] = LocalWrite;
+        } else {
+            // A scaled chain, or the top of the hierarchy: the general world-space write.
+            bone->SetPositionAndRotation(position, rotation);
+            _mapWritten[i] = WorldWrite;
+        }
+        written[i] = {position, rotation};
     }
 }
 

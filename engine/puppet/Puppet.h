@@ -228,6 +228,7 @@ private:
         glm::quat rotation{1, 0, 0, 0};
     };
     std::vector<Pose> _scratch;
+    std::vector<uint8_t> _mapWritten;  // Map: the muscles whose bone it has written this frame
     std::vector<Ref<PuppetBehaviour>> _behaviours;
     Ref<PuppetBehaviour> _activeBehaviour;
     PuppetState _currentState = PuppetState::Alive;

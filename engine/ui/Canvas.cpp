@@ -63,12 +63,14 @@ float Canvas::ComputeScaleFactor(const glm::vec2& screen) const {
 }
 
 namespace {
-void LayoutChildren(Transform* t) {
+// Top-down, each element laid out in the rectangle just computed for its parent.
+void LayoutChildren(Transform* t, const RectTransform* parent, const glm::vec2& parentSize) {
     for (Transform* c : t->Children()) {
         GameObject* go = c->GetGameObject();
         if (!go->ActiveSelf()) continue;
-        if (RectTransform* rt = go->GetComponent<RectTransform>()) rt->UpdateLayout();
-        LayoutChildren(c);
+        if (RectTransform* rt = go->GetComponent<RectTransform>())
+            LayoutChildren(c, rt, rt->UpdateLayout(parent, parentSize));
+        else LayoutChildren(c, nullptr, glm::vec2(0.0f));
     }
 }
 }  // namespace
@@ -90,7 +92,7 @@ void Canvas::UpdateLayout() {
     } else {
         _scaleFactor = 1.0f;
     }
-    LayoutChildren(GetTransform());
+    LayoutChildren(GetTransform(), rt, rt->size());
 }
 
 }  // namespace Engine

@@ -58,16 +58,21 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 void RectTransform::UpdateLayout() {
+    RectTransform* p = ParentRect();
+    UpdateLayout(p, p ? p->size() : glm::vec2(0.0f));
+}
+
+glm::vec2 RectTransform::UpdateLayout(const RectTransform* p, const glm::vec2& parentSize) {
     Transform* t = GetTransform();
     glm::vec3 local = t->LocalPosition();
-    RectTransform* p = ParentRect();
-    const glm::vec2 ref = AnchorReference(ParentSize(), p ? p->pivot : glm::vec2(0.5f));
+    const glm::vec2 ref = AnchorReference(parentSize, p ? p->pivot : glm::vec2(0.5f));
     // Someone moved the Transform since the last layout: that position wins.
     if (_written && local != _lastWritten) _anchoredPosition = glm::vec2(local) - ref;
     glm::vec3 target(ref + _anchoredPosition, local.z);
     if (target != local) t->SetLocalPosition(target);
     _lastWritten = target;
     _written = true;
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
 
 void RectTransform::GetWorldCorners(glm::vec3 out[4]) const {

@@ -37,6 +37,10 @@ public:
 
     // Recomputes this element from its parent (the UI does this for every canvas each frame).
     void UpdateLayout();
+    // The same, with the parent's rectangle and size already at hand: the canvas lays its tree
+    // out top-down and hands each element what it just computed for the parent, instead of
+    // every element climbing to the canvas for its parent's size. Returns this element's size.
+    glm::vec2 UpdateLayout(const RectTransform* parent, const glm::vec2& parentSize);
 
     // A screen point in this rectangle's local space (its plane for world-space canvases).
     // `camera` null means a screen-space canvas. False when the ray misses the plane.

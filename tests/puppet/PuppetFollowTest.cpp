@@ -67,6 +67,40 @@ TEST_F(PuppetFollow, TheModelShowsTheRagdollByTheMappingWeight) {
     EXPECT_LT(Math::Angle(hand->LocalRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
 }
 
+// The write puts each bone of the model where its body is, however the bones above it moved in
+// the same write: the bone keeps the offset to its body it was built with, all along a walk.
+TEST_F(PuppetFollow, TheWriteKeepsEveryBoneOnItsBody) {
+    ASSERT_TRUE(Standing());
+    Play("clips/humanoid/walk.anim");
+    struct Offset {
+        glm::quat rotation;
+        glm::vec3 position;
+    };
+    auto offset = [](const Muscle& m) {
+        const Transform* bone = m.target.Get();
+        const Transform* body = m.body->GetTransform();
+        const glm::quat toBone = glm::inverse(bone->Rotation());
+        return Offset{toBone * body->Rotation(), toBone * (body->Position() - bone->Position())};
+    };
+    std::vector<Offset> built;
+    float worstAngle = 0, worstDistance = 0;
+    _puppet->OnAfterWrite.Add([&] {
+        if (built.empty()) {
+            for (const Muscle& m : _puppet->Muscles()) built.push_back(offset(m));
+            return;
+        }
+        for (const Muscle& m : _puppet->Muscles()) {
+            const Offset now = offset(m), then = built[static_cast<size_t>(m.index)];
+            worstAngle = std::max(worstAngle, Math::Angle(now.rotation, then.rotation));
+            worstDistance = std::max(worstDistance, glm::distance(now.position, then.position));
+        }
+    });
+    Seconds(3);
+    ASSERT_FALSE(built.empty());
+    EXPECT_LT(worstAngle, 0.01f);
+    EXPECT_LT(worstDistance, 1e-4f);
+}
+
 TEST_F(PuppetFollow, KinematicBodiesFollowTheAnimationWithoutPhysics) {
     ASSERT_TRUE(Standing());
     Play("clips/humanoid/walk.anim");

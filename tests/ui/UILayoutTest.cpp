@@ -59,6 +59,28 @@ TEST_F(UILayout, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_NEAR(knob->GetTransform()->Position().x, 1000.0f, 1e-3f);
 }
 
+// A panel that grows moves what is anchored to its corner, three levels down, at the next layout:
+// each level is laid out in the rectangle just computed for its parent.
+TEST_F(UILayout, ElementsFollowTheirParentsSizeDownTheTree) {
+    Image* panel = Element("Panel", {0, 0}, {200, 100});
+    Image* strip = Element("Strip", {0, 0}, {0, 20}, panel->GetTransform());
+    strip->GetRectTransform()->anchorMin = {0, 1};  // stretched along the panel's top edge
+    strip->GetRectTransform()->anchorMax = {1, 1};
+    Image* badge = Element("Badge", {-5, 0}, {10, 10}, strip->GetTransform());
+    badge->GetRectTransform()->anchorMin = badge->GetRectTransform()->anchorMax = {1, 0.5f};  // its right end
+    for (float width : {200.0f, 500.0f, 80.0f}) {
+        panel->GetRectTransform()->sizeDelta = {width, 100};
+        _canvas->UpdateLayout();
+        glm::vec3 panelCorners[4], badgeCorners[4];
+        panel->GetRectTransform()->GetWorldCorners(panelCorners);
+        badge->GetRectTransform()->GetWorldCorners(badgeCorners);
+        const float s = _canvas->ScaleFactor();
+        EXPECT_NEAR(strip->GetRectTransform()->size().x, width, 1e-3f);
+        EXPECT_NEAR(badgeCorners[2].x, panelCorners[2].x, 1e-3f) << "width " << width;
+        EXPECT_NEAR(badgeCorners[2].y, panelCorners[2].y + 5.0f * s, 1e-3f) << "on the strip centred on the top edge";
+    }
+}
+
 // Horizontal extent of everything an image draws, in screen pixels.
 std::pair<float, float> DrawnSpanX(Canvas* canvas) {
     canvas->GetWorld().Get<UISystem>()->BuildDrawLists();
