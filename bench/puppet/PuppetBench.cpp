@@ -138,11 +138,14 @@ struct RawScene {
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> joints;
-    // What each raw body is pinned to: our body, and the raw body's frame in our body's frame.
+    // What each raw body is pinned to: our body, the raw body's frame in our body's frame, and
+    // where our body was after its last step (taken outside the timed raw step).
     struct Pin {
         btRigidBody* raw;
         const Rigidbody* ours;
         btTransform local;
+        btTransform target = btTransform::getIdentity();
+        btVector3 velocity{0, 0, 0}, spin{0, 0, 0};
     };
     std::vector<Pin> pins;
 
@@ -257,16 +260,25 @@ struct RawScene {
 
     // Our puppet's pin, on every raw body towards our body: an implicit spring-damper with the
     // puppet's default gains that carries the body's weight, and the same for its rotation.
+    // Untimed: reads our bodies once after our step, so the raw side pays only for its own pins.
+    void Follow() {
+        for (Pin& p : pins) {
+            p.target = Bt(p.ours->Position(), p.ours->Rotation()) * p.local;
+            p.velocity = Bt(p.ours->Velocity());
+            p.spin = Bt(p.ours->AngularVelocity());
+        }
+    }
+
     void PinToOurs() {
         // The puppet's default pin gains.
         constexpr float Kp = 2500.0f, Kd = 100.0f, MaxAcceleration = 300.0f;
         constexpr float Denominator = 1.0f + Kp * Dt * Dt + Kd * Dt;
         const btVector3 gravity = world.getGravity();
         for (const Pin& p : pins) {
-            const btTransform target = Bt(p.ours->Position(), p.ours->Rotation()) * p.local;
+            const btTransform& target = p.target;
             const btTransform& now = p.raw->getCenterOfMassTransform();
             btVector3 a = (Kp * (target.getOrigin() - now.getOrigin()) +
-                           (Kp * Dt + Kd) * (Bt(p.ours->Velocity()) - p.raw->getLinearVelocity())) /
+                           (Kp * Dt + Kd) * (p.velocity - p.raw->getLinearVelocity())) /
                           Denominator;
             a -= gravity;
             if (a.length2() > MaxAcceleration * MaxAcceleration) a *= MaxAcceleration / a.length();
@@ -274,9 +286,7 @@ struct RawScene {
             btQuaternion turn = target.getRotation() * now.getRotation().inverse();
             if (turn.getW() < 0) turn = -turn;  // the short way round
             const btVector3 error = turn.getW() < 1.0f ? turn.getAxis() * turn.getAngle() : btVector3(0, 0, 0);
-            const btVector3 spin =
-                (Kp * error + (Kp * Dt + Kd) * (Bt(p.ours->AngularVelocity()) - p.raw->getAngularVelocity())) /
-                Denominator;
+            const btVector3 spin = (Kp * error + (Kp * Dt + Kd) * (p.spin - p.raw->getAngularVelocity())) / Denominator;
             p.raw->applyTorque(p.raw->getInvInertiaTensorWorld().inverse() * spin);
         }
     }
@@ -298,6 +308,7 @@ void BmPuppet50AliveAt50Hz(benchmark::State& state) {
         OurScene ours;
         for (int i = 0; i < WarmSteps; ++i) ours.Step();
         RawScene raw(ours.puppets);
+        raw.Follow();
         for (int i = 0; i < WarmSteps; ++i) raw.Step();
         btDispatcher& ourDispatcher = *detail::Access::Sim(*ours.world->Get<PhysicsWorld>()).GetWorld().getDispatcher();
         state.ResumeTiming();
@@ -314,6 +325,7 @@ void BmPuppet50AliveAt50Hz(benchmark::State& state) {
                     ours.Step();
                     allocs += Allocations() - a0;
                     contacts += Contacts(ourDispatcher);
+                    raw.Follow();
                 } else {
                     const uint64_t a0 = Allocations();
                     const double t0 = Now();

@@ -34,6 +34,13 @@ void EraseValue(std::vector<T*>& v, T* value) {
 glm::vec3 Pos(const btTransform& t) { return ToGlm(t.getOrigin()); }
 glm::quat Rot(const btTransform& t) { return ToGlm(t.getRotation()); }
 
+// The rotation is read far more often than the pose changes (muscles, joint drives, game code),
+// and turning the matrix back into a quaternion is not free: it is made once, here.
+void SetPivot(detail::BodyState& b, const btTransform& pivot) {
+    b.pivot = pivot;
+    b.pivotRotation = Rot(pivot);
+}
+
 btTransform WorldPose(const Transform& t) { return ToBt(t.Position(), glm::normalize(t.Rotation())); }
 
 bool ScaleChanged(const glm::vec3& a, const glm::vec3& b) {
@@ -633,7 +640,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.body->setAngularVelocity(btVector3(0, 0, 0));
     }
     ApplyBodySettings(b);
-    b.pivot = pivot;
+    SetPivot(b, pivot);
     if (!b.guardFrozen) b.lastGoodPivot = pivot;
     b.prevPosition = b.curPosition = position;
     b.prevRotation = b.curRotation = rotation;
@@ -893,7 +900,7 @@ void PhysicsWorld::SyncBodies() {
                         "Rigidbody on '{}': its Transform was given a non-finite pose; the body stays where it was",
                         t->Path());
                 b.guardReported = true;
-                t->SetPositionAndRotation(Pos(b.pivot), Rot(b.pivot));
+                t->SetPositionAndRotation(Pos(b.pivot), b.pivotRotation);
                 RecordVersions(b);
             } else if (ScaleChanged(t->LossyScale(), b.scale)) {
                 MarkDirty(b);
@@ -988,7 +995,7 @@ void PhysicsWorld::Teleport(BodyState& b, const glm::vec3& position, const glm::
     } else {
         b.body->activate(true);
     }
-    b.pivot = pivot;
+    SetPivot(b, pivot);
     b.lastGoodPivot = pivot;
     b.prevPosition = b.curPosition = position;
     b.prevRotation = b.curRotation = rotation;
@@ -1007,8 +1014,8 @@ void PhysicsWorld::ApplyJointDrives(float dt) {
         BodyState* a = Access::State(*j->bodyA);
         BodyState* bs = j->bodyB ? Access::State(*j->bodyB) : nullptr;
         btRigidBody& ra = *a->body;
-        const glm::quat qa = Rot(a->pivot);
-        const glm::quat qb = bs ? Rot(bs->pivot) : glm::quat(1, 0, 0, 0);
+        const glm::quat qa = a->pivotRotation;
+        const glm::quat qb = bs ? bs->pivotRotation : glm::quat(1, 0, 0, 0);
         const glm::quat current = glm::inverse(qb) * qa;
         glm::quat target = j->owner->TargetRotation();
         target = Math::IsFinite(target) && glm::dot(target, target) > 1e-12f ? glm::normalize(target)
@@ -1113,12 +1120,12 @@ void PhysicsWorld::WriteBack() {
         // The velocity the next step starts from (code that changes it between steps updates it).
         b.preLinear = body.getLinearVelocity();
         b.preAngular = body.getAngularVelocity();
-        b.pivot = pivot;
+        SetPivot(b, pivot);
         b.lastGoodPivot = pivot;
         b.prevPosition = b.curPosition;
         b.prevRotation = b.curRotation;
         b.curPosition = Pos(pivot);
-        b.curRotation = Rot(pivot);
+        b.curRotation = b.pivotRotation;
         if (b.transform->Parent()) nested = true;
         _moved[kept++] = &b;
     }
@@ -1137,11 +1144,11 @@ void PhysicsWorld::WriteBack() {
         if (!b->inWorld) continue;
         b->preLinear = b->body->getLinearVelocity();
         b->preAngular = b->body->getAngularVelocity();
-        b->pivot = b->motion.pose * b->comLocalInverse;
+        SetPivot(*b, b->motion.pose * b->comLocalInverse);
         b->prevPosition = b->curPosition;
         b->prevRotation = b->curRotation;
         b->curPosition = Pos(b->pivot);
-        b->curRotation = Rot(b->pivot);
+        b->curRotation = b->pivotRotation;
         b->transform->SetPositionAndRotation(b->curPosition, b->curRotation);
         MoveTriggers(*b);
         RecordVersions(*b);
@@ -1176,9 +1183,9 @@ void PhysicsWorld::Guard(BodyState& b, const char* reason) {
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.clearForces();
     b.motion.pose = pose;
-    b.pivot = b.lastGoodPivot;
+    SetPivot(b, b.lastGoodPivot);
     b.curPosition = b.prevPosition = Pos(b.pivot);
-    b.curRotation = b.prevRotation = Rot(b.pivot);
+    b.curRotation = b.prevRotation = b.pivotRotation;
     b.transform->SetPositionAndRotation(b.curPosition, b.curRotation);
     RecordVersions(b);
     // Rebuilt as a kinematic body at the next sync, before the engine steps again.

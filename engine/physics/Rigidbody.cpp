@@ -193,9 +193,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 
 glm::vec3 Rigidbody::Position() const { return Live() ? ToGlm(_state->pivot.getOrigin()) : GetTransform()->Position(); }
 
-glm::quat Rigidbody::Rotation() const {
-    return Live() ? ToGlm(_state->pivot.getRotation()) : GetTransform()->Rotation();
-}
+glm::quat Rigidbody::Rotation() const { return Live() ? _state->pivotRotation : GetTransform()->Rotation(); }
 
 void Rigidbody::SetPosition(const glm::vec3& p) {
     if (Reject(*this, "SetPosition", p)) return;

@@ -84,6 +84,7 @@ struct BodyState {
     bool badMassReported = false;
 
     btTransform pivot = btTransform::getIdentity();  // object pose as simulated
+    glm::quat pivotRotation{1, 0, 0, 0};             // its rotation, kept with it by SetPivot
     btTransform lastGoodPivot = btTransform::getIdentity();
     // Velocity the coming step starts from: set after each step and by code that changes it.
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
