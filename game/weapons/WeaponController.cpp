@@ -6,6 +6,7 @@
 #include "game/input/InputProvider.h"
 #include "game/player/Health.h"
 #include "game/weapons/AbstractWeapon.h"
+#include "game/weapons/TrickShotLineCustom.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 
 using namespace Engine;
@@ -17,9 +18,12 @@ SANDBOX_DESCRIBE(WeaponController) {
         .Field("_health", &WeaponController::_health)
         .Field("WeaponAnimationSystem", &WeaponController::_weaponAnimationSystem)
         .Field("ThrowingOrigin", &WeaponController::_throwingOrigin)
+        .Field("ThrowingLine", &WeaponController::_throwingLine)
         .Field("_switchSound", &WeaponController::_switchSound)
         .Method("HitStop", &WeaponController::HitStop);
 }
+
+TrickShotLineCustom* WeaponController::ThrowingLine() const { return _throwingLine.Get(); }
 
 AbstractWeapon* WeaponController::Weapon() const { return _weapon.Get(); }
 WeaponAnimationSystem* WeaponController::GetWeaponAnimationSystem() const { return _weaponAnimationSystem.Get(); }

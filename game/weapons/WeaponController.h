@@ -44,7 +44,7 @@ public:
     WeaponAnimationSystem* GetWeaponAnimationSystem() const;
     Engine::Transform* ThrowingOrigin() const { return _throwingOrigin.Get(); }
     // The trajectory preview comes with the throwing weapons; none until then.
-    TrickShotLineCustom* ThrowingLine() const { return nullptr; }
+    TrickShotLineCustom* ThrowingLine() const;
     Engine::Transform* WeaponHolder() const { return _weaponHolder.Get(); }
 
     // Raised with the template (not the new instance) at the end of CreateAndChangeWeapon.
@@ -89,6 +89,7 @@ private:
     Engine::Ref<Health> _health;
     Engine::Ref<WeaponAnimationSystem> _weaponAnimationSystem;
     Engine::Ref<Engine::Transform> _throwingOrigin;
+    Engine::Ref<TrickShotLineCustom> _throwingLine;
     // Plays the weapon-switch sound (until the game's central audio player exists).
     Engine::Ref<Engine::FeedbackPlayer> _switchSound;
 

@@ -56,6 +56,8 @@ protected:
 TEST_F(ArmedPlayer, AimingTurnsTheMuzzleToTheTargetWithTheLeftHandOnTheGripAndTheBodyStrafes) {
     Arm();
     ASSERT_FALSE(HasFatalFailure());
+    Step();  // the weapon key's first-frame equip has run: the stand-in is held again below
+    _controller->CreateAndChangeWeapon(_rifle);
     EXPECT_EQ(_controller->WeaponHolder()->Parent()->GetGameObject()->Name(), "RightHand");
     RunFor(0.5f);
     auto* character = _player->GetComponent<CharacterThirdPerson>();
@@ -63,18 +65,33 @@ TEST_F(ArmedPlayer, AimingTurnsTheMuzzleToTheTargetWithTheLeftHandOnTheGripAndTh
     _animation->AimSetEnable(true);
     EXPECT_TRUE(character->IsAiming()) << "the puppet strafes while aiming";
 
-    for (const glm::vec3 offset : {glm::vec3(0, 1.4f, 10), glm::vec3(3, 1.0f, 10), glm::vec3(-2, 3.0f, 8)}) {
-        const glm::vec3 target = _player->GetTransform()->Position() + offset;
-        for (int i = 0; i < 60; ++i) {
-            _target->SetPosition(target);
-            Step();
-        }
-        const Transform* muzzle = _controller->Weapon()->AimTransform();
-        const float off = Math::Angle(muzzle->Forward(), target - muzzle->Position());
-        EXPECT_LT(off, 3.0f) << "aimed at offset " << offset.x << ", " << offset.y << ", " << offset.z;
-        const glm::vec3 grip = _controller->Weapon()->LeftHandPosT()->Position();
-        EXPECT_LT(glm::distance(humanoid->Bone(HumanBone::LeftHand)->Position(), grip), 0.02f);
+    // The stand-in first, then every weapon the player can hold.
+    std::vector<AbstractWeapon*> weapons{_rifle};
+    for (const char* path : {"templates/weapons/pistol.json", "templates/weapons/rifle.json",
+                             "templates/weapons/shotgun.json", "templates/weapons/laser_rifle.json"}) {
+        GameObject* proto = GetWorld().Assets().LoadTemplate(path);
+        ASSERT_NE(proto, nullptr) << path;
+        weapons.push_back(proto->GetComponent<AbstractWeapon>());
     }
+    for (AbstractWeapon* weaponTemplate : weapons) {
+        _controller->CreateAndChangeWeapon(weaponTemplate);
+        const std::string name = weaponTemplate->InventoryName();
+        for (const glm::vec3 offset : {glm::vec3(0, 1.4f, 10), glm::vec3(3, 1.0f, 10), glm::vec3(-2, 3.0f, 8)}) {
+            const glm::vec3 target = _player->GetTransform()->Position() + offset;
+            for (int i = 0; i < 60; ++i) {
+                _target->SetPosition(target);
+                Step();
+            }
+            const Transform* muzzle = _controller->Weapon()->AimTransform();
+            const float off = Math::Angle(muzzle->Forward(), target - muzzle->Position());
+            EXPECT_LT(off, 3.0f) << name << " aimed at offset " << offset.x << ", " << offset.y << ", " << offset.z;
+            if (const Transform* grip = _controller->Weapon()->LeftHandPosT()) {
+                EXPECT_LT(glm::distance(humanoid->Bone(HumanBone::LeftHand)->Position(), grip->Position()), 0.02f)
+                    << name << ": the left hand is on the grip";
+            }
+        }
+    }
+    _controller->CreateAndChangeWeapon(_rifle);
 
     // Every shot of the held weapon kicks the recoil; a weapon not held kicks nothing.
     auto* recoil = _player->GetComponentInChildren<Recoil>();
