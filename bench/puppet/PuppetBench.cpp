@@ -5,10 +5,11 @@
 // follow is left out, it is the animation player's cost. The raw side is built from our
 // ragdolls' colliders, masses and joints, with the engine set up as our layer sets it up: the
 // same gravity, the same ground, and every body pinned the way our puppets pin theirs (the same
-// implicit spring-damper, weight carried) to where our body is, so it stands on its feet and
-// touches the ground as ours does instead of folding into a heap; the contact counts of both
-// sides are reported beside the times. Both sides run on this thread and are timed on its CPU
-// clock; heap allocations count our code's and the physics engine's own.
+// implicit spring-damper, weight carried) to where our body is, so it stands on its feet
+// instead of folding into a heap. Its feet still touch the ground about half as often as ours
+// (about 40 contact points a step against our 99, in half as many ground manifolds; both counts
+// are reported beside the times). Both sides run on this thread and are timed on its CPU clock;
+// heap allocations count our code's and the physics engine's own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

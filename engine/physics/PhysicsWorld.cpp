@@ -249,7 +249,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     EraseValue(_dirtyBodies, &b);
     EraseValue(_moved, &b);
     EraseValue(_kinematicMoved, &b);
-    EraseValue(_interpolating, &b);
+    SetInterpolating(b, false);
     b.queuedDirty = false;
     b.moved = false;
     b.hasTarget = false;
@@ -788,8 +788,23 @@ void PhysicsWorld::MoveTriggers(BodyState& b) {
 
 void PhysicsWorld::SetInterpolating(BodyState& b, bool on) {
     EraseValue(_interpolating, &b);
+    if (b.interpolationPending) EraseValue(_interpolationPending, &b);
+    b.interpolationPending = false;
+    b.interpolates = false;
     b.shownAtRest = false;
-    if (on && b.world == this) _interpolating.push_back(&b);
+    if (!on || b.world != this) return;
+    _interpolating.push_back(&b);
+    b.interpolates = true;
+    b.interpolationOrder = ++_interpolationSerial;
+    NeedsInterpolation(b);
+}
+
+void PhysicsWorld::NeedsInterpolation(BodyState& b) {
+    if (b.interpolationPending) return;
+    b.interpolationPending = true;
+    if (!_interpolationPending.empty() && _interpolationPending.back()->interpolationOrder > b.interpolationOrder)
+        _interpolationPendingSorted = false;
+    _interpolationPending.push_back(&b);
 }
 
 void PhysicsWorld::RebuildJoint(JointState& j) {
@@ -1154,11 +1169,17 @@ void PhysicsWorld::WriteBack() {
         RecordVersions(*b);
         b->moved = true;
     }
-    for (BodyState* b : _interpolating)
+    // Only bodies on the pending list can have two different poses to blend: every other
+    // interpolated body stood still since it was last shown.
+    for (BodyState* b : _interpolationPending)
         if (!b->moved) {
             b->prevPosition = b->curPosition;
             b->prevRotation = b->curRotation;
         }
+    for (BodyState* b : _moved)
+        if (b->interpolates) NeedsInterpolation(*b);
+    for (BodyState* b : _kinematicMoved)
+        if (b->interpolates) NeedsInterpolation(*b);
     for (BodyState* b : _moved) b->moved = false;
     for (BodyState* b : _kinematicMoved) b->moved = false;
     _moved.clear();
@@ -1199,15 +1220,29 @@ void PhysicsWorld::ReleaseGuard(BodyState& b) {
 }
 
 void PhysicsWorld::Interpolate() {
-    if (_interpolating.empty()) return;
+    if (_interpolationPending.empty()) return;
     const Clock& clock = _world.GetClock();
     const float dt = clock.fixedDeltaTime > 0 ? clock.fixedDeltaTime : _lastDt;
     const float alpha = std::clamp(static_cast<float>(clock.fixedAccumulator / dt), 0.0f, 1.0f);
-    for (BodyState* b : _interpolating) {
+    // In the order the bodies started interpolating, the order every interpolated body was once
+    // written in, so a parent body is written before a child body it carries. Each body has its
+    // own place in that order: the plain sort is exact and allocates nothing.
+    if (!_interpolationPendingSorted) {
+        std::sort(_interpolationPending.begin(), _interpolationPending.end(),
+                  [](const BodyState* x, const BodyState* y) { return x->interpolationOrder < y->interpolationOrder; });
+        _interpolationPendingSorted = true;
+    }
+    size_t kept = 0;
+    for (BodyState* b : _interpolationPending) {
         // A body that did not move in the last step (asleep, or at rest) already shows its pose
-        // once it was written at rest: most of a settled level costs nothing here.
+        // once it was written at rest: it leaves the list until it moves again, so most of a
+        // settled level costs nothing here.
         const bool still = b->prevPosition == b->curPosition && b->prevRotation == b->curRotation;
-        if (still && b->shownAtRest) continue;
+        if (still && b->shownAtRest) {
+            b->interpolationPending = false;
+            continue;
+        }
+        _interpolationPending[kept++] = b;
         b->shownAtRest = false;
         if (!b->inWorld || b->body->isKinematicObject()) continue;
         Transform* t = b->transform;
@@ -1225,6 +1260,7 @@ void PhysicsWorld::Interpolate() {
         RecordVersions(*b);
         b->shownAtRest = still;
     }
+    _interpolationPending.resize(kept);
 }
 
 // ------------------------------------------------------------------------------ events

@@ -152,6 +152,7 @@ private:
     void NoteMoved(detail::BodyState& b);
     // Moves a body at once (velocity kept for dynamic bodies, zeroed for kinematic ones).
     void Teleport(detail::BodyState& b, const glm::vec3& position, const glm::quat& rotation, bool writeTransform);
+    void NeedsInterpolation(detail::BodyState& b);
     void SetInterpolating(detail::BodyState& b, bool on);
     void Deliver(Collider& receiver, int kind, Collider& other, const Collision* collision);
 
@@ -173,6 +174,11 @@ private:
     std::vector<detail::BodyState*> _moved;
     std::vector<detail::BodyState*> _kinematicMoved;
     std::vector<detail::BodyState*> _interpolating;
+    // The interpolated bodies that moved in the last step or are not yet shown at rest, in no
+    // particular order until Interpolate sorts them by interpolationOrder.
+    std::vector<detail::BodyState*> _interpolationPending;
+    bool _interpolationPendingSorted = true;
+    uint64_t _interpolationSerial = 0;
     std::vector<detail::ContactEvent> _events;
     std::vector<Handle> _receivers;
 
