@@ -69,7 +69,7 @@ namespace {
 // reader that walks it (copies and dumps of the document recurse too), so it is refused as text.
 constexpr int MaxJsonDepth = 512;
 
-bool NestsTooDeep(const std::string& text) {
+bool NestsTooDeep(std::string_view text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -93,8 +93,12 @@ bool NestsTooDeep(const std::string& text) {
 bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::string& outError) {
     std::string text;
     if (!ReadContentFile(relative, text, outError)) return false;
+    return ParseContentJson(text, relative, outJson, outError);
+}
+
+bool ParseContentJson(std::string_view text, const std::string& label, nlohmann::json& outJson, std::string& outError) {
     if (NestsTooDeep(text)) {
-        outError = relative + ": nests deeper than " + std::to_string(MaxJsonDepth) + " levels of lists and objects";
+        outError = label + ": nests deeper than " + std::to_string(MaxJsonDepth) + " levels of lists and objects";
         return false;
     }
     try {
@@ -102,7 +106,7 @@ bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::
         return true;
     } catch (const nlohmann::json::exception& e) {
         // Not only syntax errors: a number beyond a double's range throws out_of_range.
-        outError = relative + ": malformed JSON: " + e.what();
+        outError = label + ": malformed JSON: " + e.what();
         return false;
     }
 }

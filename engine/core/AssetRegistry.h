@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -28,6 +29,8 @@ std::string ContentPath(const std::string& relative, std::string* outError = nul
 bool ReadContentFile(const std::string& relative, std::string& outText, std::string& outError);
 // Parses a JSON content file with an error that names the file and line.
 bool ReadContentJson(const std::string& relative, nlohmann::json& outJson, std::string& outError);
+// The same for text already in memory; `label` names it in the message.
+bool ParseContentJson(std::string_view text, const std::string& label, nlohmann::json& outJson, std::string& outError);
 
 class AssetRegistry {
 public:

@@ -5,9 +5,9 @@ template <class T>
 class TypeBuilder;
 }  // namespace Engine
 
-#define SANDBOX_REFLECT(T)                                        \
-    friend class ::Engine::TypeBuilder<T>;                        \
-    friend constexpr bool SandboxIsReflected(T*) { return true; } \
+#define SANDBOX_REFLECT(T)                                                         \
+    friend class ::Engine::TypeBuilder<T>;                                         \
+    [[maybe_unused]] friend constexpr bool SandboxIsReflected(T*) { return true; } \
     static void Reflect(::Engine::TypeBuilder<T>& t)
 
 // The body of a type's Reflect, next to its other definitions:

@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -175,11 +177,15 @@ std::string Demangle(const char* name) {
 }
 
 // Function names of module offsets, from addr2line (it reads the symbol table and the debug
-// information, which the dynamic symbols of an executable lack). Empty when it cannot run.
+// information, which the dynamic symbols of an executable lack). LLVM's addr2line comes first
+// when it is installed: GNU addr2line decodes the line table of every unit of a clang build
+// before the one it looks for, gigabytes for a sanitizer build's tests. Empty when neither runs.
 std::vector<std::string> Addr2Line(const std::string& module, const std::vector<uintptr_t>& offsets) {
-    static const char* const Tool = "/usr/bin/addr2line";
-    if (offsets.empty() || ::access(Tool, X_OK) != 0 || module.find('\'') != std::string::npos) return {};
-    std::string command = fmt::format("{} -f -C -e '{}'", Tool, module);
+    static const char* const Tools[] = {"/usr/bin/llvm-addr2line", "/usr/bin/addr2line"};
+    const char* const* tool =
+        std::find_if(std::begin(Tools), std::end(Tools), [](const char* t) { return ::access(t, X_OK) == 0; });
+    if (offsets.empty() || tool == std::end(Tools) || module.find('\'') != std::string::npos) return {};
+    std::string command = fmt::format("{} -f -C -e '{}'", *tool, module);
     for (uintptr_t o : offsets) command += fmt::format(" {:#x}", o);
     command += " 2>/dev/null";
     std::FILE* pipe = ::popen(command.c_str(), "r");

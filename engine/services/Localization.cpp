@@ -47,29 +47,23 @@ void WarnOnce(const std::string& what) {
     if (State().warned.insert(what).second) Log::Warning(what);
 }
 
-bool LoadFile(const std::filesystem::path& file, LocalizationState& s) {
-    const auto text = Storage::ReadAllText(file.string());
-    if (!text) {
-        Log::Error("Localization: cannot read {}", file.string());
-        return false;
-    }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+bool LoadText(std::string_view text, const std::string& name, LocalizationState& s) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Localization: {} is not a JSON object of keys", file.string());
+        Log::Error("Localization: {} is not a JSON object of keys", name);
         return false;
     }
     bool ok = true;
     for (const auto& [key, entry] : doc.items()) {
         if (!entry.is_object()) {
-            Log::Error("Localization: {}: key \"{}\" expects an object of language: text", file.string(), key);
+            Log::Error("Localization: {}: key \"{}\" expects an object of language: text", name, key);
             ok = false;
             continue;
         }
         auto& texts = s.table[key];
         for (const auto& [language, value] : entry.items()) {
             if (!value.is_string()) {
-                Log::Error("Localization: {}: key \"{}\", language \"{}\" expects a text", file.string(), key,
-                           language);
+                Log::Error("Localization: {}: key \"{}\", language \"{}\" expects a text", name, key, language);
                 ok = false;
                 continue;
             }
@@ -80,16 +74,31 @@ bool LoadFile(const std::filesystem::path& file, LocalizationState& s) {
     return ok;
 }
 
-}  // namespace
-
-bool Localization::Read() { return ReadFolder(Storage::ContentPath() + "/locale"); }
-
-bool Localization::ReadFolder(const std::string& folder) {
+// What was loaded goes; the language stays.
+LocalizationState& StartReading() {
     LocalizationState& s = State();
     s.table.clear();
     s.languages.clear();
     s.warned.clear();
     EnsureLanguage();
+    return s;
+}
+
+bool LoadFile(const std::filesystem::path& file, LocalizationState& s) {
+    const auto text = Storage::ReadAllText(file.string());
+    if (!text) {
+        Log::Error("Localization: cannot read {}", file.string());
+        return false;
+    }
+    return LoadText(*text, file.string(), s);
+}
+
+}  // namespace
+
+bool Localization::Read() { return ReadFolder(Storage::ContentPath() + "/locale"); }
+
+bool Localization::ReadFolder(const std::string& folder) {
+    LocalizationState& s = StartReading();
     std::error_code ec;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
@@ -103,6 +112,13 @@ bool Localization::ReadFolder(const std::string& folder) {
     std::sort(files.begin(), files.end());
     bool ok = true;
     for (const auto& file : files) ok = LoadFile(file, s) && ok;
+    s.read = true;
+    return ok;
+}
+
+bool Localization::ReadTable(std::string_view json, const std::string& name) {
+    LocalizationState& s = StartReading();
+    const bool ok = LoadText(json, name, s);
     s.read = true;
     return ok;
 }

@@ -21,6 +21,8 @@ public:
     // reported by name and skipped. False when any file had errors or none was found.
     static bool Read();
     static bool ReadFolder(const std::string& folder);
+    // One table from its text (replacing what was loaded), `name` naming it in messages.
+    static bool ReadTable(std::string_view json, const std::string& name);
     static bool IsRead();
 
     static std::string Localize(std::string_view key);

@@ -56,6 +56,19 @@ TEST_F(LocalizationTest, MissingTextsShowAFallbackAndWarnOnce) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
 }
 
+TEST_F(LocalizationTest, ATableGivenAsTextReplacesTheLoadedOnesAndKeepsItsGoodEntries) {
+    Localization::ReadFolder(_dir.Path());
+    Localization::SetCurrentLanguage("en");
+    LogCapture log;
+    EXPECT_FALSE(Localization::ReadTable(R"({"title": {"en": "Sandbox", "ru": 7}, "bad": "x"})", "inline.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "inline.json: key \"title\", language \"ru\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "inline.json: key \"bad\""));
+    EXPECT_EQ(Localization::Localize("title"), "Sandbox");
+    EXPECT_EQ(Localization::Localize("greeting"), "greeting") << "the folder's tables are gone";
+    EXPECT_FALSE(Localization::ReadTable("[1, 2]", "list.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "list.json is not a JSON object"));
+}
+
 TEST_F(LocalizationTest, LanguageChangesAreAnnounced) {
     Localization::SetCurrentLanguage("en");
     int changes = 0;
