@@ -9,6 +9,7 @@
 #include "engine/fx/FxModule.h"
 #include "engine/ik/IKModule.h"
 #include "engine/input/InputModule.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/puppet/PuppetModule.h"
 #include "engine/render/RenderModule.h"
@@ -32,6 +33,7 @@ void RegisterEngineModules(Registry& r) {
     RegisterAudioModule(r);
     RegisterIKModule(r);
     RegisterPuppetModule(r);
+    RegisterNavModule(r);
     RegisterUIModule(r);
     RegisterCameraModule(r);
     RegisterFxModule(r);
