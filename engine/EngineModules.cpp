@@ -10,6 +10,7 @@
 #include "engine/ik/IKModule.h"
 #include "engine/input/InputModule.h"
 #include "engine/nav/NavModule.h"
+#include "engine/navview/NavViewModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/puppet/PuppetModule.h"
 #include "engine/render/RenderModule.h"
@@ -37,6 +38,7 @@ void RegisterEngineModules(Registry& r) {
     RegisterUIModule(r);
     RegisterCameraModule(r);
     RegisterFxModule(r);
+    RegisterNavViewModule(r);
     RegisterServicesModule(r);
 #endif
 }

@@ -225,6 +225,16 @@ glm::vec3 NavMeshAgent::Velocity() const {
     return {v[0], v[1], v[2]};
 }
 
+void NavMeshAgent::GetCorners(std::vector<glm::vec3>& outCorners) const {
+    outCorners.clear();
+    if (_crowdIndex < 0) return;
+    const dtCrowdAgent* agent = _system->_crowd->getAgent(_crowdIndex);
+    if (agent->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    for (int i = 0; i < agent->ncorners; ++i)
+        outCorners.emplace_back(agent->cornerVerts[i * 3], agent->cornerVerts[i * 3 + 1],
+                                agent->cornerVerts[i * 3 + 2]);
+}
+
 bool NavMeshAgent::PathPending() const {
     if (_crowdIndex < 0) return false;
     const unsigned char state = _system->_crowd->getAgent(_crowdIndex)->targetState;

@@ -7,6 +7,8 @@
 // until it can be placed; a destination off the mesh is reported, and the agent stands still.
 //   {"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8, "angularSpeed": 120,
 //    "stoppingDistance": 0, "radius": 0.4, "height": 2}
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -60,6 +62,8 @@ public:
     bool ReachedEndOfPath() const;
     // Distance along the path's next corners to its end.
     float RemainingDistance() const { return _remaining; }
+    // The next corners of the path the crowd steers along (a few, not the whole way).
+    void GetCorners(std::vector<glm::vec3>& outCorners) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -105,6 +105,7 @@ NavBakeReport NavSystem::Bake() {
 }
 
 void NavSystem::ResetCrowd() {
+    ++_meshVersion;
     for (NavMeshAgent* a : _agents) {
         a->_crowdIndex = -1;
         a->_reportedOffMesh = false;

@@ -46,6 +46,8 @@ public:
     NavGeometry CollectStaticGeometry() const;
     const NavMesh& Mesh() const { return _mesh; }
     const NavBakeReport& LastBake() const { return _lastBake; }
+    // Counts the bakes (and clears), so a view of the mesh knows when to look at it again.
+    int MeshVersion() const { return _meshVersion; }
 
     // Moves every agent by `dt` seconds (the crowd step of the frame).
     void Update(float dt);
@@ -64,6 +66,7 @@ private:
     World& _world;
     NavMesh _mesh;
     NavBakeReport _lastBake;
+    int _meshVersion = 0;
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
     std::vector<NavMeshAgent*> _agents;
     std::vector<NavMeshAgent*> _byCrowdIndex;
