@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -23,6 +24,10 @@ constexpr Color OffMeshColor{1.0f, 0.0f, 0.0f, 1.0f};
 // Lifted a little off the floor so the outlines do not flicker in it.
 constexpr float Lift = 0.05f;
 constexpr int RingSegments = 12;
+// The renderer drops expired lines before it draws its frame, so a line of no duration drawn
+// during the frame would never be seen; this one lasts through the frame's draw and is gone by
+// the next.
+constexpr float ThisFrame = 1e-4f;
 
 }  // namespace
 
@@ -32,7 +37,10 @@ void NavDebugView::AddLoopSteps(PlayerLoopSystem& loop) {
 
 void NavDebugView::Update() {
     if (const InputSystem* input = _world.Get<InputSystem>())
-        if (input->GetKeyboard().WasPressedThisFrame(ToggleKey)) _visible = !_visible;
+        if (input->GetKeyboard().WasPressedThisFrame(ToggleKey)) {
+            _visible = !_visible;
+            Log::Info("Navigation debug view {}", _visible ? "on" : "off");
+        }
     if (_visible) Draw();
 }
 
@@ -47,7 +55,7 @@ void NavDebugView::Draw() {
         nav->Mesh().ForEachEdge([&](const glm::vec3& a, const glm::vec3& b) { _edges.emplace_back(a, b); });
     }
     const glm::vec3 lift(0.0f, Lift, 0.0f);
-    for (const auto& [a, b] : _edges) debug.Line(a + lift, b + lift, MeshColor);
+    for (const auto& [a, b] : _edges) debug.Line(a + lift, b + lift, MeshColor, ThisFrame);
 
     for (const NavMeshAgent* agent : nav->Agents()) {
         const glm::vec3 at = agent->GetTransform()->Position();
@@ -58,17 +66,17 @@ void NavDebugView::Draw() {
             const float a1 = 6.2831853f * static_cast<float>(i + 1) / RingSegments;
             const float r = agent->Radius();
             debug.Line(at + lift + glm::vec3(std::cos(a0) * r, 0, std::sin(a0) * r),
-                       at + lift + glm::vec3(std::cos(a1) * r, 0, std::sin(a1) * r), color);
+                       at + lift + glm::vec3(std::cos(a1) * r, 0, std::sin(a1) * r), color, ThisFrame);
         }
-        debug.Line(at, at + glm::vec3(0, agent->Height(), 0), color);
+        debug.Line(at, at + glm::vec3(0, agent->Height(), 0), color, ThisFrame);
         if (!walking) continue;
         agent->GetCorners(_corners);
         glm::vec3 from = at;
         for (const glm::vec3& c : _corners) {
-            debug.Line(from + lift, c + lift, PathColor);
+            debug.Line(from + lift, c + lift, PathColor, ThisFrame);
             from = c;
         }
-        if (agent->HasDestination()) debug.Line(from + lift, agent->Destination() + lift, PathColor * 0.6f);
+        if (agent->HasDestination()) debug.Line(from + lift, agent->Destination() + lift, PathColor * 0.6f, ThisFrame);
     }
 }
 

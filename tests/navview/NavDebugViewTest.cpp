@@ -31,23 +31,12 @@ protected:
         _agent->SetDestination({5, 0, 0});
     }
 
-    // The view's lines last until the renderer has drawn them, so the test looks right after
-    // the view's step.
-    void Step(int frames = 1) {
-        _drawn.clear();
-        GetWorld().SetStepObserver(
-            [](void* self, const PlayerLoopPhase&, const PlayerLoopStep& step, int64_t) {
-                auto* t = static_cast<NavDebugViewTest*>(self);
-                if (step.name == NavDebugView::DrawStep) t->_drawn = t->GetWorld().Get<RenderSystem>()->Debug().Lines();
-            },
-            this);
-        TestWorld::Step(frames);
-        GetWorld().SetStepObserver(nullptr, nullptr);
-    }
-    int Lines() const { return static_cast<int>(_drawn.size()); }
+    // What the renderer gets after the frame (it drops expired lines before it draws).
+    const std::vector<DebugDrawLine>& Drawn() const { return GetWorld().Get<RenderSystem>()->Debug().Lines(); }
+    int Lines() const { return static_cast<int>(Drawn().size()); }
     int LinesOf(const Color& color) const {
         int n = 0;
-        for (const DebugDrawLine& l : _drawn) n += l.color == color;
+        for (const DebugDrawLine& l : Drawn()) n += l.color == color;
         return n;
     }
     void PressToggle() {
@@ -57,7 +46,6 @@ protected:
     }
 
     NavMeshAgent* _agent = nullptr;
-    std::vector<DebugDrawLine> _drawn;
 };
 
 TEST_F(NavDebugViewTest, TheKeyShowsMeshAgentsAndPathsAndHidesThemAgain) {
