@@ -1,7 +1,7 @@
 # The engine's modules and the arrows allowed between them, bottom to top. This table is the
 # one place both the link lines and the include check read: a module may include its own
 # files and those of every module it reaches through these arrows, nothing else.
-set(SANDBOX_ENGINE_MODULES core physics anim render input tween audio ik puppet ui camera fx services)
+set(SANDBOX_ENGINE_MODULES core physics anim render input tween audio ik puppet nav ui camera fx navview services)
 set(SANDBOX_DEPS_core "")
 set(SANDBOX_DEPS_physics core)
 set(SANDBOX_DEPS_anim core)
@@ -15,9 +15,10 @@ set(SANDBOX_DEPS_ui render input)
 set(SANDBOX_DEPS_camera render tween audio)
 set(SANDBOX_DEPS_fx render tween audio)
 set(SANDBOX_DEPS_nav physics)
+set(SANDBOX_DEPS_navview nav render input)
 set(SANDBOX_DEPS_services core)
 # engine/ itself (EngineModules.*) gathers every module; the game sits on it, the app on the game.
-set(SANDBOX_DEPS_engine core physics anim render input tween audio ik puppet ui camera fx services)
+set(SANDBOX_DEPS_engine core physics anim render input tween audio ik puppet nav ui camera fx navview services)
 set(SANDBOX_DEPS_game engine)
 set(SANDBOX_DEPS_app game)
 

@@ -9,6 +9,8 @@
 #include "engine/fx/FxModule.h"
 #include "engine/ik/IKModule.h"
 #include "engine/input/InputModule.h"
+#include "engine/nav/NavModule.h"
+#include "engine/navview/NavViewModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/puppet/PuppetModule.h"
 #include "engine/render/RenderModule.h"
@@ -32,9 +34,11 @@ void RegisterEngineModules(Registry& r) {
     RegisterAudioModule(r);
     RegisterIKModule(r);
     RegisterPuppetModule(r);
+    RegisterNavModule(r);
     RegisterUIModule(r);
     RegisterCameraModule(r);
     RegisterFxModule(r);
+    RegisterNavViewModule(r);
     RegisterServicesModule(r);
 #endif
 }

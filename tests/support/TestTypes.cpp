@@ -11,6 +11,7 @@ void RegisterTestTypes(Engine::Registry& r) {
     RegisterInstantiateAndLoadTestTypes(r);
     RegisterLifecycleTestTypes(r);
     RegisterWeaponTestTypes(r);
+    RegisterNavTestTypes(r);
 }
 
 }  // namespace Testing

@@ -17,5 +17,6 @@ void RegisterRecordingBehaviourTestTypes(Engine::Registry& r);
 void RegisterInstantiateAndLoadTestTypes(Engine::Registry& r);
 void RegisterLifecycleTestTypes(Engine::Registry& r);
 void RegisterWeaponTestTypes(Engine::Registry& r);
+void RegisterNavTestTypes(Engine::Registry& r);
 
 }  // namespace Testing
