@@ -37,8 +37,17 @@ void JoystickCamera::PointerDown(glm::vec2 screen) {
 
 void JoystickCamera::Drag(glm::vec2 screen) { PlaceHandle(screen); }
 
-void JoystickCamera::OnPointerDown(Engine::PointerEventData& eventData) { PointerDown(eventData.position); }
-void JoystickCamera::OnDrag(Engine::PointerEventData& eventData) { Drag(eventData.position); }
+void JoystickCamera::OnPointerDown(Engine::PointerEventData& eventData) {
+    if (_pointerId != NoPointer) return;
+    _pointerId = eventData.pointerId;
+    PointerDown(eventData.position);
+}
+void JoystickCamera::OnPointerUp(Engine::PointerEventData& eventData) {
+    if (eventData.pointerId == _pointerId) _pointerId = NoPointer;
+}
+void JoystickCamera::OnDrag(Engine::PointerEventData& eventData) {
+    if (eventData.pointerId == _pointerId) Drag(eventData.position);
+}
 // The first pixels of a drag are look too, not a dead zone before the drag begins.
 void JoystickCamera::OnInitializePotentialDrag(Engine::PointerEventData& eventData) {
     eventData.useDragThreshold = false;
@@ -65,4 +74,7 @@ void JoystickCamera::Step(float dt) {
 
 void JoystickCamera::OnUpdate() { Step(GetClock().DeltaTime()); }
 
-void JoystickCamera::OnDisable() { _posX = _posY = 0.0f; }
+void JoystickCamera::OnDisable() {
+    _posX = _posY = 0.0f;
+    _pointerId = NoPointer;
+}

@@ -5,7 +5,9 @@
 // the camera eases to a stop. Positions are screen pixels, rounded to whole pixels before they
 // count as movement, so a finger's sub-pixel jitter is no look.
 //
-// A new finger on the pad takes the handle's position as its start, so it causes no jump.
+// A new finger on the pad takes the handle's position as its start, so it causes no jump. The
+// first finger on the pad owns it until it lifts; a second one landing there (the palm's edge,
+// a thumb reaching for a button) turns nothing.
 #include <glm/vec2.hpp>
 
 #include "engine/ui/EventHandlers.h"
@@ -13,6 +15,7 @@
 
 class JoystickCamera : public Controls,
                        public Engine::IPointerDownHandler,
+                       public Engine::IPointerUpHandler,
                        public Engine::IDragHandler,
                        public Engine::IInitializePotentialDragHandler {
     SANDBOX_REFLECT(JoystickCamera);
@@ -33,6 +36,7 @@ public:
     void Step(float dt);
 
     void OnPointerDown(Engine::PointerEventData& eventData) override;
+    void OnPointerUp(Engine::PointerEventData& eventData) override;
     void OnDrag(Engine::PointerEventData& eventData) override;
     void OnInitializePotentialDrag(Engine::PointerEventData& eventData) override;
     void OnCreate() override;
@@ -50,4 +54,6 @@ private:
     // Without a handle object the pad keeps the finger's position itself.
     glm::vec2 _ownHandle{0.0f};
     bool _isLocked = false;
+    static constexpr int NoPointer = -1000;
+    int _pointerId = NoPointer;
 };

@@ -128,6 +128,27 @@ TEST_F(OnScreenControls, TheLookPadRestsDecaysAndIgnoresSubPixelMovement) {
     EXPECT_EQ(pad->GetPosition(), glm::vec2(0.0f));
 }
 
+TEST_F(OnScreenControls, TheFirstFingerOnTheLookPadOwnsItUntilItLifts) {
+    Image* area = Element("LookPad", {0, 0}, {800, 800});
+    area->raycastTarget = true;
+    auto* pad = area->GetGameObject()->AddComponent<JoystickCamera>();
+    Pointer(Centre(), true, 1);
+    Pointer(Centre() + glm::vec2(20, 0), true, 1);
+    EXPECT_GT(pad->GetPosition().x, 0.0f);
+    _ui->SetPointer(1, Centre() + glm::vec2(40, 0), true);
+    Pointer(Centre() + glm::vec2(-300, 0), true, 2);  // a second finger lands and drags
+    Pointer(Centre() + glm::vec2(-340, 0), true, 2);
+    EXPECT_GE(pad->GetPosition().x, 0.0f) << "the second finger turned the camera back";
+    Pointer(Centre() + glm::vec2(40, 0), false, 1);
+    _ui->RemovePointer(1);
+    Pointer(Centre() + glm::vec2(-340, 0), false, 2);
+    _ui->RemovePointer(2);
+    Step(30);
+    Pointer(Centre(), true, 3);  // free again for the next finger
+    Pointer(Centre() + glm::vec2(-20, 0), true, 3);
+    EXPECT_LT(pad->GetPosition().x, 0.0f);
+}
+
 TEST_F(OnScreenControls, NestedLocksKeepTheBlockerUntilTheLastUnlock) {
     GameObject* blocker = GetWorld().CreateObject("Blocker");
     blocker->AddComponent<InputLockObject>();
