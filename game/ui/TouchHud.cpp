@@ -4,6 +4,7 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -12,6 +13,7 @@ SANDBOX_DESCRIBE(TouchHud) {
         .Field("_keyBadges", &TouchHud::_keyBadges)
         .Field("_safeArea", &TouchHud::_safeArea)
         .Field("_thumbClusters", &TouchHud::_thumbClusters)
+        .Field("_buttons", &TouchHud::_buttons)
         .Field("_buttonUnits", &TouchHud::_buttonUnits)
         .Field("_minButtonMm", &TouchHud::_minButtonMm)
         .Method("Show", &TouchHud::Show);
@@ -19,8 +21,26 @@ SANDBOX_DESCRIBE(TouchHud) {
 
 TouchSettings& TouchSettings::Of(Engine::World& world) { return world.Local<TouchSettings>(); }
 
+namespace {
+// The smaller side of the element, or of the smallest button under it.
+float SmallestButton(const Engine::RectTransform& rect) {
+    float smallest = -1.0f;
+    for (Engine::Button* b : rect.GetComponentsInChildren<Engine::Button>(true)) {
+        const auto* r = b->GetComponent<Engine::RectTransform>();
+        if (!r) continue;
+        const glm::vec2 size = r->size();
+        const float side = std::min(size.x, size.y);
+        if (side > 0.0f && (smallest < 0.0f || side < smallest)) smallest = side;
+    }
+    return smallest;
+}
+}  // namespace
+
 void TouchHud::OnStart() {
     if (auto* input = GetWorld().Get<Engine::InputSystem>()) input->OnEventApplied.Add(this, &TouchHud::Applied);
+    // Sizes are the content's and do not change, so they are read once.
+    _buttonSides.clear();
+    for (const auto& rect : _buttons) _buttonSides.push_back(rect ? SmallestButton(*rect) : -1.0f);
     _shown = !TouchSettings::Of(GetWorld()).touchFirst;  // so Show applies either way
     Show(!_shown);
 }
@@ -51,10 +71,10 @@ void TouchHud::Applied(const Engine::InputEvent& event) {
     }
 }
 
-float TouchHud::ButtonScale(float dpi, float canvasScale) const {
-    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(_buttonUnits > 0.0f)) return 1.0f;
+float TouchHud::ScaleFor(float units, float dpi, float canvasScale) const {
+    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(units > 0.0f)) return 1.0f;
     const float minPixels = _minButtonMm / 25.4f * dpi;
-    return std::clamp(minPixels / (_buttonUnits * canvasScale), 1.0f, 2.0f);
+    return std::clamp(minPixels / (units * canvasScale), 1.0f, 2.0f);
 }
 
 void TouchHud::Fit() {
@@ -68,11 +88,16 @@ void TouchHud::Fit() {
         _safeArea->sizeDelta = {-(s.x + s.z), -(s.y + s.w)};
         _safeArea->SetAnchoredPosition({(s.x - s.z) * 0.5f, (s.y - s.w) * 0.5f});
     }
-    const float buttons = ButtonScale(Engine::Screen::Dpi(), scale);
+    const float dpi = Engine::Screen::Dpi();
+    const float buttons = ButtonScale(dpi, scale);
     for (const auto& cluster : _thumbClusters)
         if (cluster) cluster->SetLocalScale(glm::vec3(buttons, buttons, 1.0f));
+    for (size_t i = 0; i < _buttons.size() && i < _buttonSides.size(); ++i) {
+        Engine::RectTransform* rect = _buttons[i].Get();
+        if (!rect || !rect->GetGameObject()->ActiveInHierarchy()) continue;
+        const float s = ScaleFor(_buttonSides[i], dpi, scale);
+        rect->GetTransform()->SetLocalScale(glm::vec3(s, s, 1.0f));
+    }
 }
 
-void TouchHud::OnUpdate() {
-    if (_shown) Fit();
-}
+void TouchHud::OnUpdate() { Fit(); }

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/input/TouchButton.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TouchHud.h"
 
@@ -114,5 +115,70 @@ TEST_F(TouchPlay, TheControlsHideForTheKeyboardAndComeBackAtTheNextTouch) {
     Step(2);
     EXPECT_TRUE(controls->ActiveSelf());
 }
+
+}  // namespace
+
+namespace {
+
+struct Phone {
+    int width, height;
+    float dpi;
+};
+
+class PhoneScreens : public ::testing::TestWithParam<Phone> {};
+
+// Every button a finger presses is inside the screen and at least 9 mm across at the screen's
+// density, the thumb buttons do not overlap, and no text is smaller than 16 pixels.
+TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
+    const Phone phone = GetParam();
+    Screen::SetSize(phone.width, phone.height);
+    Screen::SetDpi(phone.dpi);
+    LogCapture log;
+    {
+        World world;
+        TouchSettings::Of(world).touchFirst = true;
+        ASSERT_TRUE(SceneLoader::LoadLevel(world, "levels/sandbox.json").ok);
+        world.StepFrames(3, 1.0f / 60);
+        world.Find("HUD/RewardPanel")->SetActive(true);  // the question's buttons too
+        world.StepFrames(2, 1.0f / 60);
+        world.Get<UISystem>()->UpdateLayout();
+        const float minPixels = 9.0f / 25.4f * phone.dpi;
+        std::vector<glm::vec4> thumbs;
+        auto check = [&](Component* c) {
+            if (!c->GetGameObject()->ActiveInHierarchy()) return;
+            glm::vec3 k[4];
+            c->GetComponent<RectTransform>()->GetWorldCorners(k);
+            const std::string name = c->GetTransform()->Path();
+            EXPECT_GE(std::min(k[2].x - k[0].x, k[2].y - k[0].y), minPixels - 0.5f) << name;
+            EXPECT_TRUE(k[0].x >= 0 && k[0].y >= 0 && k[2].x <= phone.width && k[2].y <= phone.height) << name;
+            if (dynamic_cast<TouchButton*>(c)) thumbs.push_back({k[0].x, k[0].y, k[2].x, k[2].y});
+        };
+        GameObject* hud = world.Find("HUD");
+        for (Button* b : hud->GetComponentsInChildren<Button>()) check(b);
+        for (TouchButton* b : hud->GetComponentsInChildren<TouchButton>()) check(b);
+        EXPECT_EQ(thumbs.size(), 4u);
+        for (size_t i = 0; i < thumbs.size(); ++i)
+            for (size_t j = i + 1; j < thumbs.size(); ++j)
+                EXPECT_TRUE(thumbs[i].z <= thumbs[j].x || thumbs[j].z <= thumbs[i].x || thumbs[i].w <= thumbs[j].y ||
+                            thumbs[j].w <= thumbs[i].y)
+                    << "thumb buttons " << i << " and " << j << " overlap";
+        const float scale = hud->GetComponent<Canvas>()->ScaleFactor();
+        for (Text* t : hud->GetComponentsInChildren<Text>()) {
+            if (!t->GetGameObject()->ActiveInHierarchy() || t->text.empty()) continue;
+            const float smallest = t->bestFit ? std::min(t->minSize, t->fontSize) : t->fontSize;
+            EXPECT_GE(smallest * scale, 16.0f - 0.01f) << t->GetTransform()->Path();
+        }
+    }
+    Screen::SetSize(1280, 720);
+    Screen::SetDpi(96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens,
+                         ::testing::Values(Phone{1280, 720, 96}, Phone{1280, 720, 320}, Phone{2400, 1080, 400},
+                                           Phone{2400, 1080, 560}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}at{}dpi", info.param.width, info.param.height,
+                                                static_cast<int>(info.param.dpi));
+                         });
 
 }  // namespace

@@ -37,7 +37,14 @@ def image(colour, rounded=True, hits=False):
     return c
 
 
+# No text is drawn smaller than this: 16 pixels on a 1280 x 720 phone, where the canvas shows
+# the reference layout at two thirds.
+MIN_TEXT = 24
+
+
 def text(size, colour=WHITE, align="MiddleCenter", fit=None, outline=1.0, value=""):
+    size = max(size, MIN_TEXT)
+    if fit: fit = max(fit, MIN_TEXT)
     c = {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align,
          "raycastTarget": False, "outline": outline}
     if fit: c.update(bestFit=True, minSize=fit)
@@ -235,7 +242,9 @@ def touch_controls():
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}],
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
-         "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9},
+         "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
+         # Buttons a finger also presses: each grows on its own when it would be too small.
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
