@@ -29,11 +29,18 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameModule.h"
+#include "game/ui/TouchHud.h"
 #include "game/ui/UiAdPresenter.h"
 
 namespace Sandbox {
 
 namespace {
+
+#if defined(__ANDROID__) || defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+constexpr bool PhoneBuild = true;
+#else
+constexpr bool PhoneBuild = false;
+#endif
 
 bool ParseShot(const std::string& text, TimedShot& out) {
     const size_t at = text.rfind('@');
@@ -96,6 +103,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         ->check(CLI::Range(120, 16384))
         ->capture_default_str();
     cli.add_flag("--fullscreen", out.fullscreen, "Open the window full screen");
+    cli.add_flag("--touch", out.touch, "Show the phone HUD; the mouse acts as one finger");
+    cli.add_option("--safe-area", out.safeArea, "Pixels the phone HUD keeps clear: LEFT BOTTOM RIGHT TOP")
+        ->expected(4)
+        ->check(CLI::Range(0.0, 4096.0));
     cli.add_option("--script", out.script, "Play this input timeline (see the README)")->check(CLI::ExistingFile);
     cli.add_option("--record", out.record, "Record the live input of this session as a script");
     cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
@@ -157,6 +168,7 @@ int RunWithOptions(const AppOptions& options) {
             return Fail("cannot open a window (" + error + "); use --headless, or run under xvfb-run");
         if (input) {
             sdlInput = std::make_unique<Engine::SdlInputBackend>(*input);
+            sdlInput->SetMouseAsTouch(options.touch);
             render->GetWindow()->OnEvent.Add([&](const SDL_Event& e) {
                 SDL_Event filtered = e;
                 mouse.Filter(filtered);
@@ -198,6 +210,11 @@ int RunWithOptions(const AppOptions& options) {
         if (!recorder->Ok()) return Fail("cannot write the recording " + options.record);
     }
 
+    TouchSettings& touch = TouchSettings::Of(world);
+    touch.touchFirst = options.touch || PhoneBuild;
+    if (options.safeArea.size() == 4)
+        touch.safeArea = {options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]};
+
     const Engine::LoadResult loaded = Engine::LoadScene(world, options.level);
     if (!loaded) return Fail("cannot start: " + loaded.error);
 
@@ -233,7 +250,8 @@ int RunWithOptions(const AppOptions& options) {
         world.Step(dt);
         if (profiler) profiler->EndFrame();
         if (render && render->GetWindow()) {
-            const bool lock = mouse.AfterFrame();
+            // The mouse is a finger under --touch: never the camera's.
+            const bool lock = mouse.AfterFrame() && !options.touch;
             if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock)
                 SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         }

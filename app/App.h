@@ -31,6 +31,10 @@ struct AppOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // The phone HUD from the start; the mouse plays one finger.
+    bool touch = false;
+    // Screen pixels the phone HUD keeps clear: left, bottom, right, top.
+    std::vector<float> safeArea;
     std::string script;
     std::string record;
     std::string summary;

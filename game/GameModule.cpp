@@ -11,6 +11,23 @@
 #include "game/foundation/InitableCaller.h"
 #include "game/foundation/IntVariable.h"
 #include "game/foundation/RagdollPuppet.h"
+#include "game/input/ButtonControls.h"
+#include "game/input/ButtonPress.h"
+#include "game/input/CameraLook.h"
+#include "game/input/HitButton.h"
+#include "game/input/InputLock.h"
+#include "game/input/InputLockObject.h"
+#include "game/input/Joystick.h"
+#include "game/input/JoystickCamera.h"
+#include "game/input/JoystickMovement.h"
+#include "game/input/JumpButton.h"
+#include "game/input/OnScreen1dStick.h"
+#include "game/input/OnScreenPad.h"
+#include "game/input/OnScreenTrackpad.h"
+#include "game/input/RaycastPanel.h"
+#include "game/input/RedirectTouch.h"
+#include "game/input/TouchButton.h"
+#include "game/input/TouchStick.h"
 #include "game/player/CameraController.h"
 #include "game/player/CharacterBase.h"
 #include "game/player/CharacterPuppet.h"
@@ -41,7 +58,9 @@
 #include "game/triggers/MovingPlatform.h"
 #include "game/ui/FreeCursorWhileShown.h"
 #include "game/ui/HudToast.h"
+#include "game/ui/PortraitFieldOfView.h"
 #include "game/ui/RewardedOfferButton.h"
+#include "game/ui/TouchHud.h"
 #include "game/weapons/WeaponsModule.h"
 #endif
 
@@ -88,6 +107,28 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::FreeCursorWhileShown>("FreeCursorWhileShown");
     r.AddType<::HudToast>("HudToast");
     r.AddType<::RewardedOfferButton>("RewardedOfferButton");
+    r.AddEnum<::OnScreenBehaviour>({{"RelativePositionWithStaticOrigin", 0},
+                                    {"ExactPositionWithStaticOrigin", 1},
+                                    {"ExactPositionWithDynamicOrigin", 2}});
+    r.AddType<::ButtonControls>("ButtonControls");
+    r.AddType<::ButtonPress>("ButtonPress");
+    r.AddType<::CameraLook>("CameraLook");
+    r.AddType<::HitButton>("HitButton");
+    r.AddType<::InputLock>("InputLock");
+    r.AddType<::InputLockObject>("InputLockObject");
+    r.AddType<::JumpButton>("JumpButton");
+    r.AddType<::Joystick>("Joystick");
+    r.AddType<::JoystickCamera>("JoystickCamera");
+    r.AddType<::JoystickMovement>("JoystickMovement");
+    r.AddType<::OnScreen1dStick>("OnScreen1dStick");
+    r.AddType<::OnScreenPad>("OnScreenPad");
+    r.AddType<::OnScreenTrackpad>("OnScreenTrackpad");
+    r.AddType<::RaycastPanel>("RaycastPanel");
+    r.AddType<::RedirectTouch>("RedirectTouch");
+    r.AddType<::TouchButton>("TouchButton");
+    r.AddType<::TouchStick>("TouchStick");
+    r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
+    r.AddType<::TouchHud>("TouchHud");
     RegisterWeaponsModule(r);
 #endif
 }

@@ -9,8 +9,23 @@ class OnScreenButton : public OnScreenControl {
     SANDBOX_REFLECT(OnScreenButton);
 
 public:
-    void OnPointerDown() { SendValueToControl(1.0f); }
-    void OnPointerUp() { SendValueToControl(0.0f); }
+    void OnPointerDown() {
+        _held = true;
+        SendValueToControl(1.0f);
+    }
+    void OnPointerUp() {
+        _held = false;
+        SendValueToControl(0.0f);
+    }
+    bool IsHeld() const { return _held; }
+
+    void OnDisable() override {
+        _held = false;
+        OnScreenControl::OnDisable();
+    }
+
+private:
+    bool _held = false;
 };
 
 }  // namespace Engine

@@ -216,6 +216,14 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // touch arrives as fingers
             _lastWindow = e.motion.windowID;
+            if (_mouseAsTouch) {
+                if (_mouseFingerDown)
+                    _system.GetTouchscreen().QueueTouch(MouseFingerId, TouchPhase::Moved,
+                                                        ToScreen(e.motion.windowID, static_cast<float>(e.motion.x),
+                                                                 static_cast<float>(e.motion.y), false),
+                                                        src);
+                return true;
+            }
             const float scale = PixelScale(e.motion.windowID);
             _system.GetMouse().MoveTo(
                 ToScreen(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false),
@@ -228,6 +236,17 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return true;
             _lastWindow = e.button.windowID;
+            if (_mouseAsTouch) {
+                if (e.button.button != SDL_BUTTON_LEFT) return true;
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (down == _mouseFingerDown) return true;
+                _mouseFingerDown = down;
+                _system.GetTouchscreen().QueueTouch(
+                    MouseFingerId, down ? TouchPhase::Began : TouchPhase::Ended,
+                    ToScreen(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y), false),
+                    src);
+                return true;
+            }
             MouseButton button;
             switch (e.button.button) {
                 case SDL_BUTTON_LEFT: button = MouseButton::Left; break;
@@ -242,7 +261,7 @@ bool SdlInputBackend::HandleEvent(const SDL_Event& e) {
             return true;
         }
         case SDL_MOUSEWHEEL: {
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || _mouseAsTouch) return true;
             const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             _system.GetMouse().AddScroll({e.wheel.preciseX * flip * Mouse::ScrollUnitsPerNotch,
                                           e.wheel.preciseY * flip * Mouse::ScrollUnitsPerNotch},

@@ -33,6 +33,12 @@ public:
     // Radial dead zone of the sticks: lengths below `inner` read 0, above `outer` read 1.
     void SetStickDeadZone(float inner, float outer);
 
+    // The mouse plays one finger (touch id MouseFingerId): the left button puts it down, motion
+    // while held moves it; the mouse device itself then sees nothing. For trying the phone HUD on
+    // the desktop.
+    static constexpr int MouseFingerId = 0;
+    void SetMouseAsTouch(bool value) { _mouseAsTouch = value; }
+
 private:
     struct Controller {
         int32_t instanceId = -1;
@@ -63,6 +69,8 @@ private:
     uint32_t _lastWindow = 0;
     float _deadInner = 0.125f;
     float _deadOuter = 0.925f;
+    bool _mouseAsTouch = false;
+    bool _mouseFingerDown = false;
 };
 
 }  // namespace Engine

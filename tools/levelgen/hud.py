@@ -1,5 +1,6 @@
 """The level's HUD: the crosshair and hit marker in the middle, the rewarded offer in the
-top-right corner, its confirmation panel and the message line at the top. Writes content/templates/ui/hud.json; `objects` gives the level what
+top-right corner, its confirmation panel, the message line at the top, and the phone controls
+(movement stick bottom-left, look pad over the right half, thumb buttons bottom-right). Writes content/templates/ui/hud.json; `objects` gives the level what
 places it. Layout in units of the 1920 x 1080 reference screen, colours written as the eye sees
 them (sRGB) and stored linear, as the UI blends them."""
 import json
@@ -36,7 +37,14 @@ def image(colour, rounded=True, hits=False):
     return c
 
 
+# No text is drawn smaller than this: 16 pixels on a 1280 x 720 phone, where the canvas shows
+# the reference layout at two thirds.
+MIN_TEXT = 24
+
+
 def text(size, colour=WHITE, align="MiddleCenter", fit=None, outline=1.0, value=""):
+    size = max(size, MIN_TEXT)
+    if fit: fit = max(fit, MIN_TEXT)
     c = {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align,
          "raycastTarget": False, "outline": outline}
     if fit: c.update(bestFit=True, minSize=fit)
@@ -98,6 +106,7 @@ def offer():
              [node("Mark", [centred((80, 80), (4, 2)), text(40, linear("#E0700A"), outline=0, value="\u25B6")])]),
         label("Title", "hud_offer_title", rect((0, 0.5), (1, 0.5), (-186, 44), (19, 18)), 34, fit=20, align="MiddleLeft"),
         node("Status", [rect((0, 0.5), (1, 0.5), (-186, 36), (19, -22)), text(26, linear("#FFFFFF", 0.9), "MiddleLeft", fit=16)]),
+        # The keyboard badge: hidden while the phone controls show.
         node("Key", [rect((1, 0.5), (1, 0.5), (48, 48), (-38, 0)), image(linear("#000000", 0.35))],
              [node("Letter", [centred((48, 48)), text(26, outline=0, value="G")])]),
     ])
@@ -119,6 +128,8 @@ def panel():
         image(linear("#000000", 0.5), rounded=False, hits=True),
         {"type": "PurchasePanelRewarded", "_textBaseId": "purchase_offer", "_textField": {"ref": "RewardPanel/Card/Sentence"}},
         {"type": "FreeCursorWhileShown"},
+        # The phone controls are blocked while the question is asked.
+        {"type": "InputLock"},
     ], [card], active=False)
 
 
@@ -172,6 +183,72 @@ def crosshair():
     ], [lines, marker])
 
 
+# The phone controls. The thumbs rest at the bottom corners of a phone held in landscape: the
+# movement stick's zone is the lower left, the look pad the right half, the buttons sit in an
+# arc the right thumb reaches without leaving the glass. Sizes are UI units of the reference
+# screen; the smallest button (BUTTON_MIN) is what the HUD keeps at 9 mm or more.
+PILL = {"texture": "roundrect"}
+BUTTON_MIN = 150
+STICK_RANGE = 110
+STICK_REST = (300, 280)
+THUMB = [
+    # name, label key, control path, size, centre from the bottom-right corner, colour, game side
+    ("Hit", "hud_touch_shoot", "<Gamepad>/buttonWest", 230, (-200, 230), "#E8432E", "HitButton"),
+    ("Jump", "hud_touch_jump", "<Gamepad>/buttonSouth", 190, (-470, 150), "#2F7FE0", "JumpButton"),
+    ("Aim", "hud_touch_aim", "<Gamepad>/leftTrigger", 170, (-200, 500), "#3C4456", None),
+    ("Weapon", "hud_touch_weapon", "<Gamepad>/buttonNorth", BUTTON_MIN, (-450, 400), "#3C4456", None),
+]
+
+
+def round_image(colour, hits=False):
+    return {"type": "Image", "color": colour, "raycastTarget": hits, "sprite": PILL}
+
+
+def thumb_button(name, key, path, size, pos, colour, game_side):
+    components = [rect((1, 0), (1, 0), (size, size), pos), round_image(linear(colour, 0.78), hits=True),
+                  {"type": "TouchButton", "_controlPath": path}]
+    if game_side: components.append({"type": game_side})
+    components.append({"type": "ButtonPress", "_pressedScale": 0.88, "_pressedAlpha": 0.45})
+    return node(name, components, [label("Label", key, centred((size - 16, 60)), 34, fit=22)])
+
+
+def touch_controls():
+    look = node("LookPad", [
+        rect((0.5, 0), (1, 1), (0, 0)),
+        # Invisible, but it takes the fingers that land on it.
+        {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
+        {"type": "JoystickCamera"},
+        {"type": "CameraLook", "_cameraJoystick": {"ref": "Touch/Safe/LookPad"}, "_lookSpeed": 0.45},
+    ])
+    x, y = STICK_REST
+    ring = 2 * STICK_RANGE + 40
+    stick = node("MoveZone", [
+        rect((0, 0), (0.42, 0.78), (0, 0), pivot=(0, 0)),
+        {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
+        {"type": "TouchStick", "_controlPath": "<Gamepad>/leftStick", "_movementRange": STICK_RANGE,
+         "_base": {"ref": "Touch/Safe/MoveZone/Base"}, "_knob": {"ref": "Touch/Safe/MoveZone/Knob"}},
+        {"type": "JoystickMovement"},
+    ], [
+        node("Base", [rect((0, 0), (0, 0), (ring, ring), (x, y)), round_image(linear("#10141E", 0.35))],
+             [node("Rim", [rect((0, 0), (1, 1), (-12, -12)), round_image(linear("#FFFFFF", 0.18))])]),
+        node("Knob", [rect((0, 0), (0, 0), (130, 130), (x, y)), round_image(linear("#FFFFFF", 0.7))]),
+    ])
+    buttons = node("Buttons", [rect((1, 0), (1, 0), (0, 0), pivot=(1, 0))],
+                   [thumb_button(*b) for b in THUMB])
+    blocker = node("Blocker", [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
+                               {"type": "InputLockObject"}])
+    safe = node("Safe", [rect((0, 0), (1, 1), (0, 0))], [look, stick, buttons, blocker])
+    return node("Touch", [
+        rect((0, 0), (1, 1), (0, 0)),
+        {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}],
+         "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
+         "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
+         # Buttons a finger also presses: each grows on its own when it would be too small.
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}]},
+        {"type": "RaycastPanel"},
+    ], [safe])
+
+
 def gift():
     colours = ["red", "blue", "yellow", "red", "blue", "yellow", None]
     return node("BallShower", [{
@@ -185,7 +262,8 @@ def hud():
     return node("HUD", [
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
-    ], [crosshair(), offer(), toast(), panel(), gift()])
+        {"type": "PortraitFieldOfView"},
+    ], [crosshair(), touch_controls(), offer(), toast(), panel(), gift()])
 
 
 def objects(root):

@@ -1,0 +1,5 @@
+#include "game/input/Joystick.h"
+
+SANDBOX_DESCRIBE(Joystick) {}
+
+void Joystick::OnCreate() { EnsureGameControls(GetWorld()); }

@@ -1,0 +1,184 @@
+// The game's level played by fingers only, on a phone-sized screen: the thumb stick, the look
+// pad and the jump button held and tapped together, and the HUD that shows for touch and
+// hides for the keyboard.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "engine/core/Core.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UI.h"
+#include "game/input/TouchButton.h"
+#include "game/player/CameraController.h"
+#include "game/ui/TouchHud.h"
+
+using namespace Engine;
+
+namespace {
+
+class TouchPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(2400, 1080);
+        _world = std::make_unique<World>();
+        TouchSettings::Of(*_world).touchFirst = true;
+        const LoadResult loaded = SceneLoader::LoadLevel(*_world, "levels/sandbox.json");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        _input = _world->Get<InputSystem>();
+        _player = _world->Find("Player/Character");
+        _camera = Camera::Main(*_world)->GetComponent<CameraController>();
+        ASSERT_TRUE(_player && _camera);
+        Step(30);
+    }
+    void TearDown() override {
+        _world.reset();
+        Screen::SetSize(1280, 720);
+    }
+    void Step(int frames = 1) { _world->StepFrames(frames, 1.0f / 60); }
+    void Touch(int id, const char* phase, glm::vec2 at) {
+        ASSERT_TRUE(_input->ApplyCommand(fmt::format("touch {} {} {} {}", id, phase, at.x, at.y)));
+    }
+    glm::vec2 Middle(const char* path) {
+        GameObject* go = _world->Find(path);
+        if (!go) {
+            ADD_FAILURE() << "no active " << path;
+            return {};
+        }
+        _world->Get<UISystem>()->UpdateLayout();
+        glm::vec3 c[4];
+        go->GetComponent<RectTransform>()->GetWorldCorners(c);
+        return glm::vec2((c[0] + c[2]) * 0.5f);
+    }
+    glm::vec3 Where() const { return _player->GetTransform()->Position(); }
+
+    LogCapture _log;
+    std::unique_ptr<World> _world;
+    InputSystem* _input = nullptr;
+    GameObject* _player = nullptr;
+    CameraController* _camera = nullptr;
+};
+
+TEST_F(TouchPlay, StickLookAndJumpAtOnceMoveTurnAndLiftThePlayer) {
+    const glm::vec3 start = Where();
+    const float yaw = _camera->Yaw();
+    const glm::vec2 thumb{340, 330};
+    const glm::vec2 look{1500, 650};
+    const glm::vec2 jump = Middle("HUD/Touch/Safe/Buttons/Jump");
+    Touch(0, "down", thumb);
+    Step();
+    Touch(0, "move", thumb + glm::vec2(0, 140));  // full forward
+    Touch(1, "down", look);
+    Step();
+    float highest = start.y;
+    for (int i = 1; i <= 60; ++i) {
+        Touch(1, "move", look + glm::vec2(6.0f * static_cast<float>(i), 0));
+        if (i == 20) Touch(2, "down", jump);
+        if (i == 24) Touch(2, "up", jump);
+        Step();
+        highest = std::max(highest, Where().y);
+    }
+    Touch(1, "up", look + glm::vec2(360, 0));
+    Step(30);
+    const glm::vec3 end = Where();
+    EXPECT_GT(glm::length(glm::vec2(end.x - start.x, end.z - start.z)), 2.0f) << "walked";
+    EXPECT_GT(_camera->Yaw() - yaw, 20.0f) << "the look pad turned the camera to the right";
+    EXPECT_GT(highest - start.y, 0.3f) << "jumped";
+    EXPECT_FALSE(_log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(TouchPlay, TheControlsHideForTheKeyboardAndComeBackAtTheNextTouch) {
+    GameObject* controls = _world->Find("HUD/Touch/Safe");
+    ASSERT_NE(controls, nullptr);
+    auto* hud = _world->Find("HUD/Touch")->GetComponent<TouchHud>();
+    GameObject* badge = _world->Find("HUD/RewardOffer")->GetTransform()->Find("Key")->GetGameObject();
+    EXPECT_TRUE(hud->IsShown());
+    EXPECT_FALSE(badge->ActiveSelf()) << "no keyboard badge on touch";
+    _input->Press("<Keyboard>/w", InputSource::Backend);
+    Step();
+    EXPECT_FALSE(controls->ActiveSelf());
+    EXPECT_TRUE(badge->ActiveSelf());
+    _input->Release("<Keyboard>/w", InputSource::Backend);
+    Step();
+    Touch(0, "down", {1500, 500});
+    Step();
+    Touch(0, "up", {1500, 500});
+    Step();
+    EXPECT_TRUE(controls->ActiveSelf());
+    // A pressed on-screen button is a virtual pad: it keeps the controls up.
+    const glm::vec2 hit = Middle("HUD/Touch/Safe/Buttons/Hit");
+    Touch(3, "down", hit);
+    Step(3);
+    Touch(3, "up", hit);
+    Step(2);
+    EXPECT_TRUE(controls->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+struct Phone {
+    int width, height;
+    float dpi;
+};
+
+class PhoneScreens : public ::testing::TestWithParam<Phone> {};
+
+// Every button a finger presses is inside the screen and at least 9 mm across at the screen's
+// density, the thumb buttons do not overlap, and no text is smaller than 16 pixels.
+TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
+    const Phone phone = GetParam();
+    Screen::SetSize(phone.width, phone.height);
+    Screen::SetDpi(phone.dpi);
+    LogCapture log;
+    {
+        World world;
+        TouchSettings::Of(world).touchFirst = true;
+        ASSERT_TRUE(SceneLoader::LoadLevel(world, "levels/sandbox.json").ok);
+        world.StepFrames(3, 1.0f / 60);
+        world.Find("HUD/RewardPanel")->SetActive(true);  // the question's buttons too
+        world.StepFrames(2, 1.0f / 60);
+        world.Get<UISystem>()->UpdateLayout();
+        const float minPixels = 9.0f / 25.4f * phone.dpi;
+        std::vector<glm::vec4> thumbs;
+        auto check = [&](Component* c) {
+            if (!c->GetGameObject()->ActiveInHierarchy()) return;
+            glm::vec3 k[4];
+            c->GetComponent<RectTransform>()->GetWorldCorners(k);
+            const std::string name = c->GetTransform()->Path();
+            EXPECT_GE(std::min(k[2].x - k[0].x, k[2].y - k[0].y), minPixels - 0.5f) << name;
+            EXPECT_TRUE(k[0].x >= 0 && k[0].y >= 0 && k[2].x <= phone.width && k[2].y <= phone.height) << name;
+            if (dynamic_cast<TouchButton*>(c)) thumbs.push_back({k[0].x, k[0].y, k[2].x, k[2].y});
+        };
+        GameObject* hud = world.Find("HUD");
+        for (Button* b : hud->GetComponentsInChildren<Button>()) check(b);
+        for (TouchButton* b : hud->GetComponentsInChildren<TouchButton>()) check(b);
+        EXPECT_EQ(thumbs.size(), 4u);
+        for (size_t i = 0; i < thumbs.size(); ++i)
+            for (size_t j = i + 1; j < thumbs.size(); ++j)
+                EXPECT_TRUE(thumbs[i].z <= thumbs[j].x || thumbs[j].z <= thumbs[i].x || thumbs[i].w <= thumbs[j].y ||
+                            thumbs[j].w <= thumbs[i].y)
+                    << "thumb buttons " << i << " and " << j << " overlap";
+        const float scale = hud->GetComponent<Canvas>()->ScaleFactor();
+        for (Text* t : hud->GetComponentsInChildren<Text>()) {
+            if (!t->GetGameObject()->ActiveInHierarchy() || t->text.empty()) continue;
+            const float smallest = t->bestFit ? std::min(t->minSize, t->fontSize) : t->fontSize;
+            EXPECT_GE(smallest * scale, 16.0f - 0.01f) << t->GetTransform()->Path();
+        }
+    }
+    Screen::SetSize(1280, 720);
+    Screen::SetDpi(96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens,
+                         ::testing::Values(Phone{1280, 720, 96}, Phone{1280, 720, 320}, Phone{2400, 1080, 400},
+                                           Phone{2400, 1080, 560}),
+                         [](const auto& info) {
+                             return fmt::format("{}x{}at{}dpi", info.param.width, info.param.height,
+                                                static_cast<int>(info.param.dpi));
+                         });
+
+}  // namespace
