@@ -71,10 +71,14 @@ void TouchHud::Applied(const Engine::InputEvent& event) {
     }
 }
 
-float TouchHud::ScaleFor(float units, float dpi, float canvasScale) const {
-    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(units > 0.0f)) return 1.0f;
-    const float minPixels = _minButtonMm / 25.4f * dpi;
+float FingerScale(float units, float canvasScale, float dpi, float minMm) {
+    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(units > 0.0f) || !(minMm > 0.0f)) return 1.0f;
+    const float minPixels = minMm / 25.4f * dpi;
     return std::clamp(minPixels / (units * canvasScale), 1.0f, 2.0f);
+}
+
+float TouchHud::ScaleFor(float units, float dpi, float canvasScale) const {
+    return FingerScale(units, canvasScale, dpi, _minButtonMm);
 }
 
 void TouchHud::Fit() {

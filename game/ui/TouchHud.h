@@ -22,6 +22,11 @@ struct TouchSettings {
     static TouchSettings& Of(Engine::World& world);
 };
 
+// How much an element whose smallest button is `units` across (UI units, drawn at `canvasScale`
+// pixels per unit) must grow to keep `minMm` millimetres at `dpi`: 1 when it is big enough, at
+// most 2, and 1 when the density is unknown.
+float FingerScale(float units, float canvasScale, float dpi, float minMm = 9.0f);
+
 class TouchHud : public Engine::Behaviour {
     SANDBOX_REFLECT(TouchHud);
 

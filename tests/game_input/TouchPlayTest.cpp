@@ -14,6 +14,8 @@
 #include "game/input/TouchButton.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TouchHud.h"
+#include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponCycler.h"
 
 using namespace Engine;
 
@@ -87,6 +89,29 @@ TEST_F(TouchPlay, StickLookAndJumpAtOnceMoveTurnAndLiftThePlayer) {
     EXPECT_GT(_camera->Yaw() - yaw, 20.0f) << "the look pad turned the camera to the right";
     EXPECT_GT(highest - start.y, 0.3f) << "jumped";
     EXPECT_FALSE(_log.Contains(LogLevel::Error, ""));
+}
+
+TEST_F(TouchPlay, TheThumbButtonsAimShootAndChangeTheWeapon) {
+    auto* cycler = _world->Find("Player")->GetComponentInChildren<WeaponCycler>();
+    auto* aim = _world->Find("Player")->GetComponentInChildren<WeaponAnimationSystem>();
+    ASSERT_TRUE(cycler && aim);
+    const int weapon = cycler->Current();
+    auto tap = [&](const char* button, int id) {
+        const glm::vec2 at = Middle(button);
+        Touch(id, "down", at);
+        Step(3);
+        Touch(id, "up", at);
+        Step(3);
+    };
+    tap("HUD/Touch/Safe/Buttons/Weapon", 0);
+    EXPECT_EQ(cycler->Current(), (weapon + 1) % cycler->Count());
+    tap("HUD/Touch/Safe/Buttons/Aim", 1);
+    EXPECT_TRUE(aim->IsAimOn());
+    Step(30);
+    tap("HUD/Touch/Safe/Buttons/Hit", 2);
+    EXPECT_TRUE(_log.Contains("HitStarted"));
+    tap("HUD/Touch/Safe/Buttons/Aim", 3);
+    EXPECT_FALSE(aim->IsAimOn());
 }
 
 TEST_F(TouchPlay, TheControlsHideForTheKeyboardAndComeBackAtTheNextTouch) {
