@@ -55,6 +55,10 @@ private:
     // its smallest button) keeps the minimum.
     std::vector<Engine::Ref<Engine::RectTransform>> _buttons;
     std::vector<float> _buttonSides;
+    // Elements outside the controls' root that are anchored to an edge or a corner (the offer,
+    // the message line): moved in by the safe area on the sides they are anchored to.
+    std::vector<Engine::Ref<Engine::RectTransform>> _insetElements;
+    std::vector<glm::vec2> _insetHome;
     // Width of the smallest thumb button, UI units.
     float _buttonUnits = 150.0f;
     float _minButtonMm = 9.0f;

@@ -148,11 +148,12 @@ namespace {
 struct Phone {
     int width, height;
     float dpi;
+    glm::vec4 safe{0.0f};  // left, bottom, right, top
 };
 
 class PhoneScreens : public ::testing::TestWithParam<Phone> {};
 
-// Every button a finger presses is inside the screen and at least 9 mm across at the screen's
+// Every button a finger presses is inside the screen's safe area and at least 9 mm across at the screen's
 // density, the thumb buttons do not overlap, and no text is smaller than 16 pixels.
 TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
     const Phone phone = GetParam();
@@ -162,6 +163,7 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
     {
         World world;
         TouchSettings::Of(world).touchFirst = true;
+        TouchSettings::Of(world).safeArea = phone.safe;
         ASSERT_TRUE(SceneLoader::LoadLevel(world, "levels/sandbox.json").ok);
         world.StepFrames(3, 1.0f / 60);
         world.Find("HUD/RewardPanel")->SetActive(true);  // the question's buttons too
@@ -175,7 +177,10 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
             c->GetComponent<RectTransform>()->GetWorldCorners(k);
             const std::string name = c->GetTransform()->Path();
             EXPECT_GE(std::min(k[2].x - k[0].x, k[2].y - k[0].y), minPixels - 0.5f) << name;
-            EXPECT_TRUE(k[0].x >= 0 && k[0].y >= 0 && k[2].x <= phone.width && k[2].y <= phone.height) << name;
+            const glm::vec4& a = phone.safe;
+            EXPECT_TRUE(k[0].x >= a.x - 0.5f && k[0].y >= a.y - 0.5f && k[2].x <= phone.width - a.z + 0.5f &&
+                        k[2].y <= phone.height - a.w + 0.5f)
+                << name;
             if (dynamic_cast<TouchButton*>(c)) thumbs.push_back({k[0].x, k[0].y, k[2].x, k[2].y});
         };
         GameObject* hud = world.Find("HUD");
@@ -200,10 +205,11 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens,
                          ::testing::Values(Phone{1280, 720, 96}, Phone{1280, 720, 320}, Phone{2400, 1080, 400},
-                                           Phone{2400, 1080, 560}),
+                                           Phone{2400, 1080, 560}, Phone{2400, 1080, 400, {130, 40, 130, 60}}),
                          [](const auto& info) {
-                             return fmt::format("{}x{}at{}dpi", info.param.width, info.param.height,
-                                                static_cast<int>(info.param.dpi));
+                             return fmt::format("{}x{}at{}dpi{}", info.param.width, info.param.height,
+                                                static_cast<int>(info.param.dpi),
+                                                info.param.safe == glm::vec4(0.0f) ? "" : "WithANotch");
                          });
 
 }  // namespace

@@ -244,7 +244,9 @@ def touch_controls():
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
-         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}]},
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}],
+         # Kept out of notches and rounded corners too.
+         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
