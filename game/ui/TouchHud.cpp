@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/input/InputLockObject.h"
 
 SANDBOX_DESCRIBE(TouchHud) {
     t.Field("_touchControls", &TouchHud::_touchControls)
@@ -117,4 +118,14 @@ void TouchHud::Fit() {
     }
 }
 
-void TouchHud::OnUpdate() { Fit(); }
+void TouchHud::OnUpdate() {
+    const bool locked = InputLockObject::LockCount() > 0;
+    // Hiding the controls for a moment releases whatever a finger holds; the fingers must land
+    // again once the window is gone.
+    if (locked && !_locked && _shown && _touchControls) {
+        _touchControls->SetActive(false);
+        _touchControls->SetActive(true);
+    }
+    _locked = locked;
+    Fit();
+}

@@ -3,7 +3,8 @@
 // at every touch, and hide again when a keyboard or a gamepad is used; the keyboard badges (the
 // G on the offer) show only while they do not. It also fits the controls into the screen's safe
 // area (notches, rounded corners) and keeps every button a finger presses at least
-// `_minButtonMm` across at the screen's density, on touch or not.
+// `_minButtonMm` across at the screen's density, on touch or not. When a window takes an input
+// lock, every held control lets go (a thumb on the stick does not walk on under a dialog).
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -63,4 +64,5 @@ private:
     float _buttonUnits = 150.0f;
     float _minButtonMm = 9.0f;
     bool _shown = false;
+    bool _locked = false;
 };

@@ -11,6 +11,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/input/Controls.h"
+#include "game/input/InputLockObject.h"
 #include "game/input/TouchButton.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TouchHud.h"
@@ -112,6 +114,25 @@ TEST_F(TouchPlay, TheThumbButtonsAimShootAndChangeTheWeapon) {
     EXPECT_TRUE(_log.Contains("HitStarted"));
     tap("HUD/Touch/Safe/Buttons/Aim", 3);
     EXPECT_FALSE(aim->IsAimOn());
+}
+
+TEST_F(TouchPlay, AWindowThatLocksTheControlsMakesTheHeldStickLetGo) {
+    auto& move = Controls::GameControls(*_world).Player().Move();
+    Touch(0, "down", {340, 330});
+    Step();
+    Touch(0, "move", {340, 470});
+    Step(2);
+    ASSERT_GT(move.ReadValue<glm::vec2>().y, 0.5f);
+    _world->Find("HUD/RewardPanel")->SetActive(true);  // the question holds a lock while it shows
+    Step(2);
+    EXPECT_EQ(move.ReadValue<glm::vec2>(), glm::vec2(0.0f));
+    Touch(0, "move", {340, 480});  // the same finger turns nothing more
+    Step(2);
+    EXPECT_EQ(move.ReadValue<glm::vec2>(), glm::vec2(0.0f));
+    Touch(0, "up", {340, 480});
+    _world->Find("HUD/RewardPanel")->SetActive(false);
+    Step();
+    EXPECT_EQ(InputLockObject::LockCount(), 0);
 }
 
 TEST_F(TouchPlay, TheControlsHideForTheKeyboardAndComeBackAtTheNextTouch) {
