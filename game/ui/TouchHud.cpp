@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/input/InputLockObject.h"
 
 SANDBOX_DESCRIBE(TouchHud) {
     t.Field("_touchControls", &TouchHud::_touchControls)
@@ -14,6 +15,7 @@ SANDBOX_DESCRIBE(TouchHud) {
         .Field("_safeArea", &TouchHud::_safeArea)
         .Field("_thumbClusters", &TouchHud::_thumbClusters)
         .Field("_buttons", &TouchHud::_buttons)
+        .Field("_insetElements", &TouchHud::_insetElements)
         .Field("_buttonUnits", &TouchHud::_buttonUnits)
         .Field("_minButtonMm", &TouchHud::_minButtonMm)
         .Method("Show", &TouchHud::Show);
@@ -41,6 +43,8 @@ void TouchHud::OnStart() {
     // Sizes are the content's and do not change, so they are read once.
     _buttonSides.clear();
     for (const auto& rect : _buttons) _buttonSides.push_back(rect ? SmallestButton(*rect) : -1.0f);
+    _insetHome.clear();
+    for (const auto& rect : _insetElements) _insetHome.push_back(rect ? rect->AnchoredPosition() : glm::vec2(0.0f));
     _shown = !TouchSettings::Of(GetWorld()).touchFirst;  // so Show applies either way
     Show(!_shown);
 }
@@ -71,10 +75,14 @@ void TouchHud::Applied(const Engine::InputEvent& event) {
     }
 }
 
-float TouchHud::ScaleFor(float units, float dpi, float canvasScale) const {
-    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(units > 0.0f)) return 1.0f;
-    const float minPixels = _minButtonMm / 25.4f * dpi;
+float FingerScale(float units, float canvasScale, float dpi, float minMm) {
+    if (!(dpi > 0.0f) || !(canvasScale > 0.0f) || !(units > 0.0f) || !(minMm > 0.0f)) return 1.0f;
+    const float minPixels = minMm / 25.4f * dpi;
     return std::clamp(minPixels / (units * canvasScale), 1.0f, 2.0f);
+}
+
+float TouchHud::ScaleFor(float units, float dpi, float canvasScale) const {
+    return FingerScale(units, canvasScale, dpi, _minButtonMm);
 }
 
 void TouchHud::Fit() {
@@ -88,6 +96,16 @@ void TouchHud::Fit() {
         _safeArea->sizeDelta = {-(s.x + s.z), -(s.y + s.w)};
         _safeArea->SetAnchoredPosition({(s.x - s.z) * 0.5f, (s.y - s.w) * 0.5f});
     }
+    const glm::vec4 inset = glm::max(TouchSettings::Of(GetWorld()).safeArea, glm::vec4(0.0f)) / scale;
+    for (size_t i = 0; i < _insetElements.size() && i < _insetHome.size(); ++i) {
+        Engine::RectTransform* rect = _insetElements[i].Get();
+        if (!rect) continue;
+        // An anchor at 0 takes the left (bottom) inset, one at 1 the right (top) one.
+        const glm::vec2 a = (rect->anchorMin + rect->anchorMax) * 0.5f;
+        const glm::vec2 shift{inset.x * (1.0f - a.x) - inset.z * a.x, inset.y * (1.0f - a.y) - inset.w * a.y};
+        const glm::vec2 edge{a.x == 0.5f ? 0.0f : 1.0f, a.y == 0.5f ? 0.0f : 1.0f};
+        rect->SetAnchoredPosition(_insetHome[i] + shift * edge);
+    }
     const float dpi = Engine::Screen::Dpi();
     const float buttons = ButtonScale(dpi, scale);
     for (const auto& cluster : _thumbClusters)
@@ -100,4 +118,14 @@ void TouchHud::Fit() {
     }
 }
 
-void TouchHud::OnUpdate() { Fit(); }
+void TouchHud::OnUpdate() {
+    const bool locked = InputLockObject::LockCount() > 0;
+    // Hiding the controls for a moment releases whatever a finger holds; the fingers must land
+    // again once the window is gone.
+    if (locked && !_locked && _shown && _touchControls) {
+        _touchControls->SetActive(false);
+        _touchControls->SetActive(true);
+    }
+    _locked = locked;
+    Fit();
+}

@@ -3,7 +3,8 @@
 // at every touch, and hide again when a keyboard or a gamepad is used; the keyboard badges (the
 // G on the offer) show only while they do not. It also fits the controls into the screen's safe
 // area (notches, rounded corners) and keeps every button a finger presses at least
-// `_minButtonMm` across at the screen's density, on touch or not.
+// `_minButtonMm` across at the screen's density, on touch or not. When a window takes an input
+// lock, every held control lets go (a thumb on the stick does not walk on under a dialog).
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -21,6 +22,11 @@ struct TouchSettings {
     glm::vec4 safeArea{0.0f};
     static TouchSettings& Of(Engine::World& world);
 };
+
+// How much an element whose smallest button is `units` across (UI units, drawn at `canvasScale`
+// pixels per unit) must grow to keep `minMm` millimetres at `dpi`: 1 when it is big enough, at
+// most 2, and 1 when the density is unknown.
+float FingerScale(float units, float canvasScale, float dpi, float minMm = 9.0f);
 
 class TouchHud : public Engine::Behaviour {
     SANDBOX_REFLECT(TouchHud);
@@ -50,8 +56,13 @@ private:
     // its smallest button) keeps the minimum.
     std::vector<Engine::Ref<Engine::RectTransform>> _buttons;
     std::vector<float> _buttonSides;
+    // Elements outside the controls' root that are anchored to an edge or a corner (the offer,
+    // the message line): moved in by the safe area on the sides they are anchored to.
+    std::vector<Engine::Ref<Engine::RectTransform>> _insetElements;
+    std::vector<glm::vec2> _insetHome;
     // Width of the smallest thumb button, UI units.
     float _buttonUnits = 150.0f;
     float _minButtonMm = 9.0f;
     bool _shown = false;
+    bool _locked = false;
 };

@@ -6,8 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/UI.h"
+#include "game/ui/TouchHud.h"
 
 namespace Engine {
 namespace {
@@ -103,6 +105,9 @@ void UiAdPresenter::Build() {
     Image* closeImage =
         Panel("Close", c, Color(0.8f, 0.06f, 0.05f, 1.0f), {0.5f, 0.5f}, {0.5f, 0.5f}, {260, 70}, {0, -285});
     Label("Label", closeImage->GetTransform(), Localization::Localize("ads_close"), 30, {0, 0}, {260, 70});
+    // A finger closes the ad too: on a dense screen the button grows to 9 mm.
+    const float fingers = FingerScale(70, canvas->ComputeScaleFactor(Screen::size()), Screen::Dpi());
+    closeImage->GetTransform()->SetLocalScale({fingers, fingers, 1.0f});
     auto* button = closeImage->GetGameObject()->AddComponent<Button>();
     button->OnClick.Add([this] { Close(); });
     _close = button;

@@ -11,9 +11,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/input/Controls.h"
+#include "game/input/InputLockObject.h"
 #include "game/input/TouchButton.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TouchHud.h"
+#include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponCycler.h"
 
 using namespace Engine;
 
@@ -89,6 +93,48 @@ TEST_F(TouchPlay, StickLookAndJumpAtOnceMoveTurnAndLiftThePlayer) {
     EXPECT_FALSE(_log.Contains(LogLevel::Error, ""));
 }
 
+TEST_F(TouchPlay, TheThumbButtonsAimShootAndChangeTheWeapon) {
+    auto* cycler = _world->Find("Player")->GetComponentInChildren<WeaponCycler>();
+    auto* aim = _world->Find("Player")->GetComponentInChildren<WeaponAnimationSystem>();
+    ASSERT_TRUE(cycler && aim);
+    const int weapon = cycler->Current();
+    auto tap = [&](const char* button, int id) {
+        const glm::vec2 at = Middle(button);
+        Touch(id, "down", at);
+        Step(3);
+        Touch(id, "up", at);
+        Step(3);
+    };
+    tap("HUD/Touch/Safe/Buttons/Weapon", 0);
+    EXPECT_EQ(cycler->Current(), (weapon + 1) % cycler->Count());
+    tap("HUD/Touch/Safe/Buttons/Aim", 1);
+    EXPECT_TRUE(aim->IsAimOn());
+    Step(30);
+    tap("HUD/Touch/Safe/Buttons/Hit", 2);
+    EXPECT_TRUE(_log.Contains("HitStarted"));
+    tap("HUD/Touch/Safe/Buttons/Aim", 3);
+    EXPECT_FALSE(aim->IsAimOn());
+}
+
+TEST_F(TouchPlay, AWindowThatLocksTheControlsMakesTheHeldStickLetGo) {
+    auto& move = Controls::GameControls(*_world).Player().Move();
+    Touch(0, "down", {340, 330});
+    Step();
+    Touch(0, "move", {340, 470});
+    Step(2);
+    ASSERT_GT(move.ReadValue<glm::vec2>().y, 0.5f);
+    _world->Find("HUD/RewardPanel")->SetActive(true);  // the question holds a lock while it shows
+    Step(2);
+    EXPECT_EQ(move.ReadValue<glm::vec2>(), glm::vec2(0.0f));
+    Touch(0, "move", {340, 480});  // the same finger turns nothing more
+    Step(2);
+    EXPECT_EQ(move.ReadValue<glm::vec2>(), glm::vec2(0.0f));
+    Touch(0, "up", {340, 480});
+    _world->Find("HUD/RewardPanel")->SetActive(false);
+    Step();
+    EXPECT_EQ(InputLockObject::LockCount(), 0);
+}
+
 TEST_F(TouchPlay, TheControlsHideForTheKeyboardAndComeBackAtTheNextTouch) {
     GameObject* controls = _world->Find("HUD/Touch/Safe");
     ASSERT_NE(controls, nullptr);
@@ -123,11 +169,12 @@ namespace {
 struct Phone {
     int width, height;
     float dpi;
+    glm::vec4 safe{0.0f};  // left, bottom, right, top
 };
 
 class PhoneScreens : public ::testing::TestWithParam<Phone> {};
 
-// Every button a finger presses is inside the screen and at least 9 mm across at the screen's
+// Every button a finger presses is inside the screen's safe area and at least 9 mm across at the screen's
 // density, the thumb buttons do not overlap, and no text is smaller than 16 pixels.
 TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
     const Phone phone = GetParam();
@@ -137,6 +184,7 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
     {
         World world;
         TouchSettings::Of(world).touchFirst = true;
+        TouchSettings::Of(world).safeArea = phone.safe;
         ASSERT_TRUE(SceneLoader::LoadLevel(world, "levels/sandbox.json").ok);
         world.StepFrames(3, 1.0f / 60);
         world.Find("HUD/RewardPanel")->SetActive(true);  // the question's buttons too
@@ -150,7 +198,10 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
             c->GetComponent<RectTransform>()->GetWorldCorners(k);
             const std::string name = c->GetTransform()->Path();
             EXPECT_GE(std::min(k[2].x - k[0].x, k[2].y - k[0].y), minPixels - 0.5f) << name;
-            EXPECT_TRUE(k[0].x >= 0 && k[0].y >= 0 && k[2].x <= phone.width && k[2].y <= phone.height) << name;
+            const glm::vec4& a = phone.safe;
+            EXPECT_TRUE(k[0].x >= a.x - 0.5f && k[0].y >= a.y - 0.5f && k[2].x <= phone.width - a.z + 0.5f &&
+                        k[2].y <= phone.height - a.w + 0.5f)
+                << name;
             if (dynamic_cast<TouchButton*>(c)) thumbs.push_back({k[0].x, k[0].y, k[2].x, k[2].y});
         };
         GameObject* hud = world.Find("HUD");
@@ -175,10 +226,11 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens,
                          ::testing::Values(Phone{1280, 720, 96}, Phone{1280, 720, 320}, Phone{2400, 1080, 400},
-                                           Phone{2400, 1080, 560}),
+                                           Phone{2400, 1080, 560}, Phone{2400, 1080, 400, {130, 40, 130, 60}}),
                          [](const auto& info) {
-                             return fmt::format("{}x{}at{}dpi", info.param.width, info.param.height,
-                                                static_cast<int>(info.param.dpi));
+                             return fmt::format("{}x{}at{}dpi{}", info.param.width, info.param.height,
+                                                static_cast<int>(info.param.dpi),
+                                                info.param.safe == glm::vec4(0.0f) ? "" : "WithANotch");
                          });
 
 }  // namespace

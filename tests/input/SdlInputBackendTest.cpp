@@ -83,3 +83,46 @@ TEST_F(SdlInputBackendTest, FingersGetStableTouchIdsAndOtherEventsAreNotInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// --touch on the desktop: the left button is a finger, and the mouse itself hears nothing.
+TEST_F(SdlInputBackendTest, WithMouseAsTouchTheLeftButtonIsOneFinger) {
+    _backend.SetMouseAsTouch(true);
+    auto mouse = [&](uint32_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.xrel = 5;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        EXPECT_TRUE(_backend.HandleEvent(e));
+    };
+    const Touchscreen& screen = _input.GetTouchscreen();
+    mouse(SDL_MOUSEMOTION, 10, 10);  // hovering is no touch
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50, SDL_BUTTON_RIGHT);
+    Frame();
+    EXPECT_TRUE(screen.Touches().empty());
+    EXPECT_FALSE(_input.GetMouse().IsPressed(MouseButton::Right));
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+    Frame();
+    ASSERT_EQ(screen.Touches().size(), 1u);
+    EXPECT_EQ(screen.PrimaryTouch().touchId, SdlInputBackend::MouseFingerId);
+    const glm::vec2 down = screen.PrimaryTouch().position;
+    mouse(SDL_MOUSEMOTION, 130, 50);
+    Frame();
+    EXPECT_EQ(screen.PrimaryTouch().phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(screen.PrimaryTouch().position.x - down.x, 30.0f);
+    EXPECT_EQ(_input.GetMouse().Delta(), glm::vec2(0.0f)) << "the camera never hears the mouse";
+    mouse(SDL_MOUSEBUTTONUP, 130, 50);
+    Frame();
+    EXPECT_EQ(screen.PrimaryTouch().phase, TouchPhase::Ended);
+    EXPECT_FALSE(_input.GetMouse().IsPressed(MouseButton::Left));
+}
+
+}  // namespace

@@ -190,7 +190,7 @@ def crosshair():
 PILL = {"texture": "roundrect"}
 BUTTON_MIN = 150
 STICK_RANGE = 110
-STICK_REST = (300, 280)
+STICK_REST = (255, 290)  # clear of the jump button on a phone held upright, too
 THUMB = [
     # name, label key, control path, size, centre from the bottom-right corner, colour, game side
     ("Hit", "hud_touch_shoot", "<Gamepad>/buttonWest", 230, (-200, 230), "#E8432E", "HitButton"),
@@ -244,7 +244,9 @@ def touch_controls():
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
-         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}]},
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}],
+         # Kept out of notches and rounded corners too.
+         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
