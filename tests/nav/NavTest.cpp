@@ -101,6 +101,27 @@ TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
         << "the wall's top is narrower than an agent and is no floor";
 }
 
+// Stairs like the level's (0.25 m steps, 0.45 m apart) up to a deck: a cell on them has a step
+// up and a step down among its neighbours, which must not make it a ledge.
+TEST_F(Navigation, StairsOfTheLevelsStepsLeadUpToTheDeck) {
+    Json objects = Json::array({Box("Floor", {0, -0.5f, 0}, {20, 1, 20})});
+    constexpr int Steps = 12;
+    for (int i = 0; i < Steps; ++i)
+        objects.push_back(Box("Step" + std::to_string(i),
+                              {0, 0.125f + 0.25f * static_cast<float>(i), 0.45f * static_cast<float>(i)},
+                              {4, 0.25f, 0.5f}));
+    const float deckTop = 0.25f * Steps;
+    objects.push_back(Box("Deck", {0, deckTop - 0.5f, 0.45f * Steps + 2.0f}, {4, 1, 4}));
+    Load({{"name", "Stairs"}, {"objects", objects}});
+    ASSERT_TRUE(Nav().LastBake().ok);
+    std::vector<glm::vec3> corners;
+    bool complete = false;
+    ASSERT_TRUE(Nav().Mesh().FindPath({0, 0, -4}, {0, deckTop, 0.45f * Steps + 2.0f}, corners, &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_NEAR(corners.back().y, deckTop, 0.1f);
+    EXPECT_LT(PathLength(corners), 12.0f) << "straight up the stairs, not round anything";
+}
+
 // Only static geometry shapes the mesh, and barriers (which bots meet and jump) stay out of it.
 TEST_F(Navigation, MovingPropsAndBarriersDoNotCutTheMesh) {
     struct Case {
