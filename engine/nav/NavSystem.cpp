@@ -28,14 +28,15 @@ void NavSystem::AddLoopSteps(PlayerLoopSystem& loop) {
 }
 
 void NavSystem::OnSceneLoaded() {
+    NavGeometry geometry = CollectStaticGeometry();
     // A level with nothing static (a test's, a menu) has nothing to bake and needs no word.
-    if (CollectStaticGeometry().empty() && _agents.empty()) {
+    if (geometry.empty() && _agents.empty()) {
         _mesh.Clear();
-        ResetCrowd();
         _lastBake = {};
+        ResetCrowd();
         return;
     }
-    Bake();
+    Bake(geometry);
 }
 
 void NavSystem::OnShutdown() {
@@ -84,10 +85,11 @@ NavGeometry NavSystem::CollectStaticGeometry() const {
     return geometry;
 }
 
-NavBakeReport NavSystem::Bake() {
+NavBakeReport NavSystem::Bake() { return Bake(CollectStaticGeometry()); }
+
+NavBakeReport NavSystem::Bake(const NavGeometry& geometry) {
     const Scene* scene = _world.ActiveScene();
     const std::string level = scene ? scene->Name() : std::string("(no level)");
-    const NavGeometry geometry = CollectStaticGeometry();
     Log::Info("Navigation: baking level '{}' ({} triangles)", level, geometry.indices.size() / 3);
     int lastQuarter = 0;
     _lastBake = _mesh.Bake(geometry, bakeSettings, [&](float share) {

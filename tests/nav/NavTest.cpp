@@ -101,6 +101,26 @@ TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
         << "the wall's top is narrower than an agent and is no floor";
 }
 
+// The tiles bake on several threads; the mesh must not depend on how many (the world hash of a
+// run with bots rests on it).
+TEST_F(Navigation, TheMeshIsTheSameOnOneThreadAndOnMany) {
+    Load(FloorAndWall());
+    auto outlines = [&](int threads) {
+        Nav().bakeSettings.threads = threads;
+        Nav().bakeSettings.tileSize = 16;  // many small tiles, so the threads interleave
+        EXPECT_TRUE(Nav().Bake().ok);
+        std::vector<float> out;
+        Nav().Mesh().ForEachEdge([&](const glm::vec3& a, const glm::vec3& b) {
+            out.insert(out.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
+        });
+        return out;
+    };
+    const std::vector<float> one = outlines(1);
+    EXPECT_GT(Nav().LastBake().tiles, 4);
+    EXPECT_EQ(outlines(4), one);
+    EXPECT_EQ(outlines(7), one);
+}
+
 // Stairs like the level's (0.25 m steps, 0.45 m apart) up to a deck: a cell on them has a step
 // up and a step down among its neighbours, which must not make it a ledge.
 TEST_F(Navigation, StairsOfTheLevelsStepsLeadUpToTheDeck) {
