@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct NavBakeSettings {
     float detailSampleDistance = 2.0f;  // cells
     float detailSampleMaxError = 1.0f;  // cells
     int threads = 0;                    // 0: one per processor
+    // Only this box is baked, when set (the level's NavMeshBounds).
+    std::optional<Bounds> bounds;
 };
 
 // Triangles to bake, in world space, wound counter-clockwise seen from the side they face.

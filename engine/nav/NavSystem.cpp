@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -90,9 +91,17 @@ NavBakeReport NavSystem::Bake() { return Bake(CollectStaticGeometry()); }
 NavBakeReport NavSystem::Bake(const NavGeometry& geometry) {
     const Scene* scene = _world.ActiveScene();
     const std::string level = scene ? scene->Name() : std::string("(no level)");
+    NavBakeSettings settings = bakeSettings;
+    if (!settings.bounds)
+        for (const NavMeshBounds* b : _world.FindObjectsOfType<NavMeshBounds>()) {
+            const std::optional<Bounds> box = b->WorldBounds();
+            if (!box) continue;
+            if (settings.bounds) settings.bounds->Encapsulate(*box);
+            else settings.bounds = box;
+        }
     Log::Info("Navigation: baking level '{}' ({} triangles)", level, geometry.indices.size() / 3);
     int lastQuarter = 0;
-    _lastBake = _mesh.Bake(geometry, bakeSettings, [&](float share) {
+    _lastBake = _mesh.Bake(geometry, settings, [&](float share) {
         const int quarter = static_cast<int>(share * 4.0f);
         if (quarter <= lastQuarter || quarter >= 4) return;
         lastQuarter = quarter;

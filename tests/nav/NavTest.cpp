@@ -101,6 +101,35 @@ TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
         << "the wall's top is narrower than an agent and is no floor";
 }
 
+// A level's NavMeshBounds limits the bake to its box; a bad one is reported and the whole level
+// is baked.
+TEST_F(Navigation, NavMeshBoundsLimitTheBakeToTheirBox) {
+    struct Case {
+        const char* what;
+        Json size;
+        bool eastOnMesh;
+    };
+    const Case cases[] = {
+        {"the west half", {10, 10, 20}, false},
+        {"no size", {10, 0, 20}, true},
+    };
+    for (const Case& c : cases) {
+        _log.Clear();
+        Json level = FloorAndWall();
+        level["objects"].push_back({{"name", "Bounds"},
+                                    {"position", {-5, 0, 0}},
+                                    {"components", Json::array({{{"type", "NavMeshBounds"}, {"size", c.size}}})}});
+        Load(level);
+        ASSERT_TRUE(Nav().LastBake().ok) << c.what;
+        glm::vec3 onMesh;
+        EXPECT_TRUE(Nav().Mesh().FindNearest(West, {0.5f, 1, 0.5f}, onMesh)) << c.what;
+        EXPECT_EQ(Nav().Mesh().FindNearest(East, {0.5f, 1, 0.5f}, onMesh), c.eastOnMesh) << c.what;
+        EXPECT_EQ(_log.Contains(LogLevel::Error, "NavMeshBounds needs a finite centre and a size above 0"),
+                  c.eastOnMesh)
+            << c.what;
+    }
+}
+
 // The tiles bake on several threads; the mesh must not depend on how many (the world hash of a
 // run with bots rests on it).
 TEST_F(Navigation, TheMeshIsTheSameOnOneThreadAndOnMany) {
