@@ -144,6 +144,8 @@ void NavSystem::ResetCrowd() {
 void NavSystem::Add(NavMeshAgent* agent) {
     if (std::find(_agents.begin(), _agents.end(), agent) == _agents.end()) _agents.push_back(agent);
     agent->_system = this;
+    // Agents of a level that is loading come before its bake: without a crowd they are placed
+    // (or told there is no mesh) by the next crowd step, once the load has baked.
     if (_crowd) agent->TryPlace(agent->GetTransform()->Position());
 }
 

@@ -80,8 +80,14 @@ protected:
 };
 
 TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
-    Load(FloorAndWall());
+    Json level = FloorAndWall();
+    level["objects"].push_back(
+        {{"name", "Walker"}, {"position", {-5, 0, 0}}, {"components", Json::array({{{"type", "NavMeshAgent"}}})}});
+    Load(level);
     ASSERT_TRUE(Nav().LastBake().ok) << Nav().LastBake().error;
+    EXPECT_TRUE(GetWorld().Find("Walker")->GetComponent<NavMeshAgent>()->IsOnNavMesh())
+        << "an agent of the level is placed once the level's mesh is baked";
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
     EXPECT_TRUE(_log.Contains(LogLevel::Info, "Navigation: baking level 'NavFixture'"));
     EXPECT_TRUE(_log.Contains(LogLevel::Info, "Navigation: baked level 'NavFixture'"));
 
