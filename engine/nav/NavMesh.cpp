@@ -34,6 +34,21 @@ struct TileBaker {
     const rcConfig& base;
     glm::vec3 origin;
     float tileWorld;
+    glm::vec3 limitMin, limitMax;  // nothing outside is walkable (the tiles at its rim reach past it)
+
+    void CutToLimits(rcCompactHeightfield& chf) const {
+        for (int z = 0; z < chf.height; ++z)
+            for (int x = 0; x < chf.width; ++x) {
+                const float wx = chf.bmin[0] + (static_cast<float>(x) + 0.5f) * chf.cs;
+                const float wz = chf.bmin[2] + (static_cast<float>(z) + 0.5f) * chf.cs;
+                const bool outside = wx < limitMin.x || wx > limitMax.x || wz < limitMin.z || wz > limitMax.z;
+                const rcCompactCell& cell = chf.cells[x + z * chf.width];
+                for (unsigned i = cell.index, end = cell.index + cell.count; i < end; ++i) {
+                    const float wy = chf.bmin[1] + static_cast<float>(chf.spans[i].y) * chf.ch;
+                    if (outside || wy < limitMin.y || wy > limitMax.y) chf.areas[i] = RC_NULL_AREA;
+                }
+            }
+    }
 
     TileData Bake(int tx, int ty) const {
         TileData out;
@@ -83,6 +98,7 @@ struct TileBaker {
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *p.solid);
         if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *p.solid, *p.compact)) return out;
+        CutToLimits(*p.compact);
         if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *p.compact)) return out;
         if (!rcBuildDistanceField(&ctx, *p.compact)) return out;
         if (!rcBuildRegions(&ctx, *p.compact, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return out;
@@ -231,6 +247,12 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
 
     const Bounds bounds = geometry.GetBounds();
     glm::vec3 bmin = bounds.Min(), bmax = bounds.Max();
+    if (settings.bounds) {
+        bmin = glm::max(bmin, settings.bounds->Min());
+        bmax = glm::min(bmax, settings.bounds->Max());
+        if (bmin.x >= bmax.x || bmin.y > bmax.y || bmin.z >= bmax.z)
+            return finish("the navigation bounds hold none of the level's static geometry");
+    }
     // The floor of the grid sits just under one cell below the lowest point, so that surfaces a
     // whole number of cells above it rasterise onto their own height rather than one cell up
     // (a float quotient of 11.0000001 rounds up to 12); agents then stand on the floor, not
@@ -293,7 +315,7 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&params))) return finish("the navigation mesh could not be set up");
 
-    const TileBaker baker{geometry, areas, cfg, bmin, tileWorld};
+    const TileBaker baker{geometry, areas, cfg, bmin, tileWorld, bmin, bmax};
     const int total = tw * th;
     std::vector<TileData> tiles(static_cast<size_t>(total));
     std::atomic<int> next{0};

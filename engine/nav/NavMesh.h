@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,16 +26,21 @@ struct NavBakeSettings {
     float cellHeight = 0.05f;  // vertical voxel size (m); the level's heights are multiples of it
     float agentHeight = 2.0f;
     float agentRadius = 0.4f;
-    float agentMaxClimb = 0.45f;  // the level's stairs have 0.25 m steps
+    // The level's stairs have 0.25 m steps; a cell on them sees one step up and one down among
+    // its neighbours, and Recast takes a cell whose neighbours differ by more than the climb
+    // for a ledge, so the climb covers two steps.
+    float agentMaxClimb = 0.55f;
     float agentMaxSlope = 45.0f;  // degrees
     int tileSize = 64;            // cells per tile side
     float regionMinSize = 8.0f;   // cells (square root of the area)
     float regionMergeSize = 20.0f;
     float edgeMaxLength = 12.0f;        // m
     float edgeMaxError = 1.3f;          // cells
-    float detailSampleDistance = 6.0f;  // cells
+    float detailSampleDistance = 2.0f;  // cells
     float detailSampleMaxError = 1.0f;  // cells
     int threads = 0;                    // 0: one per processor
+    // Only this box is baked, when set (the level's NavMeshBounds).
+    std::optional<Bounds> bounds;
 };
 
 // Triangles to bake, in world space, wound counter-clockwise seen from the side they face.

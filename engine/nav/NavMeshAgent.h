@@ -5,6 +5,8 @@
 // and neither moves nor steers its object; switched on it joins again where its object stands.
 // An agent whose object is off the mesh, or with no mesh in the level, says so once and waits
 // until it can be placed; a destination off the mesh is reported, and the agent stands still.
+// The crowd keeps the agent's own position: moving its object by hand does not move the agent
+// (it puts the object back on the next step), Warp does.
 //   {"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8, "angularSpeed": 120,
 //    "stoppingDistance": 0, "radius": 0.4, "height": 2}
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBounds.h"
 #include "engine/nav/NavSystem.h"
 
 namespace Engine {
@@ -9,6 +10,7 @@ namespace Engine {
 void RegisterNavModule(Registry& r) {
     r.AddType<NavMeshAgent>("NavMeshAgent");
     r.AddType<NavPathAgent>("NavPathAgent");
+    r.AddType<NavMeshBounds>("NavMeshBounds");
     r.AddSubsystem<NavSystem>(420);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshBounds.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -28,14 +29,15 @@ void NavSystem::AddLoopSteps(PlayerLoopSystem& loop) {
 }
 
 void NavSystem::OnSceneLoaded() {
+    NavGeometry geometry = CollectStaticGeometry();
     // A level with nothing static (a test's, a menu) has nothing to bake and needs no word.
-    if (CollectStaticGeometry().empty() && _agents.empty()) {
+    if (geometry.empty() && _agents.empty()) {
         _mesh.Clear();
-        ResetCrowd();
         _lastBake = {};
+        ResetCrowd();
         return;
     }
-    Bake();
+    Bake(geometry);
 }
 
 void NavSystem::OnShutdown() {
@@ -84,13 +86,22 @@ NavGeometry NavSystem::CollectStaticGeometry() const {
     return geometry;
 }
 
-NavBakeReport NavSystem::Bake() {
+NavBakeReport NavSystem::Bake() { return Bake(CollectStaticGeometry()); }
+
+NavBakeReport NavSystem::Bake(const NavGeometry& geometry) {
     const Scene* scene = _world.ActiveScene();
     const std::string level = scene ? scene->Name() : std::string("(no level)");
-    const NavGeometry geometry = CollectStaticGeometry();
+    NavBakeSettings settings = bakeSettings;
+    if (!settings.bounds)
+        for (const NavMeshBounds* b : _world.FindObjectsOfType<NavMeshBounds>()) {
+            const std::optional<Bounds> box = b->WorldBounds();
+            if (!box) continue;
+            if (settings.bounds) settings.bounds->Encapsulate(*box);
+            else settings.bounds = box;
+        }
     Log::Info("Navigation: baking level '{}' ({} triangles)", level, geometry.indices.size() / 3);
     int lastQuarter = 0;
-    _lastBake = _mesh.Bake(geometry, bakeSettings, [&](float share) {
+    _lastBake = _mesh.Bake(geometry, settings, [&](float share) {
         const int quarter = static_cast<int>(share * 4.0f);
         if (quarter <= lastQuarter || quarter >= 4) return;
         lastQuarter = quarter;
@@ -133,6 +144,8 @@ void NavSystem::ResetCrowd() {
 void NavSystem::Add(NavMeshAgent* agent) {
     if (std::find(_agents.begin(), _agents.end(), agent) == _agents.end()) _agents.push_back(agent);
     agent->_system = this;
+    // Agents of a level that is loading come before its bake: without a crowd they are placed
+    // (or told there is no mesh) by the next crowd step, once the load has baked.
     if (_crowd) agent->TryPlace(agent->GetTransform()->Position());
 }
 

@@ -61,6 +61,7 @@ private:
     };
     void Add(NavMeshAgent* agent);
     void Remove(NavMeshAgent* agent);
+    NavBakeReport Bake(const NavGeometry& geometry);
     void ResetCrowd();
 
     World& _world;

@@ -80,8 +80,14 @@ protected:
 };
 
 TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
-    Load(FloorAndWall());
+    Json level = FloorAndWall();
+    level["objects"].push_back(
+        {{"name", "Walker"}, {"position", {-5, 0, 0}}, {"components", Json::array({{{"type", "NavMeshAgent"}}})}});
+    Load(level);
     ASSERT_TRUE(Nav().LastBake().ok) << Nav().LastBake().error;
+    EXPECT_TRUE(GetWorld().Find("Walker")->GetComponent<NavMeshAgent>()->IsOnNavMesh())
+        << "an agent of the level is placed once the level's mesh is baked";
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
     EXPECT_TRUE(_log.Contains(LogLevel::Info, "Navigation: baking level 'NavFixture'"));
     EXPECT_TRUE(_log.Contains(LogLevel::Info, "Navigation: baked level 'NavFixture'"));
 
@@ -99,6 +105,76 @@ TEST_F(Navigation, LevelLoadBakesAMeshWhosePathLeadsRoundTheWall) {
     glm::vec3 onMesh;
     EXPECT_FALSE(Nav().Mesh().FindNearest({0, 3.0f, 0}, {0.1f, 0.5f, 0.1f}, onMesh))
         << "the wall's top is narrower than an agent and is no floor";
+}
+
+// A level's NavMeshBounds limits the bake to its box; a bad one is reported and the whole level
+// is baked.
+TEST_F(Navigation, NavMeshBoundsLimitTheBakeToTheirBox) {
+    struct Case {
+        const char* what;
+        Json size;
+        bool eastOnMesh;
+    };
+    const Case cases[] = {
+        {"the west half", {10, 10, 20}, false},
+        {"no size", {10, 0, 20}, true},
+    };
+    for (const Case& c : cases) {
+        _log.Clear();
+        Json level = FloorAndWall();
+        level["objects"].push_back({{"name", "Bounds"},
+                                    {"position", {-5, 0, 0}},
+                                    {"components", Json::array({{{"type", "NavMeshBounds"}, {"size", c.size}}})}});
+        Load(level);
+        ASSERT_TRUE(Nav().LastBake().ok) << c.what;
+        glm::vec3 onMesh;
+        EXPECT_TRUE(Nav().Mesh().FindNearest(West, {0.5f, 1, 0.5f}, onMesh)) << c.what;
+        EXPECT_EQ(Nav().Mesh().FindNearest(East, {0.5f, 1, 0.5f}, onMesh), c.eastOnMesh) << c.what;
+        EXPECT_EQ(_log.Contains(LogLevel::Error, "NavMeshBounds needs a finite centre and a size above 0"),
+                  c.eastOnMesh)
+            << c.what;
+    }
+}
+
+// The tiles bake on several threads; the mesh must not depend on how many (the world hash of a
+// run with bots rests on it).
+TEST_F(Navigation, TheMeshIsTheSameOnOneThreadAndOnMany) {
+    Load(FloorAndWall());
+    auto outlines = [&](int threads) {
+        Nav().bakeSettings.threads = threads;
+        Nav().bakeSettings.tileSize = 16;  // many small tiles, so the threads interleave
+        EXPECT_TRUE(Nav().Bake().ok);
+        std::vector<float> out;
+        Nav().Mesh().ForEachEdge([&](const glm::vec3& a, const glm::vec3& b) {
+            out.insert(out.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
+        });
+        return out;
+    };
+    const std::vector<float> one = outlines(1);
+    EXPECT_GT(Nav().LastBake().tiles, 4);
+    EXPECT_EQ(outlines(4), one);
+    EXPECT_EQ(outlines(7), one);
+}
+
+// Stairs like the level's (0.25 m steps, 0.45 m apart) up to a deck: a cell on them has a step
+// up and a step down among its neighbours, which must not make it a ledge.
+TEST_F(Navigation, StairsOfTheLevelsStepsLeadUpToTheDeck) {
+    Json objects = Json::array({Box("Floor", {0, -0.5f, 0}, {20, 1, 20})});
+    constexpr int Steps = 12;
+    for (int i = 0; i < Steps; ++i)
+        objects.push_back(Box("Step" + std::to_string(i),
+                              {0, 0.125f + 0.25f * static_cast<float>(i), 0.45f * static_cast<float>(i)},
+                              {4, 0.25f, 0.5f}));
+    const float deckTop = 0.25f * Steps;
+    objects.push_back(Box("Deck", {0, deckTop - 0.5f, 0.45f * Steps + 2.0f}, {4, 1, 4}));
+    Load({{"name", "Stairs"}, {"objects", objects}});
+    ASSERT_TRUE(Nav().LastBake().ok);
+    std::vector<glm::vec3> corners;
+    bool complete = false;
+    ASSERT_TRUE(Nav().Mesh().FindPath({0, 0, -4}, {0, deckTop, 0.45f * Steps + 2.0f}, corners, &complete));
+    EXPECT_TRUE(complete);
+    EXPECT_NEAR(corners.back().y, deckTop, 0.1f);
+    EXPECT_LT(PathLength(corners), 12.0f) << "straight up the stairs, not round anything";
 }
 
 // Only static geometry shapes the mesh, and barriers (which bots meet and jump) stay out of it.

@@ -371,6 +371,11 @@ objects.append({"template": "templates/player.json", "position": [0, 0, 0],
                 "overrides": {"Character": {"PlayerDeath": {"_spawnPoints": [
                     {"ref": "SpawnPoints/SpawnPoint%d" % i} for i in range(1, 5)]}}}})
 
+# The navigation mesh is baked inside the boundary walls only: the ground reaches far beyond
+# them, where no one walks. Last, so that it changes no other object's place in the order.
+objects.append({"name": "NavigationBounds", "components": [
+    {"type": "NavMeshBounds", "center": [0, 20, 0], "size": [204, 60, 204]}]})
+
 level = {"name": "Sandbox", "objects": objects}
 
 # One object per line below the top level keeps the file readable and its diffs small.
