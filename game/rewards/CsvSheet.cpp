@@ -143,7 +143,10 @@ std::optional<float> CsvSheet::ParsePair(std::string_view cell) {
     const std::string_view bText = Trim(cell.substr(underscore + 1));
     const auto b = bText.empty() ? std::nullopt : ParseDecimal(bText);
     if (!a || !b) return std::nullopt;
-    return *b * 10.0f + static_cast<float>(*a);
+    // Each half is finite, the pair can still overflow ("0_3e38").
+    const float pair = *b * 10.0f + static_cast<float>(*a);
+    if (!std::isfinite(pair)) return std::nullopt;
+    return pair;
 }
 
 bool CsvSheet::ReadRowSheet(std::string_view text, PurchaseTable& table, std::string& outError) {

@@ -257,6 +257,15 @@ TEST_F(HumanoidClipsTest, BadClipFilesAreReportedWithTheField) {
          "beyond 600 seconds"},
         {R"({"generator": "Keyframes", "params": {"tracks": [{"path": "Lid", "position": [[1e7, 0, 0, 0]]}]}})",
          "beyond 600 seconds"},
+        // Key angles a turn at a time from their neighbour's: beyond a float's precision (or range)
+        // the loading never ended.
+        {R"({"generator": "KeyPoses", "params": {"keys": [{"time": 0}, {"time": 1, "bones": {"Spine": [7e23, 0, 0]}}]}})",
+         "keys[1].bones.Spine: expects 3 angles"},
+        {R"({"generator": "KeyPoses", "params": {"keys": [{"time": 0}, {"time": 1, "hipsRotation": [0, 1e39, 0]}]}})",
+         "keys[1].hipsRotation: expects 3 angles"},
+        {R"({"generator": "KeyPoses", "params": {"keys": [{"time": 0, "leftHand": {"position": [1e39, 0, 0]}}]}})",
+         "keys[0].leftHand.position"},
+        {R"({"generator": "KeyPoses", "params": {"breathing": -1e39}})", "breathing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -50,6 +50,7 @@ TEST(CsvSheet, Cells) {
     EXPECT_EQ(CsvSheet::ParsePair("0_1.5"), 15.0f);
     EXPECT_FALSE(CsvSheet::ParsePair("3"));
     EXPECT_FALSE(CsvSheet::ParsePair("1.5_2"));
+    EXPECT_FALSE(CsvSheet::ParsePair("3_2e38")) << "tens of a float's largest number are no number";
     EXPECT_EQ(CsvSheet::ParseWholeNumber(" 7\n"), 7);
     EXPECT_FALSE(CsvSheet::ParseWholeNumber("7.5"));
     EXPECT_FALSE(CsvSheet::ParseWholeNumber(""));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/TwoBoneSolver.h"
 #include "engine/anim/synth/LimbSolver.h"
@@ -17,12 +18,24 @@ int LimbCh(int limb) { return LimbsCh + 9 * limb; }
 
 constexpr std::string_view LimbNames[LimbCount] = {"leftFoot", "rightFoot", "leftHand", "rightHand"};
 
-bool ReadVec(const nlohmann::json& j, glm::vec3& out) {
+// Key angles are brought next to their neighbour's a turn at a time: past ten turns a value is
+// a slip, and past a float's precision the turns would never end.
+constexpr float MaxKeyDegrees = 3600.0f;
+constexpr float FloatMax = std::numeric_limits<float>::max();
+
+// A number that is a float; beyond a float's range it would become infinity.
+bool ReadFloat(const nlohmann::json& j, float& out, float limit = FloatMax) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(limit))) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ReadVec(const nlohmann::json& j, glm::vec3& out, float limit = FloatMax) {
     if (!j.is_array() || j.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[static_cast<int>(i)] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < 3; ++i)
+        if (!ReadFloat(j[i], out[static_cast<int>(i)], limit)) return false;
     return true;
 }
 
@@ -65,14 +78,18 @@ std::unique_ptr<KeyPoseGenerator> KeyPoseGenerator::FromJson(const nlohmann::jso
     KeyPoseSettings s;
     std::vector<PoseKey> keys;
     for (const auto& [name, value] : p.items()) {
-        if (name == "length" || name == "breathing" || name == "breathPeriod") {
+        if (name == "length") {
+            // Too long a length, a float's range included, is reported as such below.
             if (!value.is_number()) return fail(name, "expects a number");
-            (name == "length" ? s.length : name == "breathing" ? s.breathing : s.breathPeriod) = value.get<float>();
+            s.length = static_cast<float>(std::clamp(value.get<double>(), -1.0e9, 1.0e9));
+        } else if (name == "breathing" || name == "breathPeriod") {
+            if (!ReadFloat(value, name == "breathing" ? s.breathing : s.breathPeriod))
+                return fail(name, "expects a number within a float's range");
         } else if (name == "loop" || name == "rootMotion") {
             if (!value.is_boolean()) return fail(name, "expects true or false");
             (name == "loop" ? s.loop : s.rootMotion) = value.get<bool>();
         } else if (name == "rootTravel") {
-            if (!ReadVec(value, s.rootTravel)) return fail(name, "expects 3 numbers in a list");
+            if (!ReadVec(value, s.rootTravel)) return fail(name, "expects 3 numbers in a list, within a float's range");
         } else if (name == "handSpace") {
             if (!value.is_string() || (value != "chest" && value != "root"))
                 return fail(name, "expects \"chest\" or \"root\"");
@@ -82,8 +99,8 @@ std::unique_ptr<KeyPoseGenerator> KeyPoseGenerator::FromJson(const nlohmann::jso
             for (const auto& [region, lag] : value.items()) {
                 const BodyRegion r = HumanBones::RegionFromName(region);
                 if (r == BodyRegion::Count) return fail("overlap." + region, "is not a body region");
-                if (!lag.is_number()) return fail("overlap." + region, "expects a number of seconds");
-                s.overlap[static_cast<int>(r)] = lag.get<float>();
+                if (!ReadFloat(lag, s.overlap[static_cast<int>(r)]))
+                    return fail("overlap." + region, "expects a number of seconds");
             }
         } else if (name == "keys") {
             if (!value.is_array() || value.empty()) return fail(name, "expects a list of key poses");
@@ -102,17 +119,24 @@ std::unique_ptr<KeyPoseGenerator> KeyPoseGenerator::FromJson(const nlohmann::jso
                         if (!v.is_boolean()) return fail(where, "expects true or false");
                         key.stop = v.get<bool>();
                     } else if (field == "rootYaw") {
-                        if (!v.is_number()) return fail(where, "expects degrees");
-                        key.rootYaw = v.get<float>();
-                    } else if (field == "root" || field == "hips" || field == "hipsRotation") {
-                        if (!ReadVec(v, vec)) return fail(where, "expects 3 numbers in a list");
-                        (field == "root" ? key.root : field == "hips" ? key.hips : key.hipsRotation) = vec;
+                        float yaw = 0;
+                        if (!ReadFloat(v, yaw)) return fail(where, "expects degrees");
+                        key.rootYaw = yaw;
+                    } else if (field == "hipsRotation") {
+                        if (!ReadVec(v, vec, MaxKeyDegrees))
+                            return fail(where, "expects 3 angles in degrees, each at most 3600 either way");
+                        key.hipsRotation = vec;
+                    } else if (field == "root" || field == "hips") {
+                        if (!ReadVec(v, vec)) return fail(where, "expects 3 numbers in a list, within a float's range");
+                        (field == "root" ? key.root : key.hips) = vec;
                     } else if (field == "bones") {
                         if (!v.is_object()) return fail(where, "expects an object of bone names and angles");
                         for (const auto& [bone, angles] : v.items()) {
                             const HumanBone b = HumanBones::FromName(bone);
                             if (b == HumanBone::Count) return fail(where + "." + bone, "is not a humanoid bone");
-                            if (!ReadVec(angles, vec)) return fail(where + "." + bone, "expects 3 angles in degrees");
+                            if (!ReadVec(angles, vec, MaxKeyDegrees))
+                                return fail(where + "." + bone,
+                                            "expects 3 angles in degrees, each at most 3600 either way");
                             key.bones[HumanBones::Index(b)] = vec;
                         }
                     } else {
@@ -123,7 +147,8 @@ std::unique_ptr<KeyPoseGenerator> KeyPoseGenerator::FromJson(const nlohmann::jso
                         for (const auto& [tf, tv] : v.items()) {
                             if (tf != "position" && tf != "rotation" && tf != "bend")
                                 return fail(where + "." + tf, "is not position, rotation or bend");
-                            if (!ReadVec(tv, vec)) return fail(where + "." + tf, "expects 3 numbers in a list");
+                            if (!ReadVec(tv, vec))
+                                return fail(where + "." + tf, "expects 3 numbers in a list, within a float's range");
                             (tf == "position" ? t.position : tf == "rotation" ? t.rotation : t.bend) = vec;
                         }
                     }
