@@ -19,7 +19,13 @@ Json Pose(const char* name, const char* clip, glm::vec3 direction, float yaw, fl
     return pose;
 }
 
-Json Poser(Json poses) { return {{"type", "AimPoser"}, {"angleBuffer", 5}, {"poses", std::move(poses)}}; }
+// Takes the poses as a list, so that one pose is a list of one with every compiler (a braced
+// single Json would otherwise copy it on some and wrap it on others).
+Json Poser(std::initializer_list<Json> poses) {
+    Json list = Json::array();
+    for (const Json& pose : poses) list.push_back(pose);
+    return {{"type", "AimPoser"}, {"angleBuffer", 5}, {"poses", std::move(list)}};
+}
 
 class WeaponAnimationTest : public Testing::ArmedCharacter {
 protected:
