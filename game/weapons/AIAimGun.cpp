@@ -20,11 +20,7 @@ SANDBOX_DESCRIBE(AIAimGun) {
 void AIAimGun::OnCreate() {
     AbstractHitscan::OnCreate();
     const std::string where = SettingWhere(*this);
-    if (!(_shotDelay >= MinShotDelay)) {
-        Log::Warning("{}: field _shotDelay must be at least {} s, got {}; using {}", where, MinShotDelay, _shotDelay,
-                     MinShotDelay);
-        _shotDelay = MinShotDelay;
-    }
+    CheckShotDelay(_shotDelay);
     if (!_laser) Log::Warning("{}: field _laser: no laser beam; the gun shoots without it", where);
 }
 

@@ -15,7 +15,6 @@ public:
     static constexpr float AimTweenTime = 0.4f;
     static constexpr float LaserHoldTime = 0.2f;
     static constexpr float LaserFadeTime = 1.0f;
-    static constexpr float MinShotDelay = 0.05f;
 
     Engine::Transform* Target() const { return _target.Get(); }
     bool HasTarget() const { return static_cast<bool>(_target); }

@@ -19,6 +19,13 @@ SANDBOX_DESCRIBE(AbstractHitscan) {
         .Field("_source", &AbstractHitscan::_source);
 }
 
+void AbstractHitscan::CheckShotDelay(float& shotDelay) const {
+    if (shotDelay >= MinShotDelay) return;
+    Log::Warning("{}: field _shotDelay must be at least {} s, got {}; using {}", SettingWhere(*this), MinShotDelay,
+                 shotDelay, MinShotDelay);
+    shotDelay = MinShotDelay;
+}
+
 FeedbackPlayer* AbstractHitscan::ShootFeedback() const { return _onShootFeedback.Get(); }
 
 void AbstractHitscan::OnCreate() {

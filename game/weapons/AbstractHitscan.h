@@ -15,6 +15,9 @@ class AbstractHitscan : public AbstractWeapon {
     SANDBOX_REFLECT(AbstractHitscan);
 
 public:
+    // The least time between two shots; a template asking for less gets this, with a warning.
+    static constexpr float MinShotDelay = 0.05f;
+
     // Rays reach this far; a miss is drawn to MissLength so line effects always have an end.
     static constexpr float MaxDistance = 200.0f;
     static constexpr float MissLength = 100.0f;
@@ -31,6 +34,8 @@ public:
     void OnDestroy() override;
 
 protected:
+    // Keeps `shotDelay` (the "_shotDelay" field of a derived weapon) at MinShotDelay or more.
+    void CheckShotDelay(float& shotDelay) const;
     void Shoot(float spread);
     void ShootFragments(float spread, int fragments);
     // Run when the weapon is destroyed.

@@ -17,11 +17,7 @@ SANDBOX_DESCRIBE(HitscanShotgun) {
 void HitscanShotgun::OnCreate() {
     AbstractHitscan::OnCreate();
     const std::string where = SettingWhere(*this);
-    if (!(_shotDelay >= MinShotDelay)) {
-        Log::Warning("{}: field _shotDelay must be at least {} s, got {}; using {}", where, MinShotDelay, _shotDelay,
-                     MinShotDelay);
-        _shotDelay = MinShotDelay;
-    }
+    CheckShotDelay(_shotDelay);
     if (_fragments < 0 || _fragments > MaxFragments) {
         const int fixed = std::clamp(_fragments, 0, MaxFragments);
         Log::Warning("{}: field _fragments must be from 0 to {}, got {}; using {}", where, MaxFragments, _fragments,

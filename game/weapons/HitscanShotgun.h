@@ -8,7 +8,6 @@ class HitscanShotgun : public AbstractHitscan {
     SANDBOX_REFLECT(HitscanShotgun);
 
 public:
-    static constexpr float MinShotDelay = 0.05f;
     // More would be a typo, and every fragment costs a ray and a line.
     static constexpr int MaxFragments = 64;
 

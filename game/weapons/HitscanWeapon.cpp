@@ -13,11 +13,7 @@ SANDBOX_DESCRIBE(HitscanWeapon) {
 
 void HitscanWeapon::OnCreate() {
     AbstractHitscan::OnCreate();
-    if (!(_shotDelay >= MinShotDelay)) {
-        Log::Warning("{}: field _shotDelay must be at least {} s, got {}; using {}", SettingWhere(*this), MinShotDelay,
-                     _shotDelay, MinShotDelay);
-        _shotDelay = MinShotDelay;
-    }
+    CheckShotDelay(_shotDelay);
     if (!std::isfinite(_spread)) {
         Log::Warning("{}: field _spread must be a number of degrees, got {}; using 0", SettingWhere(*this), _spread);
         _spread = 0.0f;

@@ -9,7 +9,6 @@ class HitscanWeapon : public AbstractHitscan {
 
 public:
     // A delay below this (zero, negative, a typo) is refused: it would fire every step.
-    static constexpr float MinShotDelay = 0.05f;
 
     float Spread() const { return _spread; }
     float ShotDelay() const { return _shotDelay; }

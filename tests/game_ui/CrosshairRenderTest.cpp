@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "game/ui/HudCrosshair.h"
 #include "game/weapons/AbstractWeapon.h"
+#include "render/RenderFixture.h"
 
 using namespace Engine;
 
@@ -23,14 +24,9 @@ protected:
         _world = std::make_unique<World>(WorldOptions{});
         _render = _world->Get<RenderSystem>();
         ASSERT_NE(_render, nullptr);
-        WindowOptions opts;
-        opts.width = Width;
-        opts.height = Height;
-        opts.hidden = true;
-        opts.vsync = false;
-        opts.highDpi = false;
         std::string error;
-        if (!_render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
+        if (!Testing::OpenTestWindow(*_render, Width, Height, error))
+            GTEST_SKIP() << "no display for render tests: " << error;
     }
     void TearDown() override {
         _world.reset();

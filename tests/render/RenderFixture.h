@@ -12,6 +12,17 @@
 
 namespace Testing {
 
+// The hidden, fixed-size window that render tests draw into; false (with why) without a display.
+inline bool OpenTestWindow(Engine::RenderSystem& render, int width, int height, std::string& error) {
+    Engine::WindowOptions opts;
+    opts.width = width;
+    opts.height = height;
+    opts.hidden = true;
+    opts.vsync = false;
+    opts.highDpi = false;
+    return render.OpenWindow(opts, error);
+}
+
 class RenderFixture : public ::testing::Test {
 public:
     Engine::World& GetWorld() const { return *_world; }
@@ -24,14 +35,9 @@ protected:
         _world = std::make_unique<Engine::World>(Engine::WorldOptions{});
         _render = _world->Get<Engine::RenderSystem>();
         ASSERT_NE(_render, nullptr);
-        Engine::WindowOptions opts;
-        opts.width = Width;
-        opts.height = Height;
-        opts.hidden = true;
-        opts.vsync = false;
-        opts.highDpi = false;
         std::string error;
-        if (!_render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
+        if (!Testing::OpenTestWindow(*_render, Width, Height, error))
+            GTEST_SKIP() << "no display for render tests: " << error;
     }
     void TearDown() override {
         _world.reset();

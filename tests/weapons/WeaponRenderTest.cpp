@@ -13,6 +13,7 @@
 #include "game/weapons/AIAimGun.h"
 #include "game/weapons/HitscanShotgun.h"
 #include "game/weapons/HitscanWeapon.h"
+#include "render/RenderFixture.h"
 
 using namespace Engine;
 
@@ -27,14 +28,9 @@ protected:
         _world = std::make_unique<World>(WorldOptions{});
         _render = _world->Get<RenderSystem>();
         ASSERT_NE(_render, nullptr);
-        WindowOptions opts;
-        opts.width = Width;
-        opts.height = Height;
-        opts.hidden = true;
-        opts.vsync = false;
-        opts.highDpi = false;
         std::string error;
-        if (!_render->OpenWindow(opts, error)) GTEST_SKIP() << "no display for render tests: " << error;
+        if (!Testing::OpenTestWindow(*_render, Width, Height, error))
+            GTEST_SKIP() << "no display for render tests: " << error;
         const Json range = {
             {"objects",
              Json::array(
