@@ -62,6 +62,7 @@
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
 #include "game/weapons/WeaponsModule.h"
+#include "game/Bots/BotsModule.h"
 #endif
 
 namespace Game {
@@ -130,6 +131,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
     r.AddType<::TouchHud>("TouchHud");
     RegisterWeaponsModule(r);
+    RegisterBotsModule(r);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/AnimatorGraph.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -15,7 +16,6 @@
 
 namespace Engine {
 
-class AnimationPlayer;
 class AnimationState;
 
 class AnimatorController : public Behaviour {

@@ -1,0 +1,5 @@
+#include "game/Bots/Barrier.h"
+
+namespace Bots {
+SANDBOX_DESCRIBE(Barrier) {}
+}  // namespace Bots

@@ -1,0 +1,44 @@
+#pragma once
+// A bot's health: every non-lethal hit flashes the damage material for 0.15 s, and bots'
+// appearance and death are announced to the population counter.
+#include <memory>
+
+#include "engine/core/Core.h"
+#include "game/player/Health.h"
+
+namespace Engine {
+class Material;
+class Renderer;
+}  // namespace Engine
+
+namespace Bots {
+
+class BotHealth : public ::Health {
+    SANDBOX_REFLECT(BotHealth);
+
+public:
+    static constexpr float FlashSeconds = 0.15f;
+
+    // Shared by every bot of a World.
+    static Engine::Event<>& OnBotSpawned(Engine::World& world);
+    static Engine::Event<>& OnBotDestroyed(Engine::World& world);
+
+    bool IsFlashing() const { return _flashing; }
+
+    void OnCreate() override;
+
+protected:
+    void TakeDamageHandler() override;
+    void DeathHandler() override;
+
+private:
+    void ReturnDefaultMaterial();
+
+    Engine::Ref<Engine::Renderer> _renderer;
+    std::shared_ptr<Engine::Material> _damageMaterial;
+    std::shared_ptr<Engine::Material> _defaultMaterial;
+    bool _flashing = false;
+    bool _announcedDeath = false;
+};
+
+}  // namespace Bots
