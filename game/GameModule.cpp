@@ -63,6 +63,7 @@
 #include "game/ui/TouchHud.h"
 #include "game/weapons/WeaponsModule.h"
 #include "game/Bots/BotsModule.h"
+#include "game/BuildingSystem/BuildingModule.h"
 #endif
 
 namespace Game {
@@ -132,6 +133,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::TouchHud>("TouchHud");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
+    RegisterBuildingModule(r);
 #endif
 }
 
