@@ -216,5 +216,35 @@ TEST_F(BotMoving, AWalkingBotWandersBetweenAttentionPointsOnTheMesh) {
     EXPECT_EQ(_log.Count(LogLevel::Warning), 0) << "a complete bot on a complete level";
 }
 
+// Running through the level into a low barrier and then a tall one: the volumes (kinematic
+// bodies, moved with the bot by its agent) meet them; the low one is jumped, the tall one turns
+// the bot. The agent walks through barriers, so one is judged only if it is deep enough to be
+// still under the legs 0.2 s later.
+TEST_F(BotMoving, ARunningBotJumpsALowBarrierAndTurnsAtATallOne) {
+    Json level = {{"name", "Yard"},
+                  {"objects",
+                   {Box("Floor", {0, -0.5f, 0}, {40, 1, 40}), PointSet({Point("Far", {0, 0, 15})}),
+                    Box("Kerb", {0, 0.2f, 4}, {6, 0.4f, 1.5f}, Json::array({{{"type", "Barrier"}}})),
+                    Box("Wall", {0, 1.0f, 10}, {6, 2.0f, 2.0f}, Json::array({{{"type", "Barrier"}}}))}}};
+    const LoadResult loaded = SceneLoader::LoadLevelJson(GetWorld(), level, "Yard");
+    ASSERT_TRUE(loaded) << loaded.error;
+    Json object = BotJson();
+    for (int volume : {0, 1})
+        object["children"][volume]["components"].push_back({{"type", "Rigidbody"}, {"_isKinematic", true}});
+    BotBehaviour* bot = MakeBot({0, 0, 0}, object);
+    int jumps = 0;
+    bot->Movement()->OnJump.Add([&] { ++jumps; });
+    Step();
+    bot->States()->Stop(State::Run);
+    glm::vec3 heading = bot->Movement()->MoveDirection();
+    bool turned = false;
+    for (int i = 0; i < 60 * 8; ++i) {
+        Step();
+        turned = turned || bot->Movement()->MoveDirection() != heading;
+    }
+    EXPECT_EQ(jumps, 1) << "the kerb";
+    EXPECT_TRUE(turned) << "the wall";
+}
+
 }  // namespace
 }  // namespace Testing
