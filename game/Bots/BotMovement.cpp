@@ -45,7 +45,9 @@ void BotMovement::SetSpeed(float speed) {
 
 void BotMovement::Move() {
     if (!_agent) return;
-    if (glm::distance(GetTransform()->Position(), _agent->Destination()) <= ArriveDistance) ChangeDirection();
+    // A bot that had no point to go to at its first frame (the level's set came later) gets one.
+    if (!_agent->HasDestination() || glm::distance(GetTransform()->Position(), _agent->Destination()) <= ArriveDistance)
+        ChangeDirection();
 }
 
 void BotMovement::MoveTo(const Engine::Transform& target) {

@@ -78,7 +78,8 @@ TEST_F(BotMoving, WithinOneUnitOfItsDestinationABotPicksAnAttentionPoint) {
     }
 }
 
-// A level without attention points leaves its walking bots standing, and says so once.
+// A level without attention points leaves its walking bots standing, and says so once; they
+// wander once a set appears.
 TEST_F(BotMoving, WithoutAttentionPointsAWalkingBotStandsAndItIsSaidOnce) {
     BotBehaviour* first = MakeBot();
     BotBehaviour* second = MakeBot({3, 0, 0});
@@ -89,6 +90,10 @@ TEST_F(BotMoving, WithoutAttentionPointsAWalkingBotStandsAndItIsSaidOnce) {
     int said = 0;
     for (const auto& line : _log.Lines()) said += line.text.find("no enabled AttentionPoints") != std::string::npos;
     EXPECT_EQ(said, 1);
+
+    Build(PointSet({Point("Late", {0, 0, 8})}));
+    Step();
+    EXPECT_EQ(first->Movement()->Agent()->Destination(), glm::vec3(0, 0, 8)) << "a set that comes later is used";
 }
 
 // Each call turns a fraction dt * 5 of the remaining angle: at 60 frames a second about 8 %.
