@@ -371,5 +371,33 @@ TEST_F(BotBrain, ABotWithoutItsPartsSaysWhatIsMissingAndKeepsRunning) {
     EXPECT_FALSE(botObject);
 }
 
+// In a level that lists its bots before the player, a bot still finds the player, follows it
+// and stops 3 units short of it.
+TEST_F(BotBrain, ABotOfTheLevelFollowsThePlayerAndStopsShortOfIt) {
+    Json bot = BotJson();
+    for (auto& [field, value] : bot["components"][9].items())
+        if (value.is_object() && value.contains("ref")) value["ref"] = "Bot/" + value["ref"].get<std::string>();
+    bot["position"] = {12, 0, 0};
+    const Json level = {{"objects",
+                         {{{"name", "Ground"},
+                           {"layer", "Ground"},
+                           {"static", true},
+                           {"position", {0, -0.5, 0}},
+                           {"components", {{{"type", "BoxCollider"}, {"_size", {60, 1, 60}}}}}},
+                          bot,
+                          {{"template", "templates/player.json"}, {"position", {0, 0, 0}}}}}};
+    const LoadResult loaded = SceneLoader::LoadLevelJson(GetWorld(), level, "follow-test.json");
+    ASSERT_TRUE(loaded) << loaded.error;
+    auto* brain = GetWorld().Find("Bot")->GetComponent<BotBehaviour>();
+    Step();
+    brain->States()->Stop(State::FollowPlayer);
+    RunFor(10.0f);
+    const Transform* player = GetWorld().Find("Player/Character")->GetTransform();
+    const float apart = glm::distance(brain->GetTransform()->Position(), player->Position());
+    EXPECT_LT(apart, 3.6f);
+    EXPECT_GT(apart, 2.5f);
+    EXPECT_FALSE(_log.Contains("no CharacterPuppet"));
+}
+
 }  // namespace
 }  // namespace Testing
