@@ -25,8 +25,8 @@ Json Point(const std::string& name, glm::vec3 at, bool active = true) {
             {"components", {{{"type", "AttentionPoint"}}}}};
 }
 
-Json PointSet(Json points) {
-    return {{"name", "AttentionPoints"}, {"components", {{{"type", "AttentionPoints"}}}}, {"children", points}};
+Json PointSet(const std::vector<Json>& points) {
+    return {{"name", "AttentionPoints"}, {"components", {{{"type", "AttentionPoints"}}}}, {"children", Json(points)}};
 }
 
 Json Box(const std::string& name, glm::vec3 at, glm::vec3 size, Json extra = Json::array(), bool isStatic = true) {
@@ -120,7 +120,7 @@ TEST_F(BotMoving, RotateClosesAFixedShareOfTheTurnEachFrame) {
 // A reversal picks the right, the left or the back, and walks the bot off that way when the
 // level has a navigation mesh.
 TEST_F(BotMoving, AReversalHeadsRightLeftOrBack) {
-    Json level = {{"name", "Yard"}, {"objects", {Box("Floor", {0, -0.5f, 0}, {30, 1, 30})}}};
+    Json level = {{"name", "Yard"}, {"objects", Json::array({Box("Floor", {0, -0.5f, 0}, {30, 1, 30})})}};
     const LoadResult loaded = SceneLoader::LoadLevelJson(GetWorld(), level, "Yard");
     ASSERT_TRUE(loaded) << loaded.error;
     BotBehaviour* bot = MakeBot();
@@ -156,7 +156,7 @@ TEST_F(BotMoving, BarrierVolumesReportBarriersAndThePlayer) {
     // A barrier of its own shape, and one whose shape sits under the marked object.
     Json post = Box("Post", {0, 0.5f, 6}, {0.3f, 1, 0.3f}, Json::array({{{"type", "Barrier"}}}), false);
     Json fence = {{"name", "Fence"}, {"components", {{{"type", "Barrier"}}}}};
-    fence["children"] = {Box("Plank", {0, 0, 0}, {2, 1, 0.2f}, Json::array(), false)};
+    fence["children"] = Json::array({Box("Plank", {0, 0, 0}, {2, 1, 0.2f}, Json::array(), false)});
     Build(post, {0, 0.5f, 6});
     Build(fence, {0, 0.5f, 9});
     Transform* plank = GetWorld().Find("Fence/Plank")->GetTransform();
