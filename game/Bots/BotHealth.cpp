@@ -1,9 +1,9 @@
 #include "game/Bots/BotHealth.h"
 
+#include "engine/core/SettingCheck.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
-// Stand-in bodies; the bot's health is written next.
 namespace Bots {
 namespace {
 struct BotHealthEvents {
@@ -12,15 +12,47 @@ struct BotHealthEvents {
 };
 }  // namespace
 
-SANDBOX_DESCRIBE(BotHealth) { t.Base<::Health>(); }
+SANDBOX_DESCRIBE(BotHealth) {
+    t.Base<::Health>().Field("_renderer", &BotHealth::_renderer).Field("_damageMaterial", &BotHealth::_damageMaterial);
+}
 
 Engine::Event<>& BotHealth::OnBotSpawned(Engine::World& world) { return world.Local<BotHealthEvents>().onBotSpawned; }
 Engine::Event<>& BotHealth::OnBotDestroyed(Engine::World& world) {
     return world.Local<BotHealthEvents>().onBotDestroyed;
 }
-void BotHealth::OnCreate() { Health::OnCreate(); }
-void BotHealth::TakeDamageHandler() { Health::TakeDamageHandler(); }
-void BotHealth::DeathHandler() { Health::DeathHandler(); }
-void BotHealth::ReturnDefaultMaterial() {}
+
+void BotHealth::OnCreate() {
+    Health::OnCreate();
+    if (Engine::Renderer* renderer = _renderer.Get()) _defaultMaterial = renderer->SharedMaterial();
+    else Engine::Log::Warning("{}: field _renderer: no renderer; hits show no flash", Engine::SettingWhere(*this));
+    OnBotSpawned(GetWorld()).Invoke();
+}
+
+void BotHealth::OnDisable() {
+    // The scheduled return dies with the object's activity; the flash must not outlive it.
+    if (_flashing) ReturnDefaultMaterial();
+}
+
+void BotHealth::TakeDamageHandler() {
+    Health::TakeDamageHandler();
+    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial)
+        renderer->SetSharedMaterial(_damageMaterial);
+    _flashing = true;
+    // Every hit schedules its own return: a second hit inside the flash does not lengthen it.
+    Invoke([this] { ReturnDefaultMaterial(); }, FlashSeconds);
+}
+
+void BotHealth::DeathHandler() {
+    Health::DeathHandler();
+    if (_announcedDeath) return;
+    _announcedDeath = true;
+    OnBotDestroyed(GetWorld()).Invoke();
+}
+
+void BotHealth::ReturnDefaultMaterial() {
+    _flashing = false;
+    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _defaultMaterial)
+        renderer->SetSharedMaterial(_defaultMaterial);
+}
 
 }  // namespace Bots

@@ -26,6 +26,7 @@ public:
     bool IsFlashing() const { return _flashing; }
 
     void OnCreate() override;
+    void OnDisable() override;
 
 protected:
     void TakeDamageHandler() override;
