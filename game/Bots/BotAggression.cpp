@@ -38,6 +38,12 @@ void BotAggression::OnCreate() {
     if (!_aim) Engine::Log::Warning("{}: field _aim: not set; tracers start at the bot itself", where);
 }
 
+void BotAggression::OnDisable() {
+    // The scheduled shot is cancelled with the object's activity; a prepared shot that never
+    // fires would stop the bot from aiming again when it comes back.
+    _isShootPrepared = false;
+}
+
 void BotAggression::SetTarget(Engine::Transform* target) {
     _target = target;
     if (BotStates* states = _states.Get()) states->Stop(BotStates::States::Aggressive);

@@ -31,6 +31,7 @@ public:
     void PrepareToShoot();
 
     void OnCreate() override;
+    void OnDisable() override;
 
 private:
     void Shoot();

@@ -20,7 +20,7 @@ void BotWeapons::OnCreate() {
         return;
     }
     Engine::GameObject* chosen = models[static_cast<size_t>(GetRandom().Range(0, static_cast<int>(models.size())))];
-    chosen->SetActive(true);
+    for (Engine::GameObject* model : models) model->SetActive(model == chosen);
     AbstractWeapon* weapon = chosen->GetComponent<AbstractWeapon>();
     if (!weapon) weapon = chosen->GetComponentInChildren<AbstractWeapon>(true);
     if (!weapon) {

@@ -1,6 +1,7 @@
 // An aggressive bot's shots: the aim-hold-fire cycle, the line from the gun to the target that
 // decides the hit (water and barriers stop it, the tracer still flies), 100 damage with blood
 // only on a survivor, and a weapon model that fires for show only.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -185,3 +186,30 @@ TEST_F(BotAggressionTest, ALineThatMeetsNothingShowsNoTracer) {
 }
 
 }  // namespace
+
+TEST(BotWeaponsTest, EachBotHoldsOneOfItsModelsDrawnAtRandom) {
+    World world;
+    const Json pistol = {{"type", "HitscanWeapon"}, {"AimTransform", {{"ref", "."}}}};
+    std::set<std::string> held;
+    for (int i = 0; i < 20; ++i) {
+        Json children = Json::array();
+        for (const char* name : {"A", "B", "C"})
+            children.push_back({{"name", name}, {"active", false}, {"components", Json::array({pistol})}});
+        const Json j = {{"name", "Bot"},
+                        {"components",
+                         Json::array({{{"type", "BotWeapons"},
+                                       {"_weapons", Json::array({{{"ref", "A"}}, {{"ref", "B"}}, {{"ref", "C"}}})}}})},
+                        {"children", children}};
+        std::string error;
+        GameObject* bot = SceneLoader::BuildObject(world, j, "test", error);
+        ASSERT_NE(bot, nullptr) << error;
+        AbstractWeapon* weapon = bot->GetComponent<Bots::BotWeapons>()->CurrentWeapon();
+        ASSERT_NE(weapon, nullptr);
+        int active = 0;
+        for (Transform* model : bot->GetTransform()->Children()) active += model->GetGameObject()->ActiveSelf() ? 1 : 0;
+        EXPECT_EQ(active, 1);
+        EXPECT_TRUE(weapon->GetGameObject()->ActiveSelf());
+        held.insert(weapon->GetGameObject()->Name());
+    }
+    EXPECT_EQ(held.size(), 3u);
+}
