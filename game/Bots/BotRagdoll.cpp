@@ -52,6 +52,9 @@ void BotRagdoll::Initialize() {
         part->Deactivate();
         _partSubscriptions.push_back(part->OnGrabbed.Add([this](bool grabbed) { OnGrabbed.Invoke(grabbed); }));
     }
+    // Knocked down before its parts were made (in the bot's first frame): they fall at once.
+    if (_active)
+        for (const auto& part : _ragdollParts) part->Activate();
     OnInitialized.Invoke();
 }
 

@@ -41,7 +41,7 @@ protected:
 
     // A bot as its template has it (the ragdoll comes before the model, so it is created before
     // the Humanoid that owns the bones), after its first frame.
-    GameObject* Bot(glm::vec3 at = {0, 0, 0}) {
+    GameObject* Bot(glm::vec3 at = {0, 0, 0}, bool firstFrame = true) {
         const Json j = {
             {"name", "Bot"},
             {"position", {at.x, at.y, at.z}},
@@ -60,7 +60,7 @@ protected:
         EXPECT_NE(go, nullptr) << error;
         _ragdoll = go ? go->GetComponent<BotRagdoll>() : nullptr;
         _humanoid = go ? go->GetComponentInChildren<Humanoid>() : nullptr;
-        Step();
+        if (firstFrame) Step();
         return go;
     }
 
@@ -157,6 +157,14 @@ TEST_F(BotRagdollTest, DisableRagdollFreezesThePartsWhereTheyAre) {
         EXPECT_TRUE(part->Body()->IsKinematic());
         EXPECT_FALSE(part->Shape()->IsActiveAndEnabled());
     }
+}
+
+TEST_F(BotRagdollTest, AKnockDownBeforeThePartsAreMadeDropsThemOnceTheyAre) {
+    Bot({0, 0, 0}, false);
+    _ragdoll->StartRagdoll();
+    Step();
+    ASSERT_EQ(_ragdoll->RagdollParts().size(), static_cast<size_t>(PuppetBuilder::MuscleCount));
+    for (const auto& part : _ragdoll->RagdollParts()) EXPECT_TRUE(part->IsPhysical());
 }
 
 TEST_F(BotRagdollTest, EveryPartsGrabReachesTheRagdollUntilItIsGone) {
