@@ -9,7 +9,7 @@
 namespace Bots {
 
 SANDBOX_DESCRIBE(BotHitRigidbody) {
-    t.Field("Behaviour", &BotHitRigidbody::_behaviour)
+    t.Field("_behaviour", &BotHitRigidbody::_behaviour)
         .Method("Activate", &BotHitRigidbody::Activate)
         .Method("Deactivate", &BotHitRigidbody::Deactivate);
 }
@@ -21,7 +21,7 @@ void BotHitRigidbody::OnCreate() {
     if (!_behaviour) _behaviour = GetComponentInParent<BotBehaviour>(true);
     _body = GetComponent<Engine::Rigidbody>();
     const std::string where = Engine::SettingWhere(*this);
-    if (!_behaviour) Engine::Log::Warning("{}: field Behaviour: the bump body belongs to no bot", where);
+    if (!_behaviour) Engine::Log::Warning("{}: field _behaviour: the bump body belongs to no bot", where);
     if (!_body) {
         Engine::Log::Warning("{}: the bump body has no Rigidbody on its object; bumps are not felt", where);
         return;
