@@ -1,5 +1,7 @@
 #include "game/Bots/BotHealth.h"
 
+#include <algorithm>
+
 #include "engine/core/SettingCheck.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -23,8 +25,8 @@ Engine::Event<>& BotHealth::OnBotDestroyed(Engine::World& world) {
 
 void BotHealth::OnCreate() {
     Health::OnCreate();
-    if (Engine::Renderer* renderer = _renderer.Get()) _defaultMaterial = renderer->SharedMaterial();
-    else Engine::Log::Warning("{}: field _renderer: no renderer; hits show no flash", Engine::SettingWhere(*this));
+    if (!_renderer)
+        Engine::Log::Warning("{}: field _renderer: no renderer; hits show no flash", Engine::SettingWhere(*this));
     OnBotSpawned(GetWorld()).Invoke();
 }
 
@@ -35,8 +37,11 @@ void BotHealth::OnDisable() {
 
 void BotHealth::TakeDamageHandler() {
     Health::TakeDamageHandler();
-    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial)
-        renderer->SetSharedMaterial(_damageMaterial);
+    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial) {
+        if (!_flashing) _shownMaterials = renderer->SharedMaterials();
+        const size_t slots = std::max<size_t>(1, renderer->SharedMaterials().size());
+        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Engine::Material>>(slots, _damageMaterial));
+    }
     _flashing = true;
     // Every hit schedules its own return: a second hit inside the flash does not lengthen it.
     Invoke([this] { ReturnDefaultMaterial(); }, FlashSeconds);
@@ -50,9 +55,12 @@ void BotHealth::DeathHandler() {
 }
 
 void BotHealth::ReturnDefaultMaterial() {
+    if (!_flashing) return;
     _flashing = false;
-    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _defaultMaterial)
-        renderer->SetSharedMaterial(_defaultMaterial);
+    Engine::Renderer* renderer = _renderer.Get();
+    if (!renderer || !_damageMaterial) return;
+    renderer->SetSharedMaterials(std::move(_shownMaterials));
+    _shownMaterials.clear();
 }
 
 }  // namespace Bots

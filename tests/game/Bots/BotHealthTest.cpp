@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/Bots/BotAudio.h"
 #include "game/Bots/BotHealth.h"
@@ -71,12 +72,16 @@ protected:
     std::shared_ptr<Material> _flash;
 };
 
+// The body is dressed after the health's creation, one material per palette slot, as a
+// humanoid body does when it starts: every slot flashes, and every slot comes back.
 TEST_F(BotHealthTest, ASecondHitDoesNotLengthenTheFlash) {
     Bot();
-    const auto normal = _renderer->SharedMaterial();
+    _renderer->SetSharedMaterials({Material::Create("Standard"), Material::Create("Standard")});
+    const auto normal = _renderer->SharedMaterials();
     _health->ApplyDamage(10);
     _flash = _renderer->SharedMaterial();
-    ASSERT_NE(_flash, normal);
+    ASSERT_NE(_flash, normal[0]);
+    EXPECT_EQ(_renderer->SharedMaterials(), decltype(normal)(2, _flash));
     EXPECT_TRUE(_health->IsFlashing());
     Step(6);  // 0.1 s
     _health->ApplyDamage(10);
@@ -85,10 +90,10 @@ TEST_F(BotHealthTest, ASecondHitDoesNotLengthenTheFlash) {
     EXPECT_TRUE(Flashing());
     Step(2);  // 0.167 s: the first hit's return has come
     EXPECT_FALSE(Flashing());
-    EXPECT_EQ(_renderer->SharedMaterial(), normal);
+    EXPECT_EQ(_renderer->SharedMaterials(), normal);
     EXPECT_FALSE(_health->IsFlashing());
     Step(12);
-    EXPECT_EQ(_renderer->SharedMaterial(), normal);
+    EXPECT_EQ(_renderer->SharedMaterials(), normal);
     EXPECT_EQ(Sounds(), 2);  // one damage sound per hit
 }
 
