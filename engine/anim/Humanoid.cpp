@@ -66,7 +66,11 @@ void Humanoid::SetPartColor(PartColor slot, const Color& color) {
     OnLookChanged.Invoke();
 }
 
-void Humanoid::OnCreate() {
+void Humanoid::OnCreate() { EnsureBuilt(); }
+
+void Humanoid::EnsureBuilt() {
+    if (_ensured) return;
+    _ensured = true;
     _rig = HumanoidRig::FromHeight(_height, _bulk);
     FindBones();
     if (!IsValid()) {
