@@ -71,7 +71,7 @@ def bot(v):
             {"type": "BotHealth", "HP": v["hp"], "_renderer": ref("Model", "SegmentedRenderer"),
              "_damageMaterial": {"asset": "materials/damage-flash.json"}, "Center": ref("Center")},
             {"type": "BotAudio", "_health": ref("."),
-             "_damageClips": [{"asset": "sounds/body_impact.wav"}, {"asset": "sounds/body_impact_2.wav"}],
+             "_damageClips": [{"asset": "sounds/bot_hurt.wav"}, {"asset": "sounds/bot_hurt_2.wav"}],
              "_stepClips": [{"asset": "sounds/footstep.wav"}, {"asset": "sounds/footstep_2.wav"},
                             {"asset": "sounds/footstep_3.wav"}]},
             {"type": "BotRagdoll", "_buildFromRig": True},
