@@ -373,9 +373,11 @@ objects.append(obj("Fountain", [FOUNTAIN[0], 0, FOUNTAIN[1]], children=[
                {"type": "CapsuleCollider", "_radius": 0.5, "_height": 2}])]))
 
 # A dozen bots out on the lawn at the start.
-BOTS = [("bot_grunt", -20, -12, 40), ("bot_grunt", -34, 12, 160), ("bot_grunt", 12, -22, -70), ("bot_grunt", 40, -24, 15),
-        ("bot_scout", -6, -46, 200), ("bot_scout", 44, 2, -120), ("bot_scout", -40, 30, 95), ("bot_scout", 18, 44, 250),
-        ("bot_heavy", -24, -30, 10), ("bot_heavy", 46, 20, 300), ("bot_heavy", 14, -50, 130), ("bot_heavy", -48, -18, 60)]
+# The first three stand in the player's first view.
+BOTS = [("bot_grunt", -6, 5, 160), ("bot_scout", 6.5, 7, 200), ("bot_heavy", -9, 11, 140),
+        ("bot_grunt", -20, -12, 40), ("bot_grunt", -34, 12, 160), ("bot_grunt", 12, -22, -70),
+        ("bot_scout", -6, -46, 200), ("bot_scout", 44, 2, -120), ("bot_scout", -40, 30, 95),
+        ("bot_heavy", -24, -30, 10), ("bot_heavy", 46, 20, 300), ("bot_heavy", 14, -50, 130)]
 objects.append(obj("Bots", children=[
     {"template": f"templates/bots/{kind}.json", "name": f"Bot{i + 1}", "position": r([x, 0, z]), "rotation": [0, yaw, 0]}
     for i, (kind, x, z, yaw) in enumerate(BOTS)]))
