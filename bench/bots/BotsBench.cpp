@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameProfiler.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "game/Bots/AttentionPoint.h"
@@ -35,6 +36,7 @@ double ThreadSeconds() {
 
 struct Measured {
     double frameMs = 0;
+    double phaseUs[static_cast<int>(Sandbox::ProfilePhase::Count)] = {};
     double allocsPerFrame = 0;
     int bots = 0;
 };
@@ -84,13 +86,18 @@ bool RunBots(int count, Measured& out, std::string& error) {
         ++bots;
     }
     world.StepFrames(WarmFrames, Dt);
+    Sandbox::FrameProfiler profiler(world);
     double cpu = 0;
     const uint64_t allocs0 = AllocCounter::Count();
     for (int f = 0; f < MeasuredFrames; ++f) {
+        profiler.BeginFrame();
         const double t0 = ThreadSeconds();
         world.Step(Dt);
         cpu += ThreadSeconds() - t0;
+        profiler.EndFrame();
     }
+    for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+        out.phaseUs[i] = profiler.Phase(static_cast<Sandbox::ProfilePhase>(i)).Mean();
     out.frameMs = 1e3 * cpu / MeasuredFrames;
     out.allocsPerFrame = static_cast<double>(AllocCounter::Count() - allocs0) / MeasuredFrames;
     out.bots = bots;
@@ -111,6 +118,10 @@ void BmBotsWandering(benchmark::State& state) {
         state.counters["bots_scaling_200_vs_100"] = m200.frameMs / m100.frameMs;
         state.counters["bots_allocs_per_frame"] = m100.allocsPerFrame;
         state.counters["bots_spawned_200"] = m200.bots;
+        // Where the 200 bots' frame goes, phase by phase.
+        for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+            state.counters[std::string("bots_200_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
+                           "_us"] = m200.phaseUs[i];
     }
 }
 BENCHMARK(BmBotsWandering)->Iterations(1)->Unit(benchmark::kMillisecond);
