@@ -40,12 +40,19 @@ def ref(path, component=None):
     return r
 
 
+# The barrier volumes only need to meet barriers (the level's Default and Ignore Raycast shapes)
+# and the player's body; everything else would only add pairs for the physics to test, and a
+# crowd of bots brings a great many of them.
+CHECK_IGNORES = ["TransparentFX", "Water", "UI", "Activator", "PlayerRagdoll", "Bot", "BotRagdoll", "Prop", "Ground",
+                 "Trigger", "Projectile", "Preview"]
+
+
 def check_volume(name, y, size):
     # A trigger volume just ahead of the bot's feet or chest. It rides on a kinematic body, so it
     # meets the level's static obstacles as the agent walks.
     return {"name": name, "position": [0, y, 0.45], "layer": "Trigger", "components": [
         {"type": "Rigidbody", "_isKinematic": True, "_useGravity": False},
-        {"type": "BoxCollider", "_isTrigger": True, "_size": size},
+        {"type": "BoxCollider", "_isTrigger": True, "_size": size, "_excludeLayers": CHECK_IGNORES},
         {"type": "BotBarrierChecker"}]}
 
 
