@@ -122,6 +122,9 @@ void BmBotsWandering(benchmark::State& state) {
         for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
             state.counters[std::string("bots_200_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
                            "_us"] = m200.phaseUs[i];
+        for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+            state.counters[std::string("bots_100_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
+                           "_us"] = m100.phaseUs[i];
     }
 }
 BENCHMARK(BmBotsWandering)->Iterations(1)->Unit(benchmark::kMillisecond);
