@@ -111,12 +111,12 @@ def bot(v):
                 {"type": "Rigidbody", "_isKinematic": True, "_useGravity": False},
                 {"type": "CapsuleCollider", "_center": [0, round(0.9 * scale - 1, 3), 0],
                  "_height": round(h, 3), "_radius": round(0.34 * v["bulk"], 3)},
-                {"type": "BotHitRigidbody", "Behaviour": ref(".")}]},
-            # The removal: a puff where the body lay, then the bot (and its ragdoll) are gone.
+                {"type": "BotHitRigidbody"}]},
+            # The removal: a puff where the body lay; when it has played the brain removes the bot
+            # (a Destroy step here would take the whole group the bot sits in).
             {"name": "Removal", "components": [
                 {"type": "FeedbackPlayer", "_feedbacks": [
-                    {"Type": "Particles", "Template": {"template": "templates/fx/explosion_smoke.json"}},
-                    {"Type": "Destroy"}]}]},
+                    {"Type": "Particles", "Template": {"template": "templates/fx/explosion_smoke.json"}}]}]},
         ],
     }
 

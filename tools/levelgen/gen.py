@@ -337,23 +337,26 @@ objects.append(obj("AttentionPoints", comps=[{"type": "AttentionPoints"}], child
     obj(f"Point{i + 1}", [x, 0, z], comps=[{"type": "AttentionPoint"}]) for i, (x, z) in enumerate(ATTENTION)]))
 
 def hurdle(name, x, z, yaw, length=4.0):
-    # Knee high: only a bot's legs meet it, so it jumps. Left out of the navigation bake (it is a
-    # Barrier), so paths lead through it.
+    # Knee high: only a bot's legs meet it, so it jumps. Its zone (on the BotBarrier layer, which
+    # only the bots' barrier volumes meet) is deep, so a running bot is still in it when it
+    # looks again 0.2 s after the contact; the bar itself is thin and the player trips on it.
+    # Barriers stay out of the navigation bake, so paths lead through.
     return obj(name, [x, 0, z], [0, yaw, 0], children=[
-        obj("Bar", [0, 0.32, 0], scale=[length, 0.12, 0.12],
-            comps=[renderer("box", "hurdle"), box_collider(), {"type": "Barrier"}]),
+        obj("Bar", [0, 0.32, 0], scale=[length, 0.12, 0.12], comps=[renderer("box", "hurdle"), box_collider()]),
         obj("PostL", [-length / 2 + 0.1, 0.19, 0], scale=[0.1, 0.38, 0.1], comps=[renderer("box", "fence")]),
-        obj("PostR", [length / 2 - 0.1, 0.19, 0], scale=[0.1, 0.38, 0.1], comps=[renderer("box", "fence")])])
+        obj("PostR", [length / 2 - 0.1, 0.19, 0], scale=[0.1, 0.38, 0.1], comps=[renderer("box", "fence")]),
+        obj("Zone", [0, 0.22, 0], scale=[length, 0.44, 1.6], layer="BotBarrier",
+            comps=[box_collider(), {"type": "Barrier"}])])
 
 def fence(name, x, z, yaw, length=6.0, height=2.2):
     # Chest high and more: legs and torso meet it, so a bot turns away. The panel itself is baked
-    # into the navigation mesh (paths go round it); the Barrier is a slightly larger shell that
+    # into the navigation mesh (paths go round it); the Barrier is a deeper zone around it that
     # the bots' volumes touch when they come close.
     return obj(name, [x, 0, z], [0, yaw, 0], children=[
         obj("Panel", [0, height / 2, 0], scale=[length, height, 0.2], static=True,
             comps=[renderer("box", "fence"), box_collider()]),
-        obj("Shell", [0, height / 2, 0], scale=[length + 0.3, height, 0.9],
-            comps=[{"type": "Barrier"}, box_collider()], layer="Ignore Raycast")])
+        obj("Zone", [0, height / 2, 0], scale=[length + 0.6, height, 1.6], layer="BotBarrier",
+            comps=[{"type": "Barrier"}, box_collider()])])
 
 objects.append(obj("Barriers", children=[
     hurdle("Hurdle1", -22, -20, 0), hurdle("Hurdle2", 6, -36, 20), hurdle("Hurdle3", 36, -12, 90),
