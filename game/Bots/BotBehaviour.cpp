@@ -1,6 +1,7 @@
 #include "game/Bots/BotBehaviour.h"
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/Humanoid.h"
 #include "engine/core/SettingCheck.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -70,6 +71,16 @@ void BotBehaviour::FindComponents() {
     _ragdoll = GetComponent<BotRagdoll>();
     _botHealth = GetComponent<BotHealth>();
     if (CharacterPuppet* player = GetWorld().FindObjectOfType<CharacterPuppet>()) _lookTarget = player->GetTransform();
+
+    // The skeleton is built by the model's Humanoid when the bot is made, after the template's
+    // references were resolved: a template cannot point at its bones, so they are found here.
+    if (!_rootBone || !_armatureCenter) {
+        if (auto* humanoid = GetComponentInChildren<Engine::Humanoid>(true)) {
+            humanoid->EnsureBuilt();
+            if (!_rootBone) _rootBone = humanoid->Bone(Engine::HumanBone::Hips);
+            if (!_armatureCenter && _rootBone) _armatureCenter = _rootBone->Parent();
+        }
+    }
 
     // A bot with a piece missing still runs: what needs the piece is skipped, and the template
     // is named so it can be mended.

@@ -14,7 +14,11 @@ struct NoPointsWarning {
 };
 }  // namespace
 
-SANDBOX_DESCRIBE(BotMovement) {}
+SANDBOX_DESCRIBE(BotMovement) {
+    t.Method("Jump", &BotMovement::Jump)
+        .Method("ChangeDirection", &BotMovement::ChangeDirection)
+        .Method("ReverseDirection", &BotMovement::ReverseDirection);
+}
 
 Engine::NavMeshAgent* BotMovement::Agent() const { return _agent.Get(); }
 
@@ -32,7 +36,12 @@ void BotMovement::OnStart() {
 }
 
 void BotMovement::Activate() {
-    if (_agent) _agent->SetEnabled(true);
+    if (!_agent) return;
+    _agent->SetEnabled(true);
+    // Back from the ragdoll, the object is where it followed the lying hips, below the floor; it
+    // goes back onto the mesh now, not at the next crowd step, so a knock-down in between does
+    // not start the ragdoll under the ground.
+    if (_agent->IsOnNavMesh()) _agent->Warp(GetTransform()->Position());
 }
 
 void BotMovement::Deactivate() {

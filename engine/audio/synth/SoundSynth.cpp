@@ -16,11 +16,10 @@ constexpr float R = static_cast<float>(SoundSynth::Rate);
 
 // The music tracks come last (MusicNames).
 constexpr std::array<std::string_view, 22> AllNames = {
-    "gunshot",       "shotgun_blast", "laser_zap",     "explosion",      "footstep",
-    "footstep_2",    "footstep_3",    "body_impact",   "body_impact_2",  "ui_click",
-    "weapon_switch", "prop_create",   "toolgun_start", "toolgun_impact", "toolgun_beam_loop",
-    "alarm",         "chime",         "bot_hurt",      "bot_hurt_2",     "music_groove",
-    "music_builder", "music_arena",
+    "gunshot",       "shotgun_blast",  "laser_zap",         "explosion",   "footstep",      "footstep_2",
+    "footstep_3",    "body_impact",    "body_impact_2",     "ui_click",    "weapon_switch", "prop_create",
+    "toolgun_start", "toolgun_impact", "toolgun_beam_loop", "alarm",       "chime",         "bot_hurt",
+    "bot_hurt_2",    "music_groove",   "music_builder",     "music_arena",
 };
 
 SynthesizedSound Blank(float seconds) {
@@ -389,7 +388,8 @@ SynthesizedSound SoundSynth::BotHurt(int variant) {
     const float pitch = variant == 0 ? 190.0f : 135.0f;
     for (size_t i = 0; i < s.samples.size(); ++i) {
         const float t = Time(i);
-        const float hz = pitch * (1.0f + 0.25f * std::exp(-t / 0.03f)) * (1.0f - 0.3f * std::clamp(t / 0.3f, 0.0f, 1.0f));
+        const float hz =
+            pitch * (1.0f + 0.25f * std::exp(-t / 0.03f)) * (1.0f - 0.3f * std::clamp(t / 0.3f, 0.0f, 1.0f));
         glottis.SetFrequency(hz * (1.0f + 0.02f * noise.Next()), R);
         const float buzz = glottis.Saw() + (variant == 1 ? 0.15f * noise.Next() : 0.0f);
         const float env = AttackDecay(t, 0.012f, 0.11f);

@@ -194,6 +194,23 @@ TEST_F(BotMoving, BarrierVolumesReportBarriersAndThePlayer) {
     EXPECT_TRUE(checker->IsContactedBarrier());
 }
 
+// While down, the bot's object follows the lying hips a unit below them, under the floor. When
+// the movement comes back it stands on the mesh at once: a knock-down in the same frame must not
+// start the ragdoll under the ground.
+TEST_F(BotMoving, BackFromTheRagdollTheBotStandsOnTheMeshAtOnce) {
+    Json level = {{"name", "Yard"},
+                  {"objects", {Box("Floor", {0, -0.5f, 0}, {30, 1, 30}), PointSet({Point("A", {8, 0, 0})})}}};
+    const LoadResult loaded = SceneLoader::LoadLevelJson(GetWorld(), level, "Yard");
+    ASSERT_TRUE(loaded) << loaded.error;
+    BotBehaviour* brain = MakeBot();
+    Step(5);
+    brain->Movement()->Deactivate();
+    brain->GetTransform()->SetPosition({2, -0.83f, 1});
+    brain->Movement()->Activate();
+    EXPECT_NEAR(brain->GetTransform()->Position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(brain->GetTransform()->Position().x, 2.0f, 0.05f);
+}
+
 // On a baked level a walking bot goes from attention point to attention point, facing the way
 // it walks, and its step sounds and animation follow.
 TEST_F(BotMoving, AWalkingBotWandersBetweenAttentionPointsOnTheMesh) {
@@ -218,7 +235,12 @@ TEST_F(BotMoving, AWalkingBotWandersBetweenAttentionPointsOnTheMesh) {
     }
     EXPECT_EQ(reached.size(), 2u) << "both points visited";
     EXPECT_NEAR(brain->Animator()->GetFloat("Movement"), 1.0f, 1e-3f);
-    EXPECT_EQ(_log.Count(LogLevel::Warning), 0) << "a complete bot on a complete level";
+    // The fixture's bot has no renderer, gun or voice (the ragdoll and attack say so); its brain
+    // and movement are complete and must have nothing to say.
+    for (const LogLine& l : _log.Lines())
+        if (l.level == LogLevel::Warning)
+            for (const char* mine : {"BotBehaviour", "BotMovement", "BotStates", "AttentionPoints", "NavMeshAgent"})
+                EXPECT_EQ(l.text.find(mine), std::string::npos) << l.text;
 }
 
 // Running through the level into a low barrier and then a tall one: the volumes (kinematic
