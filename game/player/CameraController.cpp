@@ -124,10 +124,9 @@ void CameraController::UpdateTransform(float deltaTime) {
         }
     }
 
-    // The pull-in works from the player's head as it is this frame, not from the smoothed pivot:
-    // after a landing the pivot still lags above and can sit inside a stair's side wall, where a
-    // sweep from it sees nothing.
-    const glm::vec3 lookPoint = target->Position() + space * glm::vec3(0, offset.y, 0);
+    // The pull-in works from the player's head as it is this frame (the unsmoothed pivot): after
+    // a landing the smoothed one still lags above and can sit inside the stair or ledge just
+    // left, where a sweep from it sees nothing and the camera ends up behind the wall.
     const glm::vec3 wanted = _followPosition + rotation * glm::vec3(offset.x, 0, offset.z - distance);
     _occlusion.layers = blockingLayers;
     _occlusion.radius = blockingRadius;
@@ -135,7 +134,7 @@ void CameraController::UpdateTransform(float deltaTime) {
     _occlusion.margin = blockedOffset;
     _occlusion.minDistance = blockingMinDistance;
     _occlusion.minBlockerSize = blockingMinSize;
-    GetTransform()->SetPositionAndRotation(_occlusion.Resolve(GetWorld(), lookPoint, wanted, deltaTime), rotation);
+    GetTransform()->SetPositionAndRotation(_occlusion.Resolve(GetWorld(), pivot, wanted, deltaTime), rotation);
 }
 
 void CameraController::SetDistance(float value) {

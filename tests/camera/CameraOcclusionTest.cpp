@@ -1,6 +1,7 @@
 // A wall between the player and the third-person camera pulls the camera in at once; it eases
 // back out once the way is clear, never comes into the head, and looks past small loose props.
 #include "engine/core/SceneLoader.h"
+#include "engine/physics/Physics.h"
 #include "game/camera/CameraOcclusion.h"
 #include "game/player/CameraController.h"
 #include "support/TestWorld.h"
@@ -113,4 +114,32 @@ TEST_F(Occlusion, TheOrbitCameraStaysOnThePlayersSideOfAWall) {
     const glm::vec3 cam = orbit->GetTransform()->Position();
     EXPECT_GT(cam.z, -3.0f + orbit->blockingRadius - 1e-3f) << "never on the far side of the wall";
     EXPECT_NEAR(cam.z, -2.7f, 0.05f);
+}
+
+// A landing beside a block: the player drops from its top to the ground next to it while the
+// smoothed pivot still hangs inside the block. The pull-in must work from the player's head:
+// swept from inside the block, nothing is hit and the camera ends up behind it.
+TEST_F(Occlusion, ALandingBesideABlockNeverLeavesItBetweenTheCameraAndThePlayer) {
+    Load({{"name", "Block"},
+          {"static", true},
+          {"position", {2.25f, 1.75f, 0}},
+          {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {2.5f, 3.5f, 4}}}})}});
+    GameObject* player = GetWorld().CreateObject("Player");
+    player->GetTransform()->SetPosition({2, 3.5f, 0});  // on top
+    auto* orbit = GetWorld().CreateObject("Cam")->AddComponent<CameraController>();
+    orbit->lockCursor = false;
+    orbit->target = player->GetTransform();
+    orbit->offset = {0, 1.6f, 0};
+    orbit->distance = orbit->maxDistance = 6;
+    orbit->blockingLayers = LayerMask::Everything();
+    orbit->SetAngles(-90, 0);  // looking along -x: the camera wants to be out beyond the block
+    Step(30);
+
+    player->GetTransform()->SetPosition({0, 0, 0});  // landed beside it
+    for (int frame = 1; frame <= 10; ++frame) {
+        Step();
+        const glm::vec3 head(0, 1.6f, 0);
+        const glm::vec3 cam = orbit->GetTransform()->Position();
+        EXPECT_FALSE(Physics(GetWorld()).Linecast(head, cam)) << "frame " << frame << ": the block hides the player";
+    }
 }

@@ -1,12 +1,16 @@
 // Switching the views and the aim zoom, on a main camera rigged as the sandbox level rigs it.
+#include "engine/anim/Humanoid.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SegmentedRenderer.h"
 #include "game/camera/ViewToggler.h"
 #include "game/player/CameraController.h"
+#include "game/player/CharacterThirdPerson.h"
 #include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponSocket.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -104,4 +108,88 @@ TEST_F(Views, SetFirestTwiceStaysInFirstPersonAndTellsTwice) {
     _toggler->SetThird();
     EXPECT_FALSE(IsFP());
     EXPECT_EQ(_told.back(), false);
+}
+
+namespace {
+
+// The player template under a main camera rigged as the sandbox level rigs it.
+class FirstPersonPlayer : public Testing::TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        const Json camera = {
+            {"name", "Main Camera"},
+            {"tag", "MainCamera"},
+            {"components", Json::array({{{"type", "Camera"}},
+                                        {{"type", "CameraController"},
+                                         {"lockCursor", false},
+                                         {"distance", 6},
+                                         {"minDistance", 2},
+                                         {"maxDistance", 6},
+                                         {"offset", {0, 1.6, 0}}},
+                                        {{"type", "CameraBrain"}, {"DefaultBlendTime", 0.4}, {"ApplyLens", false}},
+                                        {{"type", "ViewToggler"},
+                                         {"_3rdPersonCam", {{"ref", "Main Camera/Third"}}},
+                                         {"_1stPersonCam", {{"ref", "Main Camera/First"}}}}})},
+            {"children",
+             Json::array({{{"name", "Third"}, {"components", Json::array({{{"type", "VirtualCamera"}}})}},
+                          {{"name", "First"},
+                           {"components", Json::array({{{"type", "VirtualCamera"}, {"enabled", false}}})}}})}};
+        const Json level = {
+            {"objects",
+             Json::array({{{"name", "Ground"},
+                           {"layer", "Ground"},
+                           {"position", {0, -0.5, 0}},
+                           {"components", Json::array({{{"type", "BoxCollider"}, {"_size", {200, 1, 200}}}})}},
+                          camera,
+                          {{"template", "templates/player.json"}}})}};
+        const LoadResult r = SceneLoader::LoadLevelJson(GetWorld(), level, "first-person-test.json");
+        ASSERT_TRUE(r.ok) << r.error;
+        _toggler = GetWorld().Find("Main Camera")->GetComponent<ViewToggler>();
+        _camera = GetWorld().Find("Main Camera")->GetTransform();
+        auto* socket = GetWorld().Find("Player/Character")->GetComponentInChildren<WeaponSocket>();
+        ASSERT_NE(socket, nullptr);
+        _holder = socket->GetGameObject();  // in the right hand's bone
+        auto* humanoid = GetWorld().Find("Player/Character")->GetComponentInChildren<Humanoid>();
+        _head = humanoid->Bone(HumanBone::Head);
+        _body = humanoid->GetComponent<SegmentedRenderer>();
+        RunFor(1.0f);
+    }
+    bool HeadDrawn() {
+        for (const RendererPart& part : _body->parts)
+            if (part.bone.Get() == _head) return part.visible;
+        ADD_FAILURE() << "no head part";
+        return false;
+    }
+
+    ViewToggler* _toggler = nullptr;
+    Transform* _camera = nullptr;
+    GameObject* _holder = nullptr;
+    Transform* _head = nullptr;
+    SegmentedRenderer* _body = nullptr;
+};
+
+}  // namespace
+
+// First person: the camera in the head, which is not drawn, the weapon in front of the camera;
+// back in third person the weapon is in the hand again and the head is drawn.
+TEST_F(FirstPersonPlayer, TheCameraSitsInTheHiddenHeadWithTheWeaponInViewAndComesBack) {
+    const glm::vec3 inHand = _holder->GetTransform()->LocalPosition();
+    EXPECT_GT(glm::distance(_camera->Position(), _head->Position()), 3.0f);
+    EXPECT_TRUE(HeadDrawn());
+
+    _toggler->SetFirest();
+    RunFor(1.0f);  // past the blend
+    EXPECT_LT(glm::distance(_camera->Position(), _head->Position()), 0.3f);
+    EXPECT_FALSE(HeadDrawn());
+    EXPECT_TRUE(GetWorld().Find("Player/Character")->GetComponent<CharacterThirdPerson>()->IsFP());
+    const glm::vec3 toWeapon = _holder->GetTransform()->Position() - _camera->Position();
+    EXPECT_LT(glm::length(toWeapon), 0.8f);
+    EXPECT_GT(glm::dot(toWeapon, _camera->Forward()), 0.2f) << "in front of the camera";
+
+    _toggler->SetThird();
+    RunFor(1.0f);
+    EXPECT_TRUE(HeadDrawn());
+    EXPECT_NEAR(glm::distance(_holder->GetTransform()->LocalPosition(), inHand), 0.0f, 1e-4f) << "back in the hand";
+    EXPECT_GT(glm::distance(_camera->Position(), _head->Position()), 3.0f);
 }
