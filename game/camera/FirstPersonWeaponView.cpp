@@ -1,5 +1,6 @@
 #include "game/camera/FirstPersonWeaponView.h"
 
+#include "engine/core/SettingCheck.h"
 #include "engine/render/Camera.h"
 #include "game/camera/CameraLookPoint.h"
 #include "game/camera/ViewToggler.h"
@@ -11,6 +12,12 @@ SANDBOX_DESCRIBE(FirstPersonWeaponView) {
         .Field("_viewOffset", &FirstPersonWeaponView::_viewOffset)
         // Back in the hand before anything else of the late update reads the weapon.
         .Order(-100);
+}
+
+void FirstPersonWeaponView::OnCreate() {
+    if (Math::IsFinite(_viewOffset)) return;
+    Log::Error("{}: _viewOffset must be three numbers; using the default", SettingWhere(*this));
+    _viewOffset = DefaultViewOffset;
 }
 
 void FirstPersonWeaponView::OnLateUpdate() {

@@ -14,13 +14,16 @@ class FirstPersonWeaponView : public Engine::Behaviour, public IUpdateAfterIK {
     SANDBOX_REFLECT(FirstPersonWeaponView);
 
 public:
+    static constexpr glm::vec3 DefaultViewOffset{0.17f, -0.19f, 0.46f};
+
     void ManualUpdate() override;
+    void OnCreate() override;
     void OnLateUpdate() override;
 
 private:
     Engine::Ref<Engine::Transform> _weaponHolder;
     // Where the weapon sits, in the camera's axes (x right, y up, z ahead).
-    glm::vec3 _viewOffset{0.17f, -0.19f, 0.46f};
+    glm::vec3 _viewOffset = DefaultViewOffset;
 
     bool _moved = false;
     glm::vec3 _handPosition{0};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputProvider.h"
 #include "game/player/CameraController.h"
@@ -14,7 +15,10 @@ SANDBOX_DESCRIBE(FlyingCamera) {
         .Order(10);
 }
 
-void FlyingCamera::OnCreate() { _controls = &InputProvider::GameControls(GetWorld()); }
+void FlyingCamera::OnCreate() {
+    _controls = &InputProvider::GameControls(GetWorld());
+    CheckSetting(SettingWhere(*this), "step", step, 1.0f, 0.0f, 100.0f);
+}
 
 void FlyingCamera::OnStart() {
     if (Camera* main = Camera::Main(GetWorld())) _cam = main->GetTransform();

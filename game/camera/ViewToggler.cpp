@@ -2,6 +2,7 @@
 
 #include "engine/anim/Humanoid.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/SettingCheck.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SegmentedRenderer.h"
 #include "game/input/InputProvider.h"
@@ -35,6 +36,7 @@ bool ViewToggler::IsFP(World& world) { return world.Local<ViewSlot>().isFP; }
 Event<bool>& ViewToggler::OnViewChanged(World& world) { return world.Local<ViewSlot>().onViewChanged; }
 
 void ViewToggler::OnCreate() {
+    CheckSetting(SettingWhere(*this), "_zoomedDistance", _zoomedDistance, DefaultZoomedDistance, 0.0f, 1000.0f);
     _controls = &InputProvider::GameControls(GetWorld());
     _controls->Player().ViewToggle().OnPerformed.Add(this, &ViewToggler::Pressed);
     WeaponAnimationSystem::OnAimToggled(GetWorld()).Add(this, &ViewToggler::Zoom);
@@ -45,7 +47,8 @@ void ViewToggler::OnCreate() {
     _camera = main;
     CameraController* framing = main ? main->GetComponent<CameraController>() : nullptr;
     _framing = framing;
-    if (framing) unzoomedDistance = framing->DistanceTarget();
+    // The field as the level set it: the rig may not have made its own OnCreate yet.
+    if (framing) unzoomedDistance = framing->distance;
     else
         Log::Warning("ViewToggler on '{}': the main camera has no CameraController; aiming does not zoom",
                      GetTransform()->Path());

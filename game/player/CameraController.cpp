@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Cursor.h"
+#include "engine/core/SettingCheck.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
@@ -47,6 +48,16 @@ void CameraController::OnCreate() {
     _yaw = e.y;
     _pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
     _distanceTarget = distance;
+    const std::string where = SettingWhere(*this);
+    CheckSetting(where, "blockingRadius", blockingRadius, 0.3f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingSmoothTime", blockingSmoothTime, 0.3f, 0.0f, 10.0f);
+    CheckSetting(where, "blockedOffset", blockedOffset, 0.0f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingMinDistance", blockingMinDistance, 0.5f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingMinSize", blockingMinSize, 1.0f, 0.0f, 1e6f);
+    if (!Math::IsFinite(firstPersonOffset)) {
+        Log::Error("{}: firstPersonOffset must be three numbers; using the default", where);
+        firstPersonOffset = {0, 0.07f, 0.12f};
+    }
 }
 
 void CameraController::OnUpdate() { UpdateInput(); }
