@@ -49,7 +49,8 @@ constexpr std::string_view DescriptionJson = R"json({
       {"action": "Hit", "path": "<Mouse>/leftButton"},
       {"action": "Hit", "path": "<Gamepad>/rightTrigger"},
       {"action": "AimMode", "path": "<Mouse>/rightButton"},
-      {"action": "AimMode", "path": "<Gamepad>/leftTrigger"}
+      {"action": "AimMode", "path": "<Gamepad>/leftTrigger"},
+      {"action": "ViewToggle", "path": "<Gamepad>/select"}
     ]
   }]
 })json";

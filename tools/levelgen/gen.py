@@ -190,7 +190,27 @@ objects.append(obj("Main Camera", cam_pos, cam_rot, tag="MainCamera", comps=[
     # The player drives this orbit rig after every frame (it finds it on the main camera).
     {"type": "CameraController", "distance": 6, "minDistance": 2, "maxDistance": 6, "offset": [0, 1.6, 0],
      "yMinLimit": -30, "yMaxLimit": 70, "rotationSensitivity": 2.5, "followSpeed": 12,
-     "blockingLayers": ["Default", "Ground", "Prop"], "blockingRadius": 0.3, "blockedOffset": 0.2}]))
+     # Walls and the level's big bodies pull the camera in; the player, bots and ragdolls never do.
+     "blockingLayers": ["Default", "Ground", "Prop"], "blockingRadius": 0.3, "blockedOffset": 0.1,
+     "blockingSmoothTime": 0.3, "blockingMinDistance": 0.5, "blockingMinSize": 1.0},
+    # The brain blends the views; the orbit rig has placed the camera for both, so each view's
+    # virtual camera is a child that stays where the rig put it. The lens stays the camera's own.
+    {"type": "CameraBrain", "DefaultBlendTime": 0.4, "ApplyLens": False},
+    {"type": "ViewToggler", "_3rdPersonCam": {"ref": "Main Camera/ThirdPersonView"},
+     "_1stPersonCam": {"ref": "Main Camera/FirstPersonView"}, "_zoomedDistance": 2.2}],
+    children=[
+        obj("ThirdPersonView", comps=[{"type": "VirtualCamera", "Priority": 10}]),
+        obj("FirstPersonView", comps=[{"type": "VirtualCamera", "Priority": 10, "enabled": False}]),
+        # Where the camera looks, for placing and throwing things there.
+        obj("LookPoint", comps=[{"type": "CameraLookPoint",
+                                 "_layerMask": ["Default", "Ground", "Prop", "Bot", "BotRagdoll", "Water"]}]),
+    ]))
+# The flying camera (V, or the right stick's press) for looking round the level; above both views.
+objects.append(obj("FlyingCamera", comps=[
+    {"type": "VirtualCamera", "Priority": 20, "enabled": False},
+    {"type": "FlyingCamera", "step": 0.2, "enabled": False},
+    {"type": "FlyingCameraSwitch", "_flyingCamera": {"ref": "FlyingCamera"},
+     "_virtualCamera": {"ref": "FlyingCamera"}}]))
 objects.append(obj("Music", comps=[{"type": "AudioSource", "_clip": {"asset": "sounds/music_groove.wav"},
                                     "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False}]))
 

@@ -197,6 +197,8 @@ THUMB = [
     ("Jump", "hud_touch_jump", "<Gamepad>/buttonSouth", 190, (-470, 150), "#2F7FE0", "JumpButton"),
     ("Aim", "hud_touch_aim", "<Gamepad>/leftTrigger", 170, (-200, 500), "#3C4456", None),
     ("Weapon", "hud_touch_weapon", "<Gamepad>/buttonNorth", BUTTON_MIN, (-450, 400), "#3C4456", None),
+    # First or third person; the pad's select button is the view toggle's.
+    ("View", "hud_touch_view", "<Gamepad>/select", BUTTON_MIN, (-450, 620), "#3C4456", None),
 ]
 
 
