@@ -237,10 +237,12 @@ TEST_F(BotMoving, AWalkingBotWandersBetweenAttentionPointsOnTheMesh) {
     EXPECT_NEAR(brain->Animator()->GetFloat("Movement"), 1.0f, 1e-3f);
     // The fixture's bot has no renderer, gun or voice (the ragdoll and attack say so); its brain
     // and movement are complete and must have nothing to say.
-    for (const LogLine& l : _log.Lines())
-        if (l.level == LogLevel::Warning)
-            for (const char* mine : {"BotBehaviour", "BotMovement", "BotStates", "AttentionPoints", "NavMeshAgent"})
-                EXPECT_EQ(l.text.find(mine), std::string::npos) << l.text;
+    for (const LogLine& l : _log.Lines()) {
+        if (l.level != LogLevel::Warning) continue;
+        for (const char* mine : {"BotBehaviour", "BotMovement", "BotStates", "AttentionPoints", "NavMeshAgent"}) {
+            EXPECT_EQ(l.text.find(mine), std::string::npos) << l.text;
+        }
+    }
 }
 
 // Running through the level into a low barrier and then a tall one: the volumes (kinematic
