@@ -397,7 +397,7 @@ objects.append(obj("Fountain", [FOUNTAIN[0], 0, FOUNTAIN[1]], children=[
 
 # A dozen bots out on the lawn at the start.
 # The first three stand in the player's first view.
-BOTS = [("bot_grunt", -6, 5, 160), ("bot_scout", 6.5, 7, 200), ("bot_heavy", -9, 11, 140),
+BOTS = [("bot_grunt", -5, 4, 160), ("bot_scout", 5.5, 6, 200), ("bot_heavy", -2.5, 7.5, 180),
         ("bot_grunt", -20, -12, 40), ("bot_grunt", -34, 12, 160), ("bot_grunt", 12, -22, -70),
         ("bot_scout", -6, -46, 200), ("bot_scout", 44, 2, -120), ("bot_scout", -40, 30, 95),
         ("bot_heavy", -24, -30, 10), ("bot_heavy", 46, 20, 300), ("bot_heavy", 14, -50, 130)]
