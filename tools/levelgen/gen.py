@@ -192,7 +192,8 @@ objects.append(obj("Main Camera", cam_pos, cam_rot, tag="MainCamera", comps=[
      "yMinLimit": -30, "yMaxLimit": 70, "rotationSensitivity": 2.5, "followSpeed": 12,
      "blockingLayers": ["Default", "Ground", "Prop"], "blockingRadius": 0.3, "blockedOffset": 0.2}]))
 objects.append(obj("Music", comps=[{"type": "AudioSource", "_clip": {"asset": "sounds/music_groove.wav"},
-                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False}]))
+                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False,
+                                    "_group": "Music"}]))
 
 objects.append(obj("Ground", [0, -0.5, 0], scale=[600, 1, 600], layer="Ground", static=True,
                    comps=[renderer("box", "grass", shadows=False), box_collider()]))
