@@ -61,8 +61,15 @@
 #include "game/ui/PortraitFieldOfView.h"
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
-#include "game/weapons/WeaponsModule.h"
+// Shell: start screen, pause, settings.
 #include "game/Bots/BotsModule.h"
+#include "game/ui/CameraShake.h"
+#include "game/ui/ControlsOverlay.h"
+#include "game/ui/FrameCounter.h"
+#include "game/ui/GameShell.h"
+#include "game/ui/HudDamageFeedback.h"
+#include "game/ui/SettingsMenu.h"
+#include "game/weapons/WeaponsModule.h"
 #endif
 
 namespace Game {
@@ -130,6 +137,13 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::TouchStick>("TouchStick");
     r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
     r.AddType<::TouchHud>("TouchHud");
+    // Shell: start screen, pause, settings.
+    r.AddType<::GameShell>("GameShell");
+    r.AddType<::SettingsMenu>("SettingsMenu");
+    r.AddType<::ControlsOverlay>("ControlsOverlay");
+    r.AddType<::HudDamageFeedback>("HudDamageFeedback");
+    r.AddType<::CameraShake>("CameraShake");
+    r.AddType<::FrameCounter>("FrameCounter");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
 #endif

@@ -1,0 +1,55 @@
+#include "game/ui/HudDamageFeedback.h"
+
+#include <algorithm>
+
+#include "engine/fx/FeedbackEvents.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/player/Health.h"
+#include "game/player/UserControlThirdPerson.h"
+
+SANDBOX_DESCRIBE(HudDamageFeedback) {
+    t.Field("_edge", &HudDamageFeedback::_edge)
+        .Field("_healthFill", &HudDamageFeedback::_healthFill)
+        .Field("_shakeDamage", &HudDamageFeedback::_shakeDamage)
+        .Field("_shakeAmplitude", &HudDamageFeedback::_shakeAmplitude)
+        .Field("_edgeSeconds", &HudDamageFeedback::_edgeSeconds)
+        .Method("ShowHit", &HudDamageFeedback::ShowHit);
+}
+
+Health* HudDamageFeedback::PlayerHealth() {
+    if (Health* h = _health.Get()) return h;
+    UserControlThirdPerson* player = UserControlThirdPerson::Player(GetWorld());
+    Health* h = player ? player->GetComponent<Health>() : nullptr;
+    _health = h;
+    _lastHp = h ? h->HP() : -1;
+    return h;
+}
+
+void HudDamageFeedback::ShowHit(int damage) {
+    if (damage <= 0) return;
+    _edgeAlpha = std::max(_edgeAlpha, std::min(1.0f, 0.35f + static_cast<float>(damage) / 40.0f));
+    if (damage >= _shakeDamage) {
+        Engine::CameraShakeRequest shake;
+        if (Engine::Camera* c = Engine::Camera::Main(GetWorld())) shake.position = c->GetTransform()->Position();
+        shake.amplitude =
+            _shakeAmplitude * std::min(2.0f, static_cast<float>(damage) / static_cast<float>(_shakeDamage));
+        shake.duration = 0.25f;
+        Engine::FeedbackEvents::OnCameraShake(GetWorld()).Invoke(shake);
+    }
+}
+
+void HudDamageFeedback::OnUpdate() {
+    if (Health* h = PlayerHealth()) {
+        // A reset (respawn) raises the points: only a fall is a hit.
+        if (_lastHp >= 0 && h->HP() < _lastHp) ShowHit(_lastHp - h->HP());
+        _lastHp = h->HP();
+        if (Engine::Image* fill = _healthFill.Get())
+            fill->fillAmount = h->TotalHP() > 0 ? static_cast<float>(h->HP()) / static_cast<float>(h->TotalHP()) : 0.0f;
+    }
+    if (_edgeAlpha > 0.0f) {
+        _edgeAlpha = std::max(0.0f, _edgeAlpha - GetClock().DeltaTime() / std::max(0.05f, _edgeSeconds));
+    }
+    if (Engine::CanvasGroup* edge = _edge.Get()) edge->alpha = _edgeAlpha;
+}
