@@ -84,7 +84,7 @@ void GameShell::Hold(bool hold) {
     if (hold) {
         _savedTimeScale = clock.TimeScale();
         clock.SetTimeScale(0.0f);
-    } else clock.SetTimeScale(_savedTimeScale > 0.0f ? _savedTimeScale : 1.0f);
+    } else clock.SetTimeScale(_savedTimeScale);  // an ad that held the game before the pause still does
     if (auto* audio = world.Get<Engine::AudioSystem>()) audio->Mixer().SetPaused(hold);
     // The game's actions let go of what they held and hear nothing until the game goes on, so
     // Space in a menu never lands as a jump when it closes.
@@ -113,6 +113,8 @@ void GameShell::Play() {
 
 void GameShell::Restart() {
     Hold(false);
+    // A fresh level runs, whatever held the old one.
+    GetClock().SetTimeScale(1.0f);
     _screen = Screen::None;
     const Engine::LoadResult loaded = Engine::LoadScene(GetWorld(), ShellState::Of(GetWorld()).level);
     if (!loaded) Engine::Log::Error("Restart: {}", loaded.error);

@@ -433,10 +433,10 @@ def controls_card():
                        32, fit=20) for i in range(count)]
         cards.append(node(device.capitalize(), [rect((0, 0), (1, 1), (0, 0))], lines, active=False))
     return node("ControlsOverlay", [
-        rect((0.5, 0), (0.5, 0), (900, 440), (0, 120), pivot=(0.5, 0)),
+        rect((0.5, 0), (0.5, 0), (820, 420), (0, 60), pivot=(0.5, 0)),
         image(linear("#10141E", 0.88)),
     ], [label("Title", "overlay_title", rect((0, 1), (1, 1), (-60, 70), (0, -20), pivot=(0.5, 1)), 40, fit=24)] + cards +
-       [label("Dismiss", "overlay_dismiss", rect((0, 0), (1, 0), (-60, 44), (0, 16), pivot=(0.5, 0)), 26, colour=DIM, fit=18)],
+       [label("Dismiss", "overlay_dismiss", rect((0, 0), (1, 0), (-60, 44), (0, 12), pivot=(0.5, 0)), 26, colour=DIM, fit=18)],
        active=False)
 
 
