@@ -274,6 +274,8 @@ int RunWithOptions(const AppOptions& options) {
         if (render && render->GetWindow()) {
             // The mouse is a finger under --touch: never the camera's.
             const bool lock = mouse.AfterFrame() && !options.touch;
+            if (shell.mouseBack) mouse.TakeBack();
+            shell.mouseBack = false;
             if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock)
                 SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         }

@@ -65,6 +65,7 @@ void GameShell::Click() {
 }
 
 void GameShell::Show(Screen screen) {
+    if (screen == Screen::None && _screen != Screen::None) ShellState::Of(GetWorld()).mouseBack = true;
     _screen = screen;
     auto show = [](const Engine::Ref<Engine::GameObject>& go, bool shown) {
         if (Engine::GameObject* g = go.Get(); g && g->ActiveSelf() != shown) g->SetActive(shown);

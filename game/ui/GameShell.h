@@ -24,6 +24,9 @@ struct ShellState {
     // A script, the autopilot or a headless run drives the game: no start screen and no
     // first-start overlay get in its way.
     bool automation = false;
+    // The game goes on after a menu: the camera may take the mouse back (Escape, which resumes,
+    // would otherwise leave it free). The app clears it.
+    bool mouseBack = false;
     // The app ends the run after this frame.
     bool quitRequested = false;
     // The window lost the focus, or the app was sent to the background.

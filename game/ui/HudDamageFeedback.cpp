@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/fx/FeedbackEvents.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,12 +26,16 @@ Health* HudDamageFeedback::PlayerHealth() {
     Health* h = player ? player->GetComponent<Health>() : nullptr;
     _health = h;
     _lastHp = h ? h->HP() : -1;
+    _wasDead = h && h->IsDead();
     return h;
 }
 
 void HudDamageFeedback::ShowHit(int damage) {
     if (damage <= 0) return;
     _edgeAlpha = std::max(_edgeAlpha, std::min(1.0f, 0.35f + static_cast<float>(damage) / 40.0f));
+    if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
+        audio->PlayClip2D(Engine::SoundLibrary::Get("body_impact"),
+                          std::min(1.0f, 0.4f + static_cast<float>(damage) / 50.0f));
     if (damage >= _shakeDamage) {
         Engine::CameraShakeRequest shake;
         if (Engine::Camera* c = Engine::Camera::Main(GetWorld())) shake.position = c->GetTransform()->Position();
@@ -45,6 +51,10 @@ void HudDamageFeedback::OnUpdate() {
         // A reset (respawn) raises the points: only a fall is a hit.
         if (_lastHp >= 0 && h->HP() < _lastHp) ShowHit(_lastHp - h->HP());
         _lastHp = h->HP();
+        if (h->IsDead() && !_wasDead)
+            if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
+                audio->PlayClip2D(Engine::SoundLibrary::Get("body_impact_2"), 1.0f, 0.6f);
+        _wasDead = h->IsDead();
         if (Engine::Image* fill = _healthFill.Get())
             fill->fillAmount = h->TotalHP() > 0 ? static_cast<float>(h->HP()) / static_cast<float>(h->TotalHP()) : 0.0f;
     }

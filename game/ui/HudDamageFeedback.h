@@ -1,7 +1,8 @@
 #pragma once
 // What the player feels of a hit: the screen's edge flashes red (stronger for a bigger hit),
-// the health bar in the corner follows the player's hit points, and a hard knock shakes the
-// camera a little. It follows whichever body is the player now, through deaths and respawns.
+// the health bar in the corner follows the player's hit points, a hard knock shakes the camera
+// a little, and hits and the death are heard. It follows whichever body is the player now,
+// through deaths and respawns.
 #include "engine/core/Core.h"
 
 namespace Engine {
@@ -33,4 +34,5 @@ private:
     float _edgeAlpha = 0.0f;
     Engine::Ref<Health> _health;
     int _lastHp = -1;
+    bool _wasDead = false;
 };
