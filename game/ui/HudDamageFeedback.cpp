@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/foundation/RagdollPuppet.h"
 #include "game/player/Health.h"
 #include "game/player/UserControlThirdPerson.h"
 
@@ -25,9 +26,17 @@ Health* HudDamageFeedback::PlayerHealth() {
     UserControlThirdPerson* player = UserControlThirdPerson::Player(GetWorld());
     Health* h = player ? player->GetComponent<Health>() : nullptr;
     _health = h;
+    RagdollPuppet* puppet = player ? player->GetComponentInChildren<RagdollPuppet>() : nullptr;
+    _puppet = puppet;
+    _wasDown = puppet && !puppet->IsNormal();
     _lastHp = h ? h->HP() : -1;
     _wasDead = h && h->IsDead();
     return h;
+}
+
+void HudDamageFeedback::Sound(const char* name, float volume, float pitch) {
+    if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
+        audio->PlayClip2D(Engine::SoundLibrary::Get(name), volume, pitch);
 }
 
 void HudDamageFeedback::ShowHit(int damage) {
@@ -51,9 +60,13 @@ void HudDamageFeedback::OnUpdate() {
         // A reset (respawn) raises the points: only a fall is a hit.
         if (_lastHp >= 0 && h->HP() < _lastHp) ShowHit(_lastHp - h->HP());
         _lastHp = h->HP();
-        if (h->IsDead() && !_wasDead)
-            if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
-                audio->PlayClip2D(Engine::SoundLibrary::Get("body_impact_2"), 1.0f, 0.6f);
+        if (h->IsDead() && !_wasDead) Sound("body_impact_2", 1.0f, 0.6f);
+        // Going limp (knocked over, off balance) is a fall; the death has its own sound.
+        if (const RagdollPuppet* puppet = _puppet.Get()) {
+            const bool down = !puppet->IsNormal();
+            if (down && !_wasDown && !h->IsDead()) Sound("body_impact_2", 0.8f, 0.85f);
+            _wasDown = down;
+        }
         _wasDead = h->IsDead();
         if (Engine::Image* fill = _healthFill.Get())
             fill->fillAmount = h->TotalHP() > 0 ? static_cast<float>(h->HP()) / static_cast<float>(h->TotalHP()) : 0.0f;

@@ -1,7 +1,7 @@
 #pragma once
 // What the player feels of a hit: the screen's edge flashes red (stronger for a bigger hit),
 // the health bar in the corner follows the player's hit points, a hard knock shakes the camera
-// a little, and hits and the death are heard. It follows whichever body is the player now,
+// a little, and hits, falls and the death are heard. It follows whichever body is the player now,
 // through deaths and respawns.
 #include "engine/core/Core.h"
 
@@ -10,6 +10,7 @@ class CanvasGroup;
 class Image;
 }  // namespace Engine
 class Health;
+class RagdollPuppet;
 
 class HudDamageFeedback : public Engine::Behaviour {
     SANDBOX_REFLECT(HudDamageFeedback);
@@ -24,6 +25,7 @@ public:
 
 private:
     Health* PlayerHealth();
+    void Sound(const char* name, float volume, float pitch = 1.0f);
 
     Engine::Ref<Engine::CanvasGroup> _edge;
     Engine::Ref<Engine::Image> _healthFill;
@@ -33,6 +35,8 @@ private:
     float _edgeSeconds = 0.6f;
     float _edgeAlpha = 0.0f;
     Engine::Ref<Health> _health;
+    Engine::Ref<RagdollPuppet> _puppet;
+    bool _wasDown = false;
     int _lastHp = -1;
     bool _wasDead = false;
 };

@@ -8,15 +8,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/MenuNavigation.h"
 #include "game/input/BindingOverrides.h"
 #include "game/input/InputProvider.h"
+#include "game/player/Health.h"
+#include "game/ui/CameraShake.h"
 #include "game/ui/ControlsOverlay.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameShell.h"
+#include "game/ui/HudDamageFeedback.h"
 
 using namespace Engine;
 
@@ -250,4 +255,47 @@ TEST(ControlsOverlay, ShowsOnTheFirstStartOnlyAndNotOverTheStartScreen) {
     GameRun second(false, false);
     second.Step(5);
     EXPECT_FALSE(second.world.Find("HUD/Shell")->GetComponent<ControlsOverlay>()->IsShown());
+}
+
+// The level with the player, its HUD and the rig; `shakes` off takes the camera shake away.
+std::unique_ptr<World> PlayerLevel(bool shakes) {
+    auto world = std::make_unique<World>();
+    ShellState::Of(*world).automation = true;
+    EXPECT_TRUE(SceneLoader::LoadLevel(*world, "levels/sandbox.json").ok);
+    world->StepFrames(5, 1.0f / 60.0f);
+    world->Find("HUD/Shell")->GetComponent<CameraShake>()->SetEnabled(shakes);
+    return world;
+}
+
+TEST(HitFeedback, APlayerHitShowsOnTheEdgeAndTheBarAndAHardOneShakesOnlyWithinItsFrame) {
+    std::unique_ptr<World> world = PlayerLevel(true);
+    auto* health = world->Find("Player/Character")->GetComponent<Health>();
+    auto* feedback = world->Find("HUD/Shell")->GetComponent<HudDamageFeedback>();
+    auto* shake = world->Find("HUD/Shell")->GetComponent<CameraShake>();
+    auto* fill = world->Find("HUD/Health/Fill")->GetComponent<Image>();
+    ASSERT_TRUE(health && feedback && shake && fill);
+
+    health->ApplyDamage(4);
+    world->Step(1.0f / 60.0f);
+    EXPECT_GT(feedback->EdgeAlpha(), 0.3f);
+    EXPECT_FLOAT_EQ(fill->fillAmount, static_cast<float>(health->HP()) / static_cast<float>(health->TotalHP()));
+    EXPECT_FLOAT_EQ(shake->Amplitude(), 0.0f) << "a light hit does not shake";
+
+    // A hard one shakes, and the shake never leaks into the rig: between frames the camera is
+    // exactly where it is in the same game without the shake.
+    std::unique_ptr<World> still = PlayerLevel(false);
+    still->Find("Player/Character")->GetComponent<Health>()->ApplyDamage(4);
+    still->Step(1.0f / 60.0f);
+    for (World* w : {world.get(), still.get()}) w->Find("Player/Character")->GetComponent<Health>()->ApplyDamage(30);
+    world->Step(1.0f / 60.0f);
+    still->Step(1.0f / 60.0f);
+    EXPECT_GT(shake->Amplitude(), 0.0f);
+    for (int i = 0; i < 10; ++i) {
+        world->Step(1.0f / 60.0f);
+        still->Step(1.0f / 60.0f);
+        ASSERT_EQ(Camera::Main(*world)->GetTransform()->Position(), Camera::Main(*still)->GetTransform()->Position())
+            << "frame " << i;
+    }
+    world->StepFrames(60, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(feedback->EdgeAlpha(), 0.0f) << "the edge fades";
 }
