@@ -152,6 +152,12 @@ void GameShell::FocusLost() {
 }
 
 void GameShell::OnUpdate() {
+    // An on-screen control shown during a hold (a touch brings the phone controls back)
+    // enables the shared controls again: they stay off until the game goes on.
+    if (_holding && Controls::HasGameControls(GetWorld())) {
+        ::GameControls& shared = Controls::GameControls(GetWorld());
+        if (shared.Player().Jump().Enabled()) shared.Disable();
+    }
     Engine::InputSystem* input = GetWorld().Get<Engine::InputSystem>();
     if (!input) return;
     bool back = input->GetKeyboard().WasPressedThisFrame(Engine::Key::Escape);

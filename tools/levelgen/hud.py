@@ -289,7 +289,7 @@ def menu_root(name, children, active=False, dim=MENU_BACK):
 
 def focused(b, colour):
     """The focus of keys and pads must show from across the room: a clear lighter shade."""
-    b["components"][2]["highlightedColor"] = [min(1, c * 1.8 + 0.06) for c in colour[:3]] + [colour[3]]
+    b["components"][2]["highlightedColor"] = [round(c + (1 - c) * 0.08, 4) for c in colour[:3]] + [colour[3]]
     return b
 
 
