@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/SettingCheck.h"
 #include "engine/input/InputSystem.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/Button.h"
@@ -233,6 +234,19 @@ void SettingsMenu::Adjust(Engine::Button* button, int direction) {
 void SettingsMenu::OnStart() {
     if (_wired) return;
     _wired = true;
+    // Content sets the rows as parallel lists; a list short of the others costs its rows, not
+    // the game.
+    if (_bindingDevices.size() != _bindingActions.size()) {
+        Engine::Log::Error("{}: _bindingActions has {} rows and _bindingDevices {}; the extra rows are left out",
+                           Engine::SettingWhere(*this), _bindingActions.size(), _bindingDevices.size());
+        const size_t n = std::min(_bindingActions.size(), _bindingDevices.size());
+        _bindingActions.resize(n);
+        _bindingDevices.resize(n);
+    }
+    for (size_t i = 0; i < _settingNames.size(); ++i)
+        if (ValueText(static_cast<int>(i)).empty())
+            Engine::Log::Error("{}: _settingNames[{}] \"{}\" is no setting; its row does nothing",
+                               Engine::SettingWhere(*this), i, _settingNames[i]);
     for (size_t i = 0; i < _settingButtons.size(); ++i)
         if (Engine::Button* b = _settingButtons[i].Get()) b->OnClick.Add([this, i] { Step(static_cast<int>(i), 1); });
     for (size_t i = 0; i < _bindingButtons.size(); ++i)

@@ -22,6 +22,7 @@
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameShell.h"
 #include "game/ui/HudDamageFeedback.h"
+#include "game/ui/SettingsMenu.h"
 
 using namespace Engine;
 
@@ -298,4 +299,24 @@ TEST(HitFeedback, APlayerHitShowsOnTheEdgeAndTheBarAndAHardOneShakesOnlyWithinIt
     }
     world->StepFrames(60, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(feedback->EdgeAlpha(), 0.0f) << "the edge fades";
+}
+
+TEST(SettingsScreen, RowsThatContentGotWrongAreReportedAndHarmless) {
+    World world;
+    LogCapture log;
+    std::string error;
+    GameObject* menu = SceneLoader::BuildObject(world, nlohmann::json::parse(R"({"name": "Settings", "components": [
+        {"type": "SettingsMenu", "_settingNames": ["musicVolume", "loudness"],
+         "_bindingActions": ["Player/Jump", "Player/Hit"], "_bindingDevices": ["Keyboard"]}]})"),
+                                                "settings test", error);
+    ASSERT_NE(menu, nullptr) << error;
+    world.StepFrames(2, 1.0f / 60.0f);
+    auto* settings = menu->GetComponent<SettingsMenu>();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "loudness"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "_bindingDevices"));
+    settings->Step(1, 1);
+    settings->Listen(1);
+    EXPECT_FALSE(settings->Listening());
+    settings->Step(0, 1);
+    EXPECT_FLOAT_EQ(GameSettings::Of(world).musicVolume, 0.8f);
 }
