@@ -22,8 +22,9 @@ struct ShellState {
     // or automation).
     bool startScreen = false;
     // A script, the autopilot or a headless run drives the game: no start screen and no
-    // first-start overlay get in its way.
-    bool automation = false;
+    // first-start overlay get in its way. So too for Worlds that no player sees (tests, the
+    // fuzzers), until the app says a player is there.
+    bool automation = true;
     // The game goes on after a menu: the camera may take the mouse back (Escape, which resumes,
     // would otherwise leave it free). The app clears it.
     bool mouseBack = false;

@@ -261,7 +261,6 @@ TEST(ControlsOverlay, ShowsOnTheFirstStartOnlyAndNotOverTheStartScreen) {
 // The level with the player, its HUD and the rig; `shakes` off takes the camera shake away.
 std::unique_ptr<World> PlayerLevel(bool shakes) {
     auto world = std::make_unique<World>();
-    ShellState::Of(*world).automation = true;
     EXPECT_TRUE(SceneLoader::LoadLevel(*world, "levels/sandbox.json").ok);
     world->StepFrames(5, 1.0f / 60.0f);
     world->Find("HUD/Shell")->GetComponent<CameraShake>()->SetEnabled(shakes);
