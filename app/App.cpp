@@ -22,6 +22,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
+#include "engine/navview/NavDebugView.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/services/AdService.h"
@@ -110,6 +111,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--safe-area", out.safeArea, "Pixels the phone HUD keeps clear: LEFT BOTTOM RIGHT TOP")
         ->expected(4)
         ->check(CLI::Range(0.0, 4096.0));
+    cli.add_flag("--nav-debug", out.navDebug, "Show the navigation debug view (mesh, agents, paths); F3 toggles it");
     cli.add_option("--script", out.script, "Play this input timeline (see the README)")->check(CLI::ExistingFile);
     cli.add_option("--record", out.record, "Record the live input of this session as a script");
     cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
@@ -239,6 +241,9 @@ int RunWithOptions(const AppOptions& options) {
 
     const Engine::LoadResult loaded = Engine::LoadScene(world, options.level);
     if (!loaded) return Fail("cannot start: " + loaded.error);
+    if (options.navDebug) {
+        if (auto* view = world.Get<Engine::NavDebugView>()) view->SetVisible(true);
+    }
 
     std::unique_ptr<Autopilot> autopilot;
     if (options.autopilot) autopilot = std::make_unique<Autopilot>(world);

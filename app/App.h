@@ -37,6 +37,8 @@ struct AppOptions {
     bool touch = false;
     // Screen pixels the phone HUD keeps clear: left, bottom, right, top.
     std::vector<float> safeArea;
+    // The navigation debug view from the start (F3 toggles it in play).
+    bool navDebug = false;
     std::string script;
     std::string record;
     std::string summary;

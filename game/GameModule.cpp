@@ -3,6 +3,8 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Registry.h"
 #ifndef SANDBOX_ONLY_CORE
+#include "game/Bots/BotsModule.h"
+#include "game/BuildingSystem/BuildingModule.h"
 #include "game/foundation/ChangePlayerLoop.h"
 #include "game/foundation/FloatAccumulatedVar.h"
 #include "game/foundation/FloatArrayVariable.h"
@@ -146,6 +148,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::FrameCounter>("FrameCounter");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
+    RegisterBuildingModule(r);
 #endif
 }
 

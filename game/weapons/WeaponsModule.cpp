@@ -24,6 +24,9 @@
 #include "game/weapons/WeaponCycler.h"
 #include "game/weapons/WeaponSocket.h"
 
+// The tool gun and the inventory.
+#include "game/weapons/ToolGun.h"
+
 // Projectiles and explosions.
 #include "game/weapons/Explosible.h"
 #include "game/weapons/MineTrigger.h"
@@ -64,6 +67,9 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     r.AddType<::WeaponController>("WeaponController");
     r.AddType<::WeaponCycler>("WeaponCycler");
     r.AddType<::WeaponSocket>("WeaponSocket");
+
+    // The tool gun and the inventory.
+    r.AddType<::ToolGun>("ToolGun");
     r.AddType<::CameraAimTarget>("CameraAimTarget");
 
     // Projectiles and explosions.
