@@ -16,6 +16,8 @@ struct TimedShot {
 
 struct AppOptions {
     std::string level = "levels/sandbox.json";
+    // --level was given: the game goes straight into it, without the start screen.
+    bool levelGiven = false;
     bool headless = false;
     std::optional<double> seconds;
     float fixedDt = 1.0f / 60.0f;  // frame time of headless runs

@@ -72,6 +72,14 @@
 #include "game/ui/PortraitFieldOfView.h"
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
+// Shell: start screen, pause, settings.
+#include "game/Bots/BotsModule.h"
+#include "game/ui/CameraShake.h"
+#include "game/ui/ControlsOverlay.h"
+#include "game/ui/FrameCounter.h"
+#include "game/ui/GameShell.h"
+#include "game/ui/HudDamageFeedback.h"
+#include "game/ui/SettingsMenu.h"
 #include "game/weapons/WeaponsModule.h"
 #endif
 
@@ -150,6 +158,13 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::ViewToggler>("ViewToggler");
     r.AddType<::VirtualCameraAccess>("VirtualCameraAccess");
     r.AddType<::VirtualCameraPlacer>("VirtualCameraPlacer");
+    // Shell: start screen, pause, settings.
+    r.AddType<::GameShell>("GameShell");
+    r.AddType<::SettingsMenu>("SettingsMenu");
+    r.AddType<::ControlsOverlay>("ControlsOverlay");
+    r.AddType<::HudDamageFeedback>("HudDamageFeedback");
+    r.AddType<::CameraShake>("CameraShake");
+    r.AddType<::FrameCounter>("FrameCounter");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
     RegisterBuildingModule(r);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "game/input/BindingOverrides.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ GameControls::GameControls(Engine::InputSystem* system)
     _viewToggle = find("ViewToggle");
     _aimMode = find("AimMode");
     _build = find("Build");
+    BindingOverrides::ApplyStored(*_asset);
 }
 
 GameControls::~GameControls() = default;

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputProvider.h"
+#include "game/input/LookSettings.h"
 
 using namespace Engine;
 
@@ -72,8 +73,9 @@ void CameraController::UpdateInput() {
     }
     if (rotateAlways) {
         const glm::vec2 d = InputProvider::GameControls(GetWorld()).Player().Mouse().ReadValue<glm::vec2>();
-        _yaw += d.x * rotationSensitivity;
-        _pitch -= d.y * rotationSensitivity;
+        const LookResponse& mouse = LookSettings::Of(GetWorld()).mouse;
+        _yaw += d.x * rotationSensitivity * mouse.sensitivity;
+        _pitch -= d.y * rotationSensitivity * mouse.VerticalFactor();
         GamepadLook();
         _pitch = std::fmod(_pitch, 360.0f);
         _pitch = std::clamp(_pitch, yMinLimit, yMaxLimit);
@@ -96,8 +98,9 @@ void CameraController::GamepadLook() {
         // Rescaled past the dead zone, and squared, so small pushes aim finely.
         const float amount = std::min(1.0f, (length - GamepadDeadZone) / (1.0f - GamepadDeadZone));
         stick *= amount * amount / length;
-        _yaw += stick.x * gamepadLookSpeed * dt;
-        _pitch -= stick.y * gamepadLookSpeed * GamepadPitchShare * dt;
+        const LookResponse& response = LookSettings::Of(GetWorld()).stick;
+        _yaw += stick.x * gamepadLookSpeed * response.sensitivity * dt;
+        _pitch -= stick.y * gamepadLookSpeed * GamepadPitchShare * response.VerticalFactor() * dt;
     }
 }
 

@@ -212,7 +212,8 @@ objects.append(obj("FlyingCamera", comps=[
     {"type": "FlyingCameraSwitch", "_flyingCamera": {"ref": "FlyingCamera"},
      "_virtualCamera": {"ref": "FlyingCamera"}}]))
 objects.append(obj("Music", comps=[{"type": "AudioSource", "_clip": {"asset": "sounds/music_groove.wav"},
-                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False}]))
+                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False,
+                                    "_group": "Music"}]))
 
 objects.append(obj("Ground", [0, -0.5, 0], scale=[600, 1, 600], layer="Ground", static=True,
                    comps=[renderer("box", "grass", shadows=False), box_collider()]))
