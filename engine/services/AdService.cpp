@@ -11,6 +11,7 @@ struct AdState {
     AdService::NetworkFactory networkFactory;
     AdService::PresenterFactory presenterFactory;
     LocalAdNetworkSettings localSettings;
+    uint64_t generation = 0;  // one more for every network made
 };
 
 AdState& State() {
@@ -23,6 +24,7 @@ AdState& State() {
 IAdNetwork* AdService::CreateManager() {
     AdState& s = State();
     s.manager.reset();
+    ++s.generation;
     if (s.networkFactory) {
         s.manager = s.networkFactory();
         if (!s.manager) Log::Error("Ads: the ad network factory made no network; using the local network");
@@ -36,6 +38,7 @@ IAdNetwork* AdService::CreateManager() {
 }
 
 IAdNetwork* AdService::Manager() { return State().manager.get(); }
+uint64_t AdService::ManagerGeneration() { return State().generation; }
 void AdService::ReleaseManager() { State().manager.reset(); }
 void AdService::SetNetworkFactory(NetworkFactory factory) { State().networkFactory = std::move(factory); }
 void AdService::SetPresenterFactory(PresenterFactory factory) { State().presenterFactory = std::move(factory); }

@@ -2,6 +2,7 @@
 // Builds the ad network the game talks to and ticks it from the frame loop (real time), so
 // its events arrive on the main thread. The app chooses the presenter (UI-drawn in a window,
 // by time when headless); tests install their own network factory.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,9 @@ public:
     // the previous manager, if any, is released.
     static IAdNetwork* CreateManager();
     static IAdNetwork* Manager();
+    // Counts the networks made, so a holder can tell that the one it was given has been replaced
+    // (a new one may sit at the same address).
+    static uint64_t ManagerGeneration();
     static void ReleaseManager();
 
     static void SetNetworkFactory(NetworkFactory factory);

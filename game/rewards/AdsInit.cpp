@@ -21,6 +21,7 @@ namespace {
 struct AdsState {
     Engine::Ref<AdsInit> instance;
     Engine::IAdNetwork* manager = nullptr;
+    uint64_t managerGeneration = 0;
     TimeSpan timer{0};
     bool adsEnabled = true;
     Engine::Event<> onRewardedGet;
@@ -32,7 +33,13 @@ AdsState& State(Engine::World& world) { return world.Local<AdsState>(); }
 }  // namespace
 
 AdsInit* AdsInit::Instance(Engine::World& world) { return State(world).instance.Get(); }
-Engine::IAdNetwork* AdsInit::Manager(Engine::World& world) { return State(world).manager; }
+// The ad network is the process's own, as a phone's ad SDK is: a second World that sets it up
+// (tests and tools keep two alive) replaces it, and the first then has no ads rather than a
+// network that is gone.
+Engine::IAdNetwork* AdsInit::Manager(Engine::World& world) {
+    const AdsState& s = State(world);
+    return s.manager && s.managerGeneration == Engine::AdService::ManagerGeneration() ? s.manager : nullptr;
+}
 TimeSpan AdsInit::StaticTimer(Engine::World& world) { return State(world).timer; }
 bool AdsInit::IsRewardedAvailable(Engine::World& world) { return State(world).timer.count() <= 0.0; }
 Engine::Event<>& AdsInit::OnRewardedGet(Engine::World& world) { return State(world).onRewardedGet; }
@@ -65,6 +72,7 @@ void AdsInit::InitMediation() {
     Engine::IAdNetwork* manager = Engine::AdService::CreateManager();
     manager->Initialize();
     State(GetWorld()).manager = manager;
+    State(GetWorld()).managerGeneration = Engine::AdService::ManagerGeneration();
     _isInited = true;
     Subscribe();
 }

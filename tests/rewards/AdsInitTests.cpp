@@ -187,6 +187,12 @@ TEST_F(AdsInitTest, AnotherWorldHasItsOwnAdFrontAndRewardDelay) {
     AdsInit::OnRewardedGet(GetWorld()).Add([&] { ++paidHere; });
     theirs->HandleUserEarnedReward();
     EXPECT_EQ(paidHere, 0);
+    // The network is the process's: the other World's set-up replaced it, so this World has
+    // none now (never the one that is gone), and winding it down touches nothing of the old one.
+    GetWorld().StepFrames(2, 1.0f / 60.0f);
+    other.StepFrames(2, 1.0f / 60.0f);
+    EXPECT_EQ(AdsInit::Manager(GetWorld()), nullptr);
+    EXPECT_NE(AdsInit::Manager(other), nullptr);
 }
 
 // The whole flow on the house-ad network, played by time as a headless run plays it.
