@@ -3,6 +3,8 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Registry.h"
 #ifndef SANDBOX_ONLY_CORE
+#include "game/Bots/BotsModule.h"
+#include "game/BuildingSystem/BuildingModule.h"
 #include "game/foundation/ChangePlayerLoop.h"
 #include "game/foundation/FloatAccumulatedVar.h"
 #include "game/foundation/FloatArrayVariable.h"
@@ -62,8 +64,6 @@
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
 #include "game/weapons/WeaponsModule.h"
-#include "game/Bots/BotsModule.h"
-#include "game/BuildingSystem/BuildingModule.h"
 #endif
 
 namespace Game {
