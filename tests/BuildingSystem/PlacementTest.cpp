@@ -7,9 +7,11 @@
 #include "engine/input/Keyboard.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/Bots/BotBehaviour.h"
 #include "game/BuildingSystem/BotAsBuilding.h"
+#include "game/BuildingSystem/BuildingAimRay.h"
 
 using namespace Engine;
 using namespace BuildingSystem;
@@ -108,6 +110,21 @@ TEST_F(Placement, EightLeftTurnsComeBackAndATurnEachWayCancels) {
     GameObject* placed = Creator().Build();
     ASSERT_NE(placed, nullptr);
     EXPECT_NEAR(Yaw(placed->GetTransform()->Rotation()), 90.0f, 1e-3f);
+}
+
+TEST_F(Placement, TheAimPointLandsOnWhatTheViewMeetsWithinReach) {
+    GameObject* view = Object("Main Camera", {0, 1, 0});
+    view->SetTag("MainCamera");
+    view->AddComponent<Camera>();
+    _aim->AddComponent<BuildingAimRay>();
+    Steps(1);
+    EXPECT_NEAR(_aim->GetTransform()->Position().z, 14.0f, 1e-3f) << "nothing in view: at arm's reach";
+    StaticBox("Wall", {0, 1, 6.5f}, {4, 4, 1});
+    Steps(1);
+    EXPECT_NEAR(_aim->GetTransform()->Position().z, 6.0f, 1e-3f) << "on the wall's face";
+    StaticBox("Post", {0, 1, 1.0f}, {0.2f, 4, 0.2f});
+    Steps(1);
+    EXPECT_NEAR(_aim->GetTransform()->Position().z, 6.0f, 1e-3f) << "what is right in front of the camera is skipped";
 }
 
 class BotLimit : public BuildingFixture {
