@@ -1,6 +1,7 @@
 // Building: an icon per catalogue entry (off-screen render, read-back, texture and sprite), one
 // placement after another up to 500 props, and the frame of a level holding those 500 props.
 // Times are wall clock: an icon waits for the GPU, and the frame is what the player waits for.
+// The frame is measured twice: headless, and drawn into a hidden window with the props in view.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -72,7 +73,28 @@ struct BuildScene {
     GameObject* aim = nullptr;
     BuildingPivot* pivot = nullptr;
 
-    BuildScene() {
+    bool gpu = false;
+
+    // `rendered`: a hidden window and a camera over the field, so a frame also draws the props.
+    explicit BuildScene(bool rendered) {
+        if (rendered) {
+            WindowOptions w;
+            w.width = 1280;
+            w.height = 720;
+            w.hidden = true;
+            w.vsync = false;
+            std::string error;
+            RenderSystem* render = world->Get<RenderSystem>();
+            gpu = render && render->OpenWindow(w, error);
+            GameObject* camera = world->CreateObject("Main Camera");
+            camera->SetTag("MainCamera");
+            camera->GetTransform()->SetPosition({0, 25, -45});
+            camera->GetTransform()->LookAt({0, 0, 0});
+            camera->AddComponent<Camera>();
+            GameObject* sun = world->CreateObject("Sun");
+            sun->GetTransform()->SetRotation(Math::Euler(45, 30, 0));
+            sun->AddComponent<Light>()->intensity = 1.3f;
+        }
         GameObject* ground = world->CreateObject("Ground");
         ground->GetTransform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<BoxCollider>()->SetSize({400, 1, 400});
@@ -109,7 +131,7 @@ void BmPlace500(benchmark::State& state) {
     int placements = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        BuildScene scene;
+        BuildScene scene(state.range(0) != 0);
         state.ResumeTiming();
         for (int i = 0; i < 500; ++i) {
             scene.AimAt(i);
@@ -137,6 +159,7 @@ void BmPlace500(benchmark::State& state) {
     state.counters["place_us"] = 1e6 * placeSeconds / placements;
     state.counters["frame_ms_500_props"] = 1e3 * frameSeconds / frames;
 }
-BENCHMARK(BmPlace500)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: headless (the simulation alone); 1: drawn as well, where a display is.
+BENCHMARK(BmPlace500)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
