@@ -53,7 +53,14 @@ GameObject* InertCopy(World& world, const GameObject& original) {
     CopyContext ctx;
     std::vector<std::pair<const Component*, Component*>> pairs;
     GameObject* root = CopyNode(world, original, nullptr, ctx, pairs);
-    for (auto& [src, dst] : pairs) CopyFields(*src->GetType(), src, dst, ctx);
+    for (auto& [src, dst] : pairs) {
+        CopyFields(*src->GetType(), src, dst, ctx);
+        // The level's shadow map covers the origin too, where the player may stand: an icon
+        // would wear the shadow of whatever is there.
+        auto* renderer = static_cast<Renderer*>(dst);
+        renderer->receiveShadows = false;
+        renderer->castShadows = false;
+    }
     return root;
 }
 }  // namespace
