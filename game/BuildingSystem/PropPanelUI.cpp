@@ -84,6 +84,10 @@ void PropPanelUI::Select() {
     }
     for (const auto& entry : _allPropButtons)
         if (entry) entry->Deselect();
+    // Entries of a page are enabled one after another, so the first ones gathered none of their
+    // later neighbours: those shown now are cleared as well.
+    for (PropPanelUI* entry : GetWorld().FindObjectsOfType<PropPanelUI>())
+        if (entry != this) entry->Deselect();
     if (Image* frame = _selectImage.Get()) frame->SetEnabled(true);
 }
 

@@ -119,6 +119,9 @@ TEST_F(CatalogueUi, AClickSelectsTheTemplateAndFramesOnlyThatEntry) {
     ball->GetComponent<Button>()->OnClick.Invoke();
     EXPECT_FALSE(crate->Selected());
     EXPECT_TRUE(ball->Selected());
+    crate->GetComponent<Button>()->OnClick.Invoke();
+    EXPECT_FALSE(ball->Selected()) << "an entry enabled before its neighbour still clears it";
+    ball->GetComponent<Button>()->OnClick.Invoke();
     EXPECT_EQ(Creator().Mode(), BuildMode::PROPS);
 
     empty->GetComponent<Button>()->OnClick.Invoke();
