@@ -248,7 +248,8 @@ def touch_controls():
          # Buttons a finger also presses: each grows on its own when it would be too small.
          "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Building/BuildButton"}],
          # Kept out of notches and rounded corners too.
-         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Building/BuildButton"}]},
+         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Building/BuildButton"},
+                            {"ref": "Building/Controls"}, {"ref": "Building/Grid"}, {"ref": "Building/Catalogue"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
@@ -358,14 +359,15 @@ def placement_controls():
         items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (150, 84)), colour, on_click,
                             [label("Label", key, centred((140, 80)), 28, fit=18)]))
     return node("Controls", [
-        rect((0.5, 0), (0.5, 0), (0, 84), (0, 56), pivot=(0.5, 0)),
+        # At the top, clear of the phone's stick and thumb buttons and of the preview in the middle.
+        rect((0.5, 1), (0.5, 1), (0, 84), (0, -172), pivot=(0.5, 1)),
         {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": 14},
     ], items, active=False)
 
 
 def grid_toggle():
     return node("Grid", [
-        rect((0.5, 0), (0.5, 0), (150, 84), (0, 160), pivot=(0.5, 0)),
+        rect((0, 1), (0, 1), (150, 96), (296, -36), pivot=(0, 1)),
         image(WHITE, hits=True),
         {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#4A5468"), "pressedColor": linear("#2A3246"),
          "onClick": build_call("GridPressed")},
