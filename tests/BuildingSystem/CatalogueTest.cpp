@@ -61,6 +61,7 @@ TEST_F(Catalogue, AnIconFramesTheOriginAndAFarRendererAndLeavesNothingAlive) {
     int created = 0, destroyed = 0;
     Bots::BotBehaviour::OnCreated(GetWorld()).Add([&] { ++created; });
     Bots::BotBehaviour::OnDestroyed(GetWorld()).Add([&] { ++destroyed; });
+    const int counted = Limit().CurrentBotsCount();  // the live original's own brain
     const size_t bodies = GetWorld().FindObjectsOfType<Rigidbody>().size();
     const size_t brains = GetWorld().FindObjectsOfType<Bots::BotBehaviour>().size();
     auto a = GetPrefabSprite::GetSpriteFromPrefab(*far);
@@ -73,7 +74,7 @@ TEST_F(Catalogue, AnIconFramesTheOriginAndAFarRendererAndLeavesNothingAlive) {
     EXPECT_EQ(GetWorld().FindObjectsOfType<Rigidbody>().size(), bodies);
     EXPECT_EQ(GetWorld().FindObjectsOfType<Bots::BotBehaviour>().size(), brains);
     EXPECT_EQ(created + destroyed, 0) << "an icon does not change the bot counts";
-    EXPECT_EQ(Limit().CurrentBotsCount(), 0);
+    EXPECT_EQ(Limit().CurrentBotsCount(), counted);
     ASSERT_NE(GetPrefabSprite::IconCamera(GetWorld()), nullptr);
     EXPECT_FALSE(GetPrefabSprite::IconCamera(GetWorld())->Enabled()) << "never a view of the level";
     GetPrefabSprite::DestroyCamera(GetWorld());
