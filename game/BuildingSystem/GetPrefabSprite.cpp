@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/Humanoid.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "game/player/HumanoidBody.h"
 #include "game/weapons/AbstractWeapon.h"
 
 using namespace Engine;
@@ -25,7 +27,8 @@ bool SceneLoaded(World& world, const Scene* scene) {
     return false;
 }
 
-// Objects and transforms of the original, the renderers only; hooks wait until the root is activated.
+// Objects and transforms of the original, the renderers (and what dresses a character's body) only; hooks wait until
+// the root is activated.
 GameObject* CopyNode(World& world, const GameObject& original, Transform* parent, CopyContext& ctx,
                      std::vector<std::pair<const Component*, Component*>>& pairs) {
     GameObject* node = world.CreateObject(original.Name(), parent);
@@ -40,7 +43,8 @@ GameObject* CopyNode(World& world, const GameObject& original, Transform* parent
     ctx.remap[&original] = node;
     ctx.remap[src] = t;
     for (Component* c : original.Components())
-        if (dynamic_cast<Renderer*>(c) && c->GetType())
+        if ((dynamic_cast<Renderer*>(c) || dynamic_cast<Humanoid*>(c) || dynamic_cast<HumanoidBody*>(c)) &&
+            c->GetType())
             if (Component* copy = node->AddComponent(*c->GetType())) {
                 ctx.remap[c] = copy;
                 pairs.emplace_back(c, copy);
@@ -57,9 +61,10 @@ GameObject* InertCopy(World& world, const GameObject& original) {
         CopyFields(*src->GetType(), src, dst, ctx);
         // The level's shadow map covers the origin too, where the player may stand: an icon
         // would wear the shadow of whatever is there.
-        auto* renderer = static_cast<Renderer*>(dst);
-        renderer->receiveShadows = false;
-        renderer->castShadows = false;
+        if (auto* renderer = dynamic_cast<Renderer*>(dst)) {
+            renderer->receiveShadows = false;
+            renderer->castShadows = false;
+        }
     }
     return root;
 }
@@ -119,6 +124,8 @@ std::shared_ptr<Sprite> GetPrefabSprite::GetSpriteFromPrefab(const GameObject& p
     copy->GetTransform()->SetLocalPosition(glm::vec3(0.0f));
     copy->GetTransform()->SetLocalEulerAngles(angles);
     copy->SetActive(true);
+    // A character's body is dressed on its first frame; the picture is taken now.
+    for (HumanoidBody* body : copy->GetComponentsInChildren<HumanoidBody>()) body->Build();
 
     Camera* camera = state.camera.Get();
     if (!camera) {
