@@ -556,17 +556,22 @@ CONTROLS = [
 ]
 
 
+CONTROL_W = 130
+CONTROL_GAP = 12
+
+
 def placement_controls():
     items = []
     for name, key, method in CONTROLS:
         on_click = build_call(method)
         colour = linear("#B8432E", 0.92) if name in ("Delete", "Clear") else BUILD_BUTTON
-        items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (150, 84)), colour, on_click,
-                            [label("Label", key, centred((140, 80)), 28, fit=18)]))
+        items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (CONTROL_W, 84)), colour, on_click,
+                            [label("Label", key, centred((CONTROL_W - 8, 80)), 28, fit=18)]))
     return node("Controls", [
-        # At the top, clear of the phone's stick and thumb buttons and of the preview in the middle.
-        rect((0.5, 1), (0.5, 1), (0, 84), (0, -266), pivot=(0.5, 1)),
-        {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": 14},
+        # At the top, right of the grid toggle and under the pause button: clear of the phone's
+        # stick and thumb buttons and of the preview in the middle.
+        rect((0, 1), (0, 1), (CONTROL_W * len(CONTROLS) + CONTROL_GAP * (len(CONTROLS) - 1), 84), (458, -160), pivot=(0, 1)),
+        {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": CONTROL_GAP},
     ], items, active=False)
 
 
