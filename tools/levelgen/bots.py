@@ -90,6 +90,8 @@ def bot(v):
             {"type": "BotBehaviour", "_legsBarrierCheck": ref("LegsCheck"), "_torsoBarrierCheck": ref("TorsoCheck"),
              "_armatureCenter": ref("Model"), "_hitRigidbody": ref("HitBody"), "_botAudio": ref("."),
              "_onDestroyPlayer": ref("Removal")},
+            # The building catalogue places it; its preview is a still, see-through bot.
+            {"type": "BotAsBuilding", "_botBehaviour": ref("."), "_renderer": ref("Model", "SegmentedRenderer")},
         ],
         "children": [
             {"name": "Model", "components": [
@@ -111,7 +113,9 @@ def bot(v):
                 {"type": "Rigidbody", "_isKinematic": True, "_useGravity": False},
                 {"type": "CapsuleCollider", "_center": [0, round(0.9 * scale - 1, 3), 0],
                  "_height": round(h, 3), "_radius": round(0.34 * v["bulk"], 3)},
-                {"type": "BotHitRigidbody"}]},
+                {"type": "BotHitRigidbody"},
+                # The building deleter's E removes the whole bot when the aim point touches its body.
+                {"type": "DeletableBuilding", "_root": ref(".")}]},
             # The removal: a puff where the body lay; when it has played the brain removes the bot
             # (a Destroy step here would take the whole group the bot sits in).
             {"name": "Removal", "components": [

@@ -2,6 +2,7 @@
 """Writes content/levels/sandbox.json. Run again after changing the layout below."""
 import json
 import os, math, sys
+import buildings
 import hud
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -442,6 +443,13 @@ for name, comp in (("Ads", "AdsInit"), ("Analytics", "AnalyticsSender"), ("DataU
                    ("Localization", "LocalizationRead")):
     objects.append({"name": name, "components": [{"type": comp}]})
 objects.extend(hud.objects(ROOT))  # after Localization, whose tables its texts need
+
+
+def building_objects():
+    """The catalogue's prop templates, and the building object with the aim point it follows."""
+    buildings.write_templates(ROOT)
+    return buildings.level_objects()
+objects.extend(building_objects())
 
 # The player starts on the first spawn point and respawns on any of them.
 objects.append({"template": "templates/player.json", "position": [0, 0, 0],

@@ -9,6 +9,8 @@ them (sRGB) and stored linear, as the UI blends them."""
 import json
 import os
 
+import buildings
+
 TEMPLATE = "templates/ui/hud.json"
 
 
@@ -249,9 +251,12 @@ def touch_controls():
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
-         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Touch/Safe/Pause"}],
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Touch/Safe/Pause"},
+                      {"ref": "Building/BuildButton"}],
          # Kept out of notches and rounded corners too.
-         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Health"}, {"ref": "FrameCounter"}]},
+         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Health"}, {"ref": "FrameCounter"},
+                            {"ref": "Building/BuildButton"}, {"ref": "Building/Controls"}, {"ref": "Building/Grid"},
+                            {"ref": "Building/Catalogue"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
@@ -463,12 +468,145 @@ def pause_button():
                  node("Bar2", [centred((16, 52), (14, 0)), image(WHITE, rounded=False)])])
 
 
+# The building canvas: the build button (top left, under the health bar and frame counter), the catalogue (tabs of entries whose icons
+# the game renders from the templates), and the placement controls shown while something is
+# selected: cancel, the two turns, delete, undo, redo, clear, save, load, and the grid toggle.
+BUILD_PANEL = linear("#1B2233", 0.94)
+BUILD_BUTTON = linear("#3C4456", 0.92)
+BUILD_ACCENT = linear("#F08A16")
+ENTRY = 176
+ENTRY_GAP = 18
+COLUMNS = 7
+
+
+def build_call(method, args=None):
+    c = {"target": {"ref": "Building"}, "component": "BuildingSystemCanvas", "method": method}
+    if args is not None: c["args"] = args
+    return [c]
+
+
+def catalogue_entry(page, i, path, mode):
+    name = os.path.splitext(os.path.basename(path))[0]
+    col, row = i % COLUMNS, i // COLUMNS
+    width = COLUMNS * ENTRY + (COLUMNS - 1) * ENTRY_GAP
+    x = -width / 2 + ENTRY / 2 + col * (ENTRY + ENTRY_GAP)
+    y = -40 - row * (ENTRY + 56 + ENTRY_GAP)
+    here = f"Building/Catalogue/Page{page}/{name}"
+    entry = {"type": "PropPanelUI", "_typeOfBuilding": mode, "_selectImage": {"ref": here + "/Frame"},
+             "_imageIco": {"ref": here + "/Icon"}}
+    # Bots are listed by path: their templates come with the bots and may be absent from a build.
+    if mode == "BOTS": entry["_templatePath"] = path
+    else: entry["template"] = {"template": path}
+    return node(name, [
+        rect((0.5, 1), (0.5, 1), (ENTRY, ENTRY + 44), (x, y), pivot=(0.5, 1)),
+        image(linear("#2A3246", 0.95), hits=True),
+        {"type": "Button", "highlightedColor": [1.2, 1.2, 1.2, 1], "pressedColor": [0.75, 0.75, 0.75, 1]},
+        entry,
+    ], [
+        node("Frame", [rect((0, 0), (1, 1), (10, 10)), image(BUILD_ACCENT)]),
+        node("Inner", [rect((0, 0), (1, 1), (-6, -6)), image(linear("#2A3246"))]),
+        node("Icon", [rect((0.5, 1), (0.5, 1), (ENTRY - 16, ENTRY - 16), (0, -8), pivot=(0.5, 1)),
+                      {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False, "preserveAspect": True}]),
+        label("Label", f"building_item_{name}", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
+    ])
+
+
+def catalogue():
+    tabs, pages = [], []
+    for i, (key, entries) in enumerate(buildings.TABS):
+        x = (i - (len(buildings.TABS) - 1) / 2) * 330
+        tabs.append(node(f"Tab{i}", [
+            rect((0.5, 1), (0.5, 1), (310, 76), (x, -20), pivot=(0.5, 1)),
+            image(WHITE, hits=True),
+            {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#4A5468"),
+             "pressedColor": linear("#2A3246"),
+             "onClick": [{"target": {"ref": "Building/Catalogue"}, "component": "BuildingsUICategories",
+                          "method": "SetCategoryIndex", "args": [i]},
+                         {"target": {"ref": "Building/Catalogue"}, "component": "CataloguePages",
+                          "method": "Show", "args": [i]}]},
+            {"type": "BuildingsUICategoriesButton", "_selectedImage": {"ref": f"Building/Catalogue/Tab{i}/Selected"}},
+        ], [
+            node("Selected", [rect((0, 0), (1, 0), (0, 8), (0, 4)), image(BUILD_ACCENT, rounded=False)]),
+            label("Label", key, centred((290, 70)), 32, fit=20),
+        ]))
+        pages.append(node(f"Page{i}", [rect((0, 0), (1, 1), (0, -120), (0, -60))],
+                          [catalogue_entry(i, j, p, m) for j, (p, m) in enumerate(entries)], active=(i == 0)))
+    close = button("Close", rect((1, 1), (1, 1), (76, 76), (-20, -20), pivot=(1, 1)), linear("#454D60"),
+                   build_call("ToggleCatalogue"), [node("Mark", [centred((76, 76)), text(40, outline=0, value="\u2715")])])
+    return node("Catalogue", [
+        rect((0.5, 0), (0.5, 0), (1520, 440), (0, 40), pivot=(0.5, 0)),
+        image(BUILD_PANEL, hits=True),
+        {"type": "BuildingsUICategories", "_buttons": [{"ref": f"Building/Catalogue/Tab{i}"} for i in range(len(tabs))]},
+        {"type": "CataloguePages", "_pages": [{"ref": f"Building/Catalogue/Page{i}"} for i in range(len(pages))]},
+        {"type": "FreeCursorWhileShown"},
+    ], tabs + pages + [close], active=False)
+
+
+CONTROLS = [
+    # name, label key, method of the canvas
+    ("Cancel", "building_cancel", "CancelPressed"),
+    ("TurnLeft", "building_turn_left", "RotateLeftPressed"),
+    ("TurnRight", "building_turn_right", "RotateRightPressed"),
+    ("Delete", "building_delete", "DeleteButtonPressed"),
+    ("Undo", "building_undo", "UndoPressed"),
+    ("Redo", "building_redo", "RedoPressed"),
+    ("Clear", "building_clear", "ClearPressed"),
+    ("Save", "building_save", "SavePressed"),
+    ("Load", "building_load", "LoadPressed"),
+]
+
+
+CONTROL_W = 130
+CONTROL_GAP = 12
+
+
+def placement_controls():
+    items = []
+    for name, key, method in CONTROLS:
+        on_click = build_call(method)
+        colour = linear("#B8432E", 0.92) if name in ("Delete", "Clear") else BUILD_BUTTON
+        items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (CONTROL_W, 84)), colour, on_click,
+                            [label("Label", key, centred((CONTROL_W - 8, 80)), 28, fit=18)]))
+    return node("Controls", [
+        # At the top, right of the grid toggle and under the pause button: clear of the phone's
+        # stick and thumb buttons and of the preview in the middle.
+        rect((0, 1), (0, 1), (CONTROL_W * len(CONTROLS) + CONTROL_GAP * (len(CONTROLS) - 1), 84), (458, -160), pivot=(0, 1)),
+        {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": CONTROL_GAP},
+    ], items, active=False)
+
+
+def grid_toggle():
+    return node("Grid", [
+        rect((0, 1), (0, 1), (150, 96), (296, -150), pivot=(0, 1)),
+        image(WHITE, hits=True),
+        {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#4A5468"), "pressedColor": linear("#2A3246"),
+         "onClick": build_call("GridPressed")},
+    ], [
+        node("On", [rect((0, 0), (1, 1), (8, 8)), image(BUILD_ACCENT)]),
+        node("Inner", [rect((0, 0), (1, 1), (-4, -4)), image(BUILD_BUTTON)]),
+        label("Label", "building_grid", centred((140, 80)), 28, fit=18),
+    ], active=False)
+
+
+def build_button():
+    return button("BuildButton", rect((0, 1), (0, 1), (240, 96), (36, -150), pivot=(0, 1)), linear("#2F7FE0", 0.92),
+                  build_call("BuildButtonPressed"), [label("Label", "building_build", centred((230, 90)), 32, fit=20)])
+
+
+def building_canvas():
+    return node("Building", [
+        rect((0, 0), (1, 1), (0, 0)),
+        {"type": "BuildingSystemCanvas", "_control": {"ref": "Building/Controls"}, "_gridActivator": {"ref": "Building/Grid"},
+         "_gridSelectImage": {"ref": "Building/Grid/On"}, "_catalogue": {"ref": "Building/Catalogue"}},
+    ], [build_button(), placement_controls(), grid_toggle(), catalogue()])
+
+
 def hud():
     return node("HUD", [
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
-    ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), offer(), toast(), controls_card(), panel(),
+    ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(), offer(), toast(), controls_card(), panel(),
         gift(), start_screen(), pause_menu(), settings(), shell()])
 
 

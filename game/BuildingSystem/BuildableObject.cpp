@@ -1,0 +1,7 @@
+#include "game/BuildingSystem/BuildableObject.h"
+
+namespace BuildingSystem {
+
+SANDBOX_DESCRIBE(BuildableObject) {}
+
+}  // namespace BuildingSystem

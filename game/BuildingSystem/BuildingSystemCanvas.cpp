@@ -1,0 +1,160 @@
+#include "game/BuildingSystem/BuildingSystemCanvas.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/Keyboard.h"
+#include "engine/ui/Image.h"
+#include "game/BuildingSystem/BuildingController.h"
+#include "game/BuildingSystem/BuildingCreator.h"
+#include "game/BuildingSystem/BuildingDeleter.h"
+#include "game/BuildingSystem/BuildingHistory.h"
+#include "game/BuildingSystem/BuildingPivot.h"
+#include "game/input/InputProvider.h"
+
+using namespace Engine;
+
+namespace BuildingSystem {
+
+SANDBOX_DESCRIBE(BuildingSystemCanvas) {
+    t.Field("_control", &BuildingSystemCanvas::_control)
+        .Field("_gridActivator", &BuildingSystemCanvas::_gridActivator)
+        .Field("_gridSelectImage", &BuildingSystemCanvas::_gridSelectImage)
+        .Field("_catalogue", &BuildingSystemCanvas::_catalogue)
+        .Method("CancelPressed", &BuildingSystemCanvas::CancelPressed)
+        .Method("GridPressed", &BuildingSystemCanvas::GridPressed)
+        .Method("DeleteButtonPressed", &BuildingSystemCanvas::DeleteButtonPressed)
+        .Method("RotateLeftPressed", &BuildingSystemCanvas::RotateLeftPressed)
+        .Method("RotateRightPressed", &BuildingSystemCanvas::RotateRightPressed)
+        .Method("UndoPressed", &BuildingSystemCanvas::UndoPressed)
+        .Method("RedoPressed", &BuildingSystemCanvas::RedoPressed)
+        .Method("ClearPressed", &BuildingSystemCanvas::ClearPressed)
+        .Method("SavePressed", &BuildingSystemCanvas::SavePressed)
+        .Method("LoadPressed", &BuildingSystemCanvas::LoadPressed)
+        .Method("ToggleCatalogue", &BuildingSystemCanvas::ToggleCatalogue)
+        .Method("BuildButtonPressed", &BuildingSystemCanvas::BuildButtonPressed);
+}
+
+BuildingCreator* BuildingSystemCanvas::Creator() const {
+    BuildingController* controller = BuildingController::Instance(GetWorld());
+    return controller ? controller->GetBuildingCreator() : nullptr;
+}
+
+BuildingHistory* BuildingSystemCanvas::History() const {
+    BuildingController* controller = BuildingController::Instance(GetWorld());
+    return controller ? controller->GetComponent<BuildingHistory>() : nullptr;
+}
+
+void BuildingSystemCanvas::UndoPressed() {
+    if (BuildingHistory* history = History()) history->Undo();
+}
+
+void BuildingSystemCanvas::RedoPressed() {
+    if (BuildingHistory* history = History()) history->Redo();
+}
+
+void BuildingSystemCanvas::ClearPressed() {
+    if (BuildingHistory* history = History()) history->ClearAll();
+}
+
+void BuildingSystemCanvas::SavePressed() {
+    if (BuildingHistory* history = History()) history->QuickSave();
+}
+
+void BuildingSystemCanvas::LoadPressed() {
+    if (BuildingHistory* history = History()) history->QuickLoad();
+}
+
+void BuildingSystemCanvas::OnCreate() {
+    _gameControls = &InputProvider::GameControls(GetWorld());
+    _gameControls->Player().Build().OnPerformed.Add(this, &BuildingSystemCanvas::BuildPressed);
+}
+
+void BuildingSystemCanvas::OnDestroy() {
+    if (_gameControls) _gameControls->Player().Build().OnPerformed.Remove(this, &BuildingSystemCanvas::BuildPressed);
+}
+
+void BuildingSystemCanvas::Subscribe() {
+    if (BuildingCreator* creator = Creator()) {
+        creator->OnBuildingSelected.Add(this, &BuildingSystemCanvas::ShowUI);
+        creator->OnBuildingCleared.Add(this, &BuildingSystemCanvas::HideUI);
+    }
+}
+
+void BuildingSystemCanvas::OnStart() {
+    _started = true;
+    Subscribe();
+}
+
+void BuildingSystemCanvas::OnEnable() {
+    if (_started && BuildingController::Instance(GetWorld())) Subscribe();
+}
+
+void BuildingSystemCanvas::OnDisable() {
+    if (BuildingCreator* creator = Creator()) {
+        creator->OnBuildingSelected.Remove(this, &BuildingSystemCanvas::ShowUI);
+        creator->OnBuildingCleared.Remove(this, &BuildingSystemCanvas::HideUI);
+    }
+}
+
+void BuildingSystemCanvas::OnUpdate() {
+    const BuildingController* controller = BuildingController::Instance(GetWorld());
+    const BuildingPivot* pivot = controller ? controller->GetBuildingPivot() : nullptr;
+    if (Image* indicator = _gridSelectImage.Get()) indicator->SetEnabled(pivot && pivot->GridEnabled());
+    const InputSystem* input = GetWorld().Get<InputSystem>();
+    if (input && input->GetKeyboard().WasPressedThisFrame(Key::Backspace)) CancelPressed();
+}
+
+void BuildingSystemCanvas::BuildButtonPressed() {
+    BuildingCreator* creator = Creator();
+    if (creator && creator->PreviewBuilding()) creator->Build();
+    else ToggleCatalogue();
+}
+
+void BuildingSystemCanvas::BuildPressed(const InputAction::CallbackContext&) {
+    // With something selected the key places it (the creator hears the same press).
+    const BuildingCreator* creator = Creator();
+    if (creator && creator->PreviewBuilding()) return;
+    ToggleCatalogue();
+}
+
+bool BuildingSystemCanvas::CatalogueOpen() const { return _catalogue && _catalogue->ActiveSelf(); }
+
+void BuildingSystemCanvas::ToggleCatalogue() {
+    if (GameObject* catalogue = _catalogue.Get()) catalogue->SetActive(!catalogue->ActiveSelf());
+}
+
+void BuildingSystemCanvas::ShowUI() {
+    if (GameObject* control = _control.Get()) control->SetActive(true);
+    if (GameObject* grid = _gridActivator.Get()) grid->SetActive(true);
+    // The catalogue steps aside so the preview can be seen and aimed.
+    if (GameObject* catalogue = _catalogue.Get()) catalogue->SetActive(false);
+}
+
+void BuildingSystemCanvas::HideUI() {
+    if (GameObject* control = _control.Get()) control->SetActive(false);
+    if (GameObject* grid = _gridActivator.Get()) grid->SetActive(false);
+}
+
+void BuildingSystemCanvas::CancelPressed() {
+    if (BuildingCreator* creator = Creator()) creator->CancelBuild();
+}
+
+void BuildingSystemCanvas::GridPressed() {
+    const BuildingController* controller = BuildingController::Instance(GetWorld());
+    if (BuildingPivot* pivot = controller ? controller->GetBuildingPivot() : nullptr) pivot->GridActivate();
+}
+
+void BuildingSystemCanvas::DeleteButtonPressed() {
+    const BuildingController* controller = BuildingController::Instance(GetWorld());
+    if (BuildingDeleter* deleter = controller ? controller->GetBuildingDeleter() : nullptr)
+        deleter->DeleteOverlappedBuilding();
+}
+
+void BuildingSystemCanvas::RotateLeftPressed() {
+    if (BuildingCreator* creator = Creator()) creator->RotateLeft();
+}
+
+void BuildingSystemCanvas::RotateRightPressed() {
+    if (BuildingCreator* creator = Creator()) creator->RotateRight();
+}
+
+}  // namespace BuildingSystem

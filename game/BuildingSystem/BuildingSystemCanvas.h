@@ -1,0 +1,65 @@
+#pragma once
+// The building controls on screen: cancel, grid (with its indicator), delete and the two turns,
+// shown while something is selected; the catalogue panel itself, opened by the build key or
+// the build button while nothing is selected and closed by picking an entry.
+//   {"type": "BuildingSystemCanvas", "_control": {"ref": ".../Controls"}, "_gridActivator": {"ref": ".../Grid"},
+//    "_gridSelectImage": {"ref": ".../Grid/On"}, "_catalogue": {"ref": ".../Catalogue"}}
+#include "engine/core/Core.h"
+#include "engine/input/InputAction.h"
+
+namespace Engine {
+class Image;
+}
+class GameControls;
+
+namespace BuildingSystem {
+
+class BuildingCreator;
+class BuildingHistory;
+
+class BuildingSystemCanvas : public Engine::Behaviour {
+    SANDBOX_REFLECT(BuildingSystemCanvas);
+
+public:
+    void CancelPressed();
+    void GridPressed();
+    void DeleteButtonPressed();
+    void RotateLeftPressed();
+    void RotateRightPressed();
+    // The history of the building object (undo, redo, clear everything, quick save and load).
+    void UndoPressed();
+    void RedoPressed();
+    void ClearPressed();
+    void SavePressed();
+    void LoadPressed();
+    void ShowUI();
+    void HideUI();
+    // The build button: places the selection, or opens and closes the catalogue while nothing is selected.
+    void BuildButtonPressed();
+    // Opens the catalogue, or closes it when it is open.
+    void ToggleCatalogue();
+    bool CatalogueOpen() const;
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    BuildingCreator* Creator() const;
+    BuildingHistory* History() const;
+    void Subscribe();
+    void BuildPressed(const Engine::InputAction::CallbackContext&);
+
+    Engine::Ref<Engine::GameObject> _control;
+    Engine::Ref<Engine::GameObject> _gridActivator;
+    Engine::Ref<Engine::Image> _gridSelectImage;
+    Engine::Ref<Engine::GameObject> _catalogue;
+    GameControls* _gameControls = nullptr;
+    // Subscriptions wait for the first frame, when the controller is known.
+    bool _started = false;
+};
+
+}  // namespace BuildingSystem
