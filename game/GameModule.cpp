@@ -3,6 +3,8 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Registry.h"
 #ifndef SANDBOX_ONLY_CORE
+#include "game/Bots/BotsModule.h"
+#include "game/BuildingSystem/BuildingModule.h"
 #include "game/foundation/ChangePlayerLoop.h"
 #include "game/foundation/FloatAccumulatedVar.h"
 #include "game/foundation/FloatArrayVariable.h"
@@ -62,8 +64,12 @@
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
 #include "game/weapons/WeaponsModule.h"
-#include "game/Bots/BotsModule.h"
-#include "game/BuildingSystem/BuildingModule.h"
+// Weapon selection UI.
+#include "game/ui/AmmoDisplay.h"
+#include "game/ui/FastSelectorItem.h"
+#include "game/ui/FastSelectorPanel.h"
+#include "game/ui/ScopeUI.h"
+#include "game/ui/SelectWeapon.h"
 #endif
 
 namespace Game {
@@ -131,6 +137,12 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::TouchStick>("TouchStick");
     r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
     r.AddType<::TouchHud>("TouchHud");
+    // Weapon selection UI.
+    r.AddType<::SelectWeapon>("SelectWeapon");
+    r.AddType<::FastSelectorItem>("FastSelectorItem");
+    r.AddType<::FastSelectorPanel>("FastSelectorPanel");
+    r.AddType<::AmmoDisplay>("AmmoDisplay");
+    r.AddType<::ScopeUI>("ScopeUI");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
     RegisterBuildingModule(r);
