@@ -96,6 +96,8 @@ void FastSelectorPanel::PlaceItems() {
         }
     if (placed == 0) return;
     total += _gap * static_cast<float>(placed - 1);
+    // The bar is as wide as its row, so a bar pinned to a corner by its edge keeps its slots there.
+    if (RectTransform* bar = GetComponent<RectTransform>()) bar->sizeDelta.x = total;
     float x = -total / 2.0f;
     for (const Ref<FastSelectorItem>& item : _items)
         if (RectTransform* back = item ? item->Back() : nullptr) {

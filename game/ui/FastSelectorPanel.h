@@ -2,7 +2,8 @@
 // The quick bar: a row of slots holding the weapons the player had in hand last. The first slot
 // keeps what the scene gave it; the others fill from the left with each newly created weapon
 // (the tool gun never takes one) and then recycle the slot used least recently. The row is
-// centred, slots in order with `_gap` between them, each as wide as its background. The number
+// centred, slots in order with `_gap` between them, each as wide as its background, and the bar
+// takes the row's width. The number
 // keys 1 to 9 press the slots; `_listKey` opens and closes the full weapon list.
 //   {"type": "FastSelectorPanel", "_items": [{"ref": "Bar/Slot1"}, ...],
 //    "_toolGun": {"template": "templates/weapons/toolgun.json"}, "_gap": 12,

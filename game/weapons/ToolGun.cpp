@@ -22,6 +22,8 @@
 #include "game/input/InputProvider.h"
 #include "game/player/CameraController.h"
 #include "game/rewards/AnalyticsSender.h"
+#include "game/weapons/WeaponAnimationSystem.h"
+#include "game/weapons/WeaponController.h"
 
 using namespace Engine;
 
@@ -89,6 +91,7 @@ void ToolGun::OnDisable() {
 
 void ToolGun::OnDestroy() {
     if (_carrying) Release();
+    if (WeaponAnimationSystem* animation = _drawnAfterIK.Get()) animation->OnAfterIK.Remove(this, &ToolGun::DrawBeam);
 }
 
 void ToolGun::OnBuilt(GameObject* built) {
@@ -256,7 +259,18 @@ void ToolGun::SetScrollConsumer(bool active) {
     if (CameraController* camera = _scrollCamera.Get()) camera->scrollConsumerActive = active;
 }
 
-void ToolGun::OnLateUpdate() { DrawBeam(); }
+void ToolGun::Setup(WeaponController& controller) {
+    if (WeaponAnimationSystem* animation = controller.GetWeaponAnimationSystem()) {
+        animation->OnAfterIK.Add(this, &ToolGun::DrawBeam);
+        _drawnAfterIK = animation;
+    }
+}
+
+// In late update the body still has its animated pose; a gun in a character's hands is drawn
+// after the IK instead (Setup).
+void ToolGun::OnLateUpdate() {
+    if (!_drawnAfterIK) DrawBeam();
+}
 
 void ToolGun::BendBeam(const glm::vec3& target) {
     const glm::vec3 muzzle = _muzzle->Position();

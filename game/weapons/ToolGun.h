@@ -29,6 +29,8 @@ class ParticleSystem;
 class Rigidbody;
 }  // namespace Engine
 class CameraController;
+class WeaponAnimationSystem;
+class WeaponController;
 class GameControls;
 
 class ToolGun : public AbstractWeapon {
@@ -53,6 +55,8 @@ public:
 
     void HitStart() override;
     void HitEnd() override;
+    // Held by a character: the beam is drawn after its aiming IK, where the gun really is.
+    void Setup(WeaponController& controller) override;
 
     Engine::Rigidbody* LinkedBody() const;
     bool IsSearching() const { return _linkSearch; }
@@ -116,5 +120,7 @@ private:
     Engine::RoutineHandle _fastLink;
     bool _fastLinkRunning = false;
     Engine::Ref<CameraController> _scrollCamera;
+    // Set while a character's weapon animation draws the beam after its IK.
+    Engine::Ref<WeaponAnimationSystem> _drawnAfterIK;
     GameControls* _gameControls = nullptr;
 };

@@ -13,7 +13,7 @@ import zlib
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 OUT = os.path.join("textures", "icons", "weapons")
-HEIGHT = 128
+HEIGHT = 96
 # Unit extents of the primitive meshes (the cylinder stands 2 high, as the engine makes it).
 EXTENTS = {"box": (1, 1, 1), "cube": (1, 1, 1), "sphere": (1, 1, 1), "cylinder": (1, 2, 1), "capsule": (1, 2, 1),
            "cone": (1, 1, 1)}
@@ -114,7 +114,7 @@ def render(template):
     w, h = max(xs) - min(xs), max(ys) - min(ys)
     wide = w > 2.2 * h
     width = HEIGHT * 2 if wide else HEIGHT
-    margin = 10
+    margin = 8
     s = min((width - 2 * margin) / w, (HEIGHT - 2 * margin) / h)
     cx, cy = (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2
     px = [[None] * width for _ in range(HEIGHT)]
