@@ -69,6 +69,7 @@
 #include "game/ui/FastSelectorItem.h"
 #include "game/ui/FastSelectorPanel.h"
 #include "game/ui/ScopeUI.h"
+#include "game/ui/ScrollUI.h"
 #include "game/ui/SelectWeapon.h"
 #endif
 
@@ -143,6 +144,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::FastSelectorPanel>("FastSelectorPanel");
     r.AddType<::AmmoDisplay>("AmmoDisplay");
     r.AddType<::ScopeUI>("ScopeUI");
+    r.AddType<::ScrollUI>("ScrollUI");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
     RegisterBuildingModule(r);

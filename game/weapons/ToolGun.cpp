@@ -22,6 +22,7 @@
 #include "game/input/InputProvider.h"
 #include "game/player/CameraController.h"
 #include "game/rewards/AnalyticsSender.h"
+#include "game/ui/ScrollUI.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 #include "game/weapons/WeaponController.h"
 
@@ -130,7 +131,8 @@ void ToolGun::OnFixedUpdate() {
             Release();  // destroyed while carried (a bot removed, a prop deleted)
             return;
         }
-        const float scroll = _gameControls ? _gameControls->Player().Scroll().ReadValue<float>() : 0.0f;
+        float scroll = _gameControls ? _gameControls->Player().Scroll().ReadValue<float>() : 0.0f;
+        if (const ScrollUI* range = ScrollUI::Instance(GetWorld())) scroll += range->Value() * range->Speed();
         CarryStep(std::isfinite(scroll) ? scroll : 0.0f, GetClock().FixedDeltaTime());
     } else if (_linkSearch) {
         SearchStep();
@@ -232,7 +234,7 @@ void ToolGun::Link(Rigidbody* body, const glm::vec3& point) {
     body->SetUseGravity(false);
     if (Puppet* puppet = Puppet::FromBody(body)) puppet->Kill();
     _linkSearch = false;
-    if (GameObject* range = _rangeControl.Get()) range->SetActive(true);
+    if (GameObject* range = RangeControl()) range->SetActive(true);
     SetScrollConsumer(true);
 }
 
@@ -250,8 +252,14 @@ void ToolGun::Release() {
     _linkedRB = nullptr;
     _carrying = false;
     if (Outlinable* outline = _outline.Get()) outline->ClearTargets();
-    if (GameObject* range = _rangeControl.Get()) range->SetActive(false);
+    if (GameObject* range = RangeControl()) range->SetActive(false);
     SetScrollConsumer(false);
+}
+
+GameObject* ToolGun::RangeControl() const {
+    if (GameObject* own = _rangeControl.Get()) return own;
+    ScrollUI* level = ScrollUI::Instance(GetWorld());
+    return level ? level->GetGameObject() : nullptr;
 }
 
 void ToolGun::SetScrollConsumer(bool active) {

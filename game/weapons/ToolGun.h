@@ -83,6 +83,8 @@ private:
     // Lets go of the carried body (with the velocity of the last carry step) or of its remains.
     void Release();
     void SetScrollConsumer(bool active);
+    // The template's own, else the level's ScrollUI.
+    Engine::GameObject* RangeControl() const;
     void PlayEffects(bool play);
     void DrawBeam();
     // Points 2 to 4 between the muzzle and `target`, bent from the aim line towards it.
@@ -103,7 +105,8 @@ private:
     Engine::Ref<Engine::AudioSource> _loopSound;
     // Marks what is held; made on the gun when the template names none.
     Engine::Ref<Engine::Outlinable> _outline;
-    // Shown while something is carried (the on-screen range control); optional.
+    // Shown while something is carried (the on-screen range control); the level's ScrollUI
+    // when the template names none.
     Engine::Ref<Engine::GameObject> _rangeControl;
 
     std::array<glm::vec3, BeamPoints> _rayPositions{};

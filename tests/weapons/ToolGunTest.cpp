@@ -7,6 +7,8 @@
 #include "engine/render/Outlinable.h"
 #include "game/Bots/BotRagdollPart.h"
 #include "game/BuildingSystem/BuildingCreator.h"
+#include "game/player/CameraController.h"
+#include "game/ui/ScrollUI.h"
 #include "game/weapons/ToolGun.h"
 #include "support/TestWorld.h"
 
@@ -59,6 +61,8 @@ protected:
 };
 
 TEST_F(ToolGunTest, LinksTheFirstBodyAtItsDistanceAndCarriesItWithoutGravity) {
+    auto* camera = Build({{"name", "Camera"}, {"components", Json::array({{{"type", "CameraController"}}})}})
+                       ->GetComponent<CameraController>();
     GameObject* crate = Box("Crate", 10.0f, 5.0f, Json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}}}));
     Grab();
     ASSERT_EQ(_gun->LinkedBody(), Body(crate));
@@ -68,11 +72,13 @@ TEST_F(ToolGunTest, LinksTheFirstBodyAtItsDistanceAndCarriesItWithoutGravity) {
     EXPECT_TRUE(_log.Contains("Hit to Crate"));
     EXPECT_TRUE(_log.Contains("Link to Crate"));
     EXPECT_EQ(_gun->Outline()->TargetCount(), 1);
+    EXPECT_TRUE(camera->scrollConsumerActive) << "the stick's y is the carry distance now";
 
     _gun->HitEnd();
     EXPECT_EQ(_gun->LinkedBody(), nullptr);
     EXPECT_TRUE(Body(crate)->UseGravity());
     EXPECT_EQ(_gun->Outline()->TargetCount(), 0);
+    EXPECT_FALSE(camera->scrollConsumerActive);
 }
 
 TEST_F(ToolGunTest, HeavyBodiesAreNeverLinkedAndTheSearchGoesOn) {
@@ -99,6 +105,30 @@ TEST_F(ToolGunTest, ScrollMovesTheCarryPointWithinOneToTwoHundred) {
         _gun->CarryStep(c.scroll, c.dt);
         EXPECT_NEAR(_gun->LinkedRange(), c.expected, 1e-3f) << "scroll " << c.scroll;
     }
+}
+
+TEST_F(ToolGunTest, TheOnScreenRangeControlShowsWhileCarryingAndADragUpPushesAway) {
+    GameObject* pad = Build({{"name", "Range"},
+                             {"components", Json::array({{{"type", "RectTransform"}, {"sizeDelta", {100, 200}}},
+                                                         {{"type", "ScrollUI"}, {"_speed", 15}}})}});
+    auto* range = pad->GetComponent<ScrollUI>();
+    ASSERT_EQ(ScrollUI::Instance(GetWorld()), range);
+    EXPECT_FALSE(pad->ActiveSelf()) << "hidden until something is held";
+    Box("Crate", 10.0f, 5.0f);
+    Grab();
+    ASSERT_NE(_gun->LinkedBody(), nullptr);
+    EXPECT_TRUE(pad->ActiveSelf());
+
+    range->PointerDown({50, 100});
+    range->Drag({50, 400});  // far past the pad's half height: full speed
+    EXPECT_FLOAT_EQ(range->Value(), 1.0f);
+    const float before = _gun->LinkedRange();
+    RunFor(1.0f);
+    EXPECT_NEAR(_gun->LinkedRange() - before, 15.0f, 0.5f);
+    range->PointerUp();
+
+    _gun->HitEnd();
+    EXPECT_FALSE(pad->ActiveSelf());
 }
 
 TEST_F(ToolGunTest, ABodyInTheWayShortensTheRangeUnlessItIsNearerThanOne) {

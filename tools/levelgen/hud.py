@@ -353,12 +353,22 @@ def weapon_selection():
     ])
     weapon_list = node("WeaponList", [rect((0, 0), (1, 1), (0, 0)), image(linear("#000000", 0.45), rounded=False, hits=True),
                                       {"type": "FreeCursorWhileShown"}], [card], active=False)
+    # The tool gun's range: shown while it holds something; a finger dragged up pushes it away.
+    range_control = node("ToolGunRange", [
+        rect((1, 0.5), (1, 0.5), (150, 300), (-95, 215)), image(linear("#10141E", 0.55), hits=True),
+        {"type": "ScrollUI", "_knob": {"ref": "Weapons/ToolGunRange/Knob"}, "_speed": 15},
+    ], [
+        node("Track", [centred((10, 240)), image(linear("#FFFFFF", 0.35))]),
+        node("Knob", [centred((96, 56)), image(linear("#8FD3FF", 0.9))]),
+        label("Far", "hud_toolgun_far", centred((150, 36), (0, 126)), 24),
+        label("Near", "hud_toolgun_near", centred((150, 36), (0, -126)), 24),
+    ])
     return node("Weapons", [
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "Inventory", "_weapons": [{"ref": f"Weapons/WeaponList/Card/Row/{w[1]}"} for w in WEAPONS],
          "_defaultWeapon": weapon_template("pistol")},
     ], [node("Corner", [rect((0, 1), (0, 1), (SLOT, SLOT), (36, -36), pivot=(0, 1))], [bar, open_list, ammo]),
-        weapon_list])
+        range_control, weapon_list])
 
 
 def hud():
