@@ -79,6 +79,14 @@ TEST_F(ToolGunTest, LinksTheFirstBodyAtItsDistanceAndCarriesItWithoutGravity) {
     EXPECT_TRUE(Body(crate)->UseGravity());
     EXPECT_EQ(_gun->Outline()->TargetCount(), 0);
     EXPECT_FALSE(camera->scrollConsumerActive);
+
+    // A gun put away while it holds something (a weapon change) lets go of it.
+    Grab();
+    ASSERT_EQ(_gun->LinkedBody(), Body(crate));
+    _gun->GetGameObject()->SetActive(false);
+    EXPECT_EQ(_gun->LinkedBody(), nullptr);
+    EXPECT_TRUE(Body(crate)->UseGravity());
+    EXPECT_FALSE(camera->scrollConsumerActive);
 }
 
 TEST_F(ToolGunTest, HeavyBodiesAreNeverLinkedAndTheSearchGoesOn) {
