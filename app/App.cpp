@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app/Autopilot.h"
 #include "app/BuildInfo.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
+#include "engine/navview/NavDebugView.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/services/AdService.h"
@@ -29,6 +31,8 @@
 #include "engine/services/Services.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameModule.h"
+#include "game/ui/GameSettings.h"
+#include "game/ui/GameShell.h"
 #include "game/ui/TouchHud.h"
 #include "game/ui/UiAdPresenter.h"
 
@@ -107,6 +111,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--safe-area", out.safeArea, "Pixels the phone HUD keeps clear: LEFT BOTTOM RIGHT TOP")
         ->expected(4)
         ->check(CLI::Range(0.0, 4096.0));
+    cli.add_flag("--nav-debug", out.navDebug, "Show the navigation debug view (mesh, agents, paths); F3 toggles it");
     cli.add_option("--script", out.script, "Play this input timeline (see the README)")->check(CLI::ExistingFile);
     cli.add_option("--record", out.record, "Record the live input of this session as a script");
     cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
@@ -120,6 +125,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    out.levelGiven = cli.count("--level") > 0;
     for (const std::string& s : shots) {
         TimedShot shot;
         if (!ParseShot(s, shot)) {
@@ -178,8 +184,14 @@ int RunWithOptions(const AppOptions& options) {
         // House ads drawn over the game (headless runs let them play out by time).
         Engine::AdService::SetPresenterFactory([&world] { return std::make_unique<Engine::UiAdPresenter>(world); });
         // Desktop comforts: Escape frees the mouse and a click on the world takes it back
-        // (MouseCapture); F11 or Alt+Enter switches full screen.
+        // (MouseCapture); F11 or Alt+Enter switches full screen. A window that loses the focus
+        // (or an app sent to the background) pauses the game.
         render->GetWindow()->OnEvent.Add([&](const SDL_Event& e) {
+            const bool focusLost = (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                                                  e.window.event == SDL_WINDOWEVENT_MINIMIZED)) ||
+                                   e.type == SDL_APP_WILLENTERBACKGROUND;
+            // A script drives a window that may never have had the focus: it pauses when it says so.
+            if (focusLost && options.script.empty() && !options.autopilot) ShellState::Of(world).OnFocusLost.Invoke();
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
                 const SDL_Keycode k = e.key.keysym.sym;
                 if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
@@ -215,8 +227,23 @@ int RunWithOptions(const AppOptions& options) {
     if (options.safeArea.size() == 4)
         touch.safeArea = {options.safeArea[0], options.safeArea[1], options.safeArea[2], options.safeArea[3]};
 
+    // The player's settings, before the level so that it opens with them.
+    GameSettings& settings = GameSettings::Of(world);
+    settings.Load(GameSettings::Defaults(PhoneBuild));
+    settings.Apply(world, !options.lang.empty());
+    touch.layoutScale = settings.touchLayoutSize;
+    ShellState& shell = ShellState::Of(world);
+    shell.level = options.level;
+    shell.automation = options.headless || !options.script.empty() || options.autopilot;
+    // A player who starts the game sees the start screen; a level asked for, or a run that
+    // automation drives, goes straight in.
+    shell.startScreen = !shell.automation && !options.levelGiven;
+
     const Engine::LoadResult loaded = Engine::LoadScene(world, options.level);
     if (!loaded) return Fail("cannot start: " + loaded.error);
+    if (options.navDebug) {
+        if (auto* view = world.Get<Engine::NavDebugView>()) view->SetVisible(true);
+    }
 
     std::unique_ptr<Autopilot> autopilot;
     if (options.autopilot) autopilot = std::make_unique<Autopilot>(world);
@@ -252,6 +279,8 @@ int RunWithOptions(const AppOptions& options) {
         if (render && render->GetWindow()) {
             // The mouse is a finger under --touch: never the camera's.
             const bool lock = mouse.AfterFrame() && !options.touch;
+            if (shell.mouseBack) mouse.TakeBack();
+            shell.mouseBack = false;
             if (static_cast<bool>(SDL_GetRelativeMouseMode()) != lock)
                 SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
         }
@@ -263,6 +292,14 @@ int RunWithOptions(const AppOptions& options) {
         if (progress)
             progress->Update(gameTime, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (script && script->QuitRequested()) break;
+        if (shell.quitRequested) break;
+        // Without vsync the settings' frame cap keeps the frame rate (and the fans) down.
+        if (!options.headless && settings.frameCap > 0 &&
+            !(render && render->GetWindow() && render->GetWindow()->Vsync())) {
+            const auto frame = std::chrono::duration<double>(1.0 / settings.frameCap);
+            const auto next = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+            if (next > std::chrono::steady_clock::now()) std::this_thread::sleep_until(next);
+        }
         if (options.seconds && gameTime + 1e-9 >= *options.seconds) break;
         if (options.headless && !options.seconds && script && script->Finished()) break;
     }

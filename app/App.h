@@ -16,6 +16,8 @@ struct TimedShot {
 
 struct AppOptions {
     std::string level = "levels/sandbox.json";
+    // --level was given: the game goes straight into it, without the start screen.
+    bool levelGiven = false;
     bool headless = false;
     std::optional<double> seconds;
     float fixedDt = 1.0f / 60.0f;  // frame time of headless runs
@@ -35,6 +37,8 @@ struct AppOptions {
     bool touch = false;
     // Screen pixels the phone HUD keeps clear: left, bottom, right, top.
     std::vector<float> safeArea;
+    // The navigation debug view from the start (F3 toggles it in play).
+    bool navDebug = false;
     std::string script;
     std::string record;
     std::string summary;

@@ -24,6 +24,9 @@ public:
     // After the frame: whether the window should hold the mouse now.
     bool AfterFrame();
     bool Locked() const { return _locked; }
+    // The game went on after a menu that Escape (or a click on it) closed: the camera may have
+    // the mouse again from the next frame.
+    void TakeBack() { _released = false; }
 
 private:
     Engine::InputSystem* _input;

@@ -5,6 +5,15 @@
 #ifndef SANDBOX_ONLY_CORE
 #include "game/Bots/BotsModule.h"
 #include "game/BuildingSystem/BuildingModule.h"
+#include "game/camera/CameraLookPoint.h"
+#include "game/camera/CameraRenderDistancesSetup.h"
+#include "game/camera/FirstPersonWeaponView.h"
+#include "game/camera/FlyingCamera.h"
+#include "game/camera/FlyingCameraSwitch.h"
+#include "game/camera/SetMainCameraForCanvas.h"
+#include "game/camera/ViewToggler.h"
+#include "game/camera/VirtualCameraAccess.h"
+#include "game/camera/VirtualCameraPlacer.h"
 #include "game/foundation/ChangePlayerLoop.h"
 #include "game/foundation/FloatAccumulatedVar.h"
 #include "game/foundation/FloatArrayVariable.h"
@@ -63,6 +72,14 @@
 #include "game/ui/PortraitFieldOfView.h"
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
+// Shell: start screen, pause, settings.
+#include "game/Bots/BotsModule.h"
+#include "game/ui/CameraShake.h"
+#include "game/ui/ControlsOverlay.h"
+#include "game/ui/FrameCounter.h"
+#include "game/ui/GameShell.h"
+#include "game/ui/HudDamageFeedback.h"
+#include "game/ui/SettingsMenu.h"
 #include "game/weapons/WeaponsModule.h"
 // Weapon selection UI.
 #include "game/ui/AmmoDisplay.h"
@@ -138,6 +155,23 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::TouchStick>("TouchStick");
     r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
     r.AddType<::TouchHud>("TouchHud");
+    // Camera rig and views.
+    r.AddType<::CameraLookPoint>("CameraLookPoint");
+    r.AddType<::CameraRenderDistancesSetup>("CameraRenderDistancesSetup");
+    r.AddType<::FirstPersonWeaponView>("FirstPersonWeaponView");
+    r.AddType<::FlyingCamera>("FlyingCamera");
+    r.AddType<::FlyingCameraSwitch>("FlyingCameraSwitch");
+    r.AddType<::SetMainCameraForCanvas>("SetMainCameraForCanvas");
+    r.AddType<::ViewToggler>("ViewToggler");
+    r.AddType<::VirtualCameraAccess>("VirtualCameraAccess");
+    r.AddType<::VirtualCameraPlacer>("VirtualCameraPlacer");
+    // Shell: start screen, pause, settings.
+    r.AddType<::GameShell>("GameShell");
+    r.AddType<::SettingsMenu>("SettingsMenu");
+    r.AddType<::ControlsOverlay>("ControlsOverlay");
+    r.AddType<::HudDamageFeedback>("HudDamageFeedback");
+    r.AddType<::CameraShake>("CameraShake");
+    r.AddType<::FrameCounter>("FrameCounter");
     // Weapon selection UI.
     r.AddType<::SelectWeapon>("SelectWeapon");
     r.AddType<::FastSelectorItem>("FastSelectorItem");

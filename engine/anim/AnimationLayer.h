@@ -46,6 +46,8 @@ public:
     void Stop();
     AnimationState* CurrentState() const { return _current; }
     const std::vector<AnimationState*>& States() const { return _states; }
+    // Room for `count` states, so the first play of each (a bot's first jump) allocates nothing.
+    void Reserve(size_t count) { _states.reserve(count); }
 
 private:
     friend class AnimationPlayer;

@@ -84,6 +84,7 @@ void AnimatorController::Build() {
         state->SetSpeed(gs.speed);
         _states.emplace_back(state);
     }
+    p->Layer(_layer).Reserve(p->Layer(_layer).States().size() + _states.size());
     Enter(_graph->FindState(_graph->defaultState), 0.0f, FadeMode::FixedDuration);
 }
 

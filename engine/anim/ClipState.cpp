@@ -20,7 +20,11 @@ void Compose(glm::vec3& p, glm::quat& q, const glm::vec3& p2, const glm::quat& q
 }  // namespace
 
 ClipState::ClipState(AnimationPlayer* player, std::shared_ptr<AnimationClip> clip)
-    : AnimationState(player), _clip(std::move(clip)) {}
+    : AnimationState(player), _clip(std::move(clip)) {
+    // Bound on first use; the room is made now, so a state first played mid-game allocates nothing.
+    if (_clip) _trackSlots.reserve(_clip->Tracks().size());
+    if (player) _floatCurves.reserve(player->FloatNames().size() + 4);
+}
 
 void ClipState::AddEventHandler(std::string name, EventHandler handler) {
     _handlers.push_back({std::move(name), std::move(handler)});

@@ -66,7 +66,11 @@ void Humanoid::SetPartColor(PartColor slot, const Color& color) {
     OnLookChanged.Invoke();
 }
 
-void Humanoid::OnCreate() {
+void Humanoid::OnCreate() { EnsureBuilt(); }
+
+void Humanoid::EnsureBuilt() {
+    if (_ensured) return;
+    _ensured = true;
     _rig = HumanoidRig::FromHeight(_height, _bulk);
     FindBones();
     if (!IsValid()) {
@@ -78,8 +82,15 @@ void Humanoid::OnCreate() {
 }
 
 void Humanoid::FindBones() {
-    for (int i = 0; i < HumanBoneCount; ++i)
-        _bones[static_cast<size_t>(i)] = FindBelow(GetTransform(), HumanBones::Name(HumanBones::At(i)));
+    // Bones are looked for under the hips only: things the model carries (a gun's "LeftHand"
+    // grip) may share a bone's name.
+    Transform* hips = FindBelow(GetTransform(), HumanBones::Name(HumanBone::Hips));
+    for (int i = 0; i < HumanBoneCount; ++i) {
+        const HumanBone b = HumanBones::At(i);
+        _bones[static_cast<size_t>(i)] = b == HumanBone::Hips ? hips
+                                         : hips               ? FindBelow(hips, HumanBones::Name(b))
+                                                              : nullptr;
+    }
 }
 
 void Humanoid::Build() {

@@ -47,6 +47,9 @@ public:
     // Raised when a new skeleton replaced the old one (players bind to the new bones).
     Event<> OnSkeletonBuilt;
 
+    // The rig from `_height` and the bones, found or built, as OnCreate makes them; for code that
+    // needs the skeleton before the Humanoid's own creation has run. Does nothing the second time.
+    void EnsureBuilt();
     // Finds the bones again (after the hierarchy was rebuilt by hand).
     void FindBones();
     // Puts every bone back in the rest pose.
@@ -63,6 +66,7 @@ private:
     std::vector<Color> _palette;
     HumanoidRig _rig = HumanoidRig::FromHeight();
     std::array<Ref<Transform>, HumanBoneCount> _bones;
+    bool _ensured = false;
 };
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -49,6 +50,7 @@ int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioCl
     v.clip = std::move(clip);
     v.standIn = false;
     v.standInTime = 0;
+    v.paused = false;
     if (v.clip->IsStandIn()) {
         if (auto real = v.clip->Replacement()) v.clip = std::move(real);
         else {
@@ -59,7 +61,7 @@ int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioCl
             return v.active ? voice : -1;
         }
     }
-    v.active = _backend->Start(voice, v.clip, v.params);
+    v.active = _backend->Start(voice, v.clip, Effective(v.params));
     if (!v.active) {
         v.clip.reset();
         return -1;
@@ -130,7 +132,7 @@ void AudioMixer::UpdateOwner(AudioOwner owner, const VoiceParams& params) {
         v.params.loop = loop;
         v.params.volume = params.volume * v.volumeScale;
         v.params.pitch = params.pitch * v.pitchScale;
-        if (!v.standIn) _backend->Update(i, v.params);
+        if (!v.standIn) _backend->Update(i, Effective(v.params));
     }
 }
 
@@ -139,7 +141,7 @@ void AudioMixer::Advance(double seconds) {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         MixerVoice& v = _voices[static_cast<size_t>(i)];
         if (v.active && v.standIn) {
-            AdvanceStandIn(i, seconds);
+            if (!v.paused) AdvanceStandIn(i, seconds);
             continue;
         }
         if (v.active && !_backend->IsPlaying(i)) {
@@ -157,7 +159,7 @@ void AudioMixer::AdvanceStandIn(int voice, double seconds) {
         Log::Debug("Audio: {} is ready after {:.2f} s of its silent stand-in; it starts", real->Name(), v.standInTime);
         v.standIn = false;
         v.clip = std::move(real);
-        v.active = _backend->Start(voice, v.clip, v.params);
+        v.active = _backend->Start(voice, v.clip, Effective(v.params));
         if (!v.active) v.clip.reset();
         return;
     }
@@ -170,6 +172,32 @@ void AudioMixer::AdvanceStandIn(int voice, double seconds) {
         v.active = false;
         v.standIn = false;
         v.clip.reset();
+    }
+}
+
+VoiceParams AudioMixer::Effective(const VoiceParams& params) const {
+    VoiceParams p = params;
+    p.volume *= GroupVolume(params.group);
+    return p;
+}
+
+void AudioMixer::SetGroupVolume(AudioGroup group, float volume) {
+    // NaN fails both comparisons of the clamp; it silences rather than blasts.
+    _groupVolume[static_cast<int>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        const MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && !v.standIn && v.params.group == group) _backend->Update(i, Effective(v.params));
+    }
+}
+
+void AudioMixer::SetPaused(bool paused) {
+    if (_paused == paused) return;
+    _paused = paused;
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (paused ? !v.active : !v.paused) continue;
+        v.paused = paused;
+        if (!v.standIn) _backend->SetPaused(i, paused);
     }
 }
 

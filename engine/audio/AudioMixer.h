@@ -29,6 +29,8 @@ struct MixerVoice {
     // until the real sound is ready; then the voice starts it on the backend.
     bool standIn = false;
     double standInTime = 0;
+    // Held by a pause of the game; sounds started during the pause (menu clicks) play on.
+    bool paused = false;
 };
 
 class AudioMixer {
@@ -60,7 +62,15 @@ public:
     std::span<const MixerVoice> Voices() const { return _voices; }
     int ActiveVoices() const;
 
+    // The player's volume of a group (0..1), on top of every voice's own volume.
+    float GroupVolume(AudioGroup group) const { return _groupVolume[static_cast<int>(group)]; }
+    void SetGroupVolume(AudioGroup group, float volume);
+    // Holds every sound now playing where it is, or lets the held ones go on.
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
+
 private:
+    VoiceParams Effective(const VoiceParams& params) const;
     int Acquire();
     int Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
               bool oneShot, float volumeScale, float pitchScale);
@@ -70,6 +80,8 @@ private:
     std::unique_ptr<IAudioBackend> _backend;
     std::vector<MixerVoice> _voices;
     uint64_t _serial = 0;
+    float _groupVolume[AudioGroupCount] = {1.0f, 1.0f};
+    bool _paused = false;
 };
 
 }  // namespace Engine

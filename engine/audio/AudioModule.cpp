@@ -10,6 +10,8 @@ namespace Engine {
 
 void RegisterAudioModule(Registry& r) {
     r.AddType<AudioListener>("AudioListener");
+    // Before the type whose field names its values.
+    r.AddEnum<AudioGroup>({{"Effects", 0}, {"Music", 1}});
     r.AddType<AudioSource>("AudioSource");
     r.AddLoader(".wav", AudioClipLoader::Load);
     r.AddSubsystem<AudioSystem>(300);

@@ -22,6 +22,7 @@ SANDBOX_DESCRIBE(AudioSource) {
         .Field("_spatial", &AudioSource::_spatial)
         .Field("_minDistance", &AudioSource::_minDistance)
         .Field("_maxDistance", &AudioSource::_maxDistance)
+        .Field("_group", &AudioSource::_group)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);
 }
@@ -45,6 +46,7 @@ VoiceParams AudioSource::Params() const {
     p.position = _spatial && GetGameObject() ? GetTransform()->Position() : glm::vec3(0.0f);
     p.minDistance = std::max(0.01f, _minDistance);
     p.maxDistance = std::max(p.minDistance, _maxDistance);
+    p.group = _group;
     return p;
 }
 
@@ -70,6 +72,10 @@ void AudioSource::SetMute(bool mute) {
 }
 void AudioSource::SetSpatial(bool spatial) {
     _spatial = spatial;
+    PushSettings();
+}
+void AudioSource::SetGroup(AudioGroup group) {
+    _group = group;
     PushSettings();
 }
 void AudioSource::SetDistances(float minDistance, float maxDistance) {

@@ -35,6 +35,8 @@ public:
     float MinDistance() const { return _minDistance; }
     float MaxDistance() const { return _maxDistance; }
     void SetDistances(float minDistance, float maxDistance);
+    AudioGroup Group() const { return _group; }
+    void SetGroup(AudioGroup group);
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool value) { _playOnAwake = value; }
 
@@ -67,6 +69,7 @@ private:
     bool _spatial = false;
     float _minDistance = 1.0f;
     float _maxDistance = 500.0f;
+    AudioGroup _group = AudioGroup::Effects;
     bool _warnedDisabled = false;
 };
 

@@ -52,7 +52,11 @@ void AudioSystem::OnShutdown() { _mixer->StopAll(); }
 void AudioSystem::UseBackend(std::unique_ptr<IAudioBackend> backend) {
     if (!backend) return;
     _mixer->StopAll();
-    _mixer = std::make_unique<AudioMixer>(std::move(backend));
+    auto mixer = std::make_unique<AudioMixer>(std::move(backend));
+    // The player's volumes belong to the game, not to the device.
+    for (int g = 0; g < AudioGroupCount; ++g)
+        mixer->SetGroupVolume(static_cast<AudioGroup>(g), _mixer->GroupVolume(static_cast<AudioGroup>(g)));
+    _mixer = std::move(mixer);
 }
 
 void AudioSystem::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume,

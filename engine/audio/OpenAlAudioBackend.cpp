@@ -148,11 +148,21 @@ void OpenAlAudioBackend::Stop(int voice) {
     _playing[static_cast<size_t>(voice)].reset();
 }
 
+void OpenAlAudioBackend::SetPaused(int voice, bool paused) {
+    if (!Valid(voice) || !_playing[static_cast<size_t>(voice)]) return;
+    const ALuint source = _sources[static_cast<size_t>(voice)];
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(source);
+    else if (!paused && state == AL_PAUSED) alSourcePlay(source);
+}
+
 bool OpenAlAudioBackend::IsPlaying(int voice) const {
     if (!Valid(voice) || !_playing[static_cast<size_t>(voice)]) return false;
     ALint state = AL_STOPPED;
     alGetSourcei(_sources[static_cast<size_t>(voice)], AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING || state == AL_INITIAL;
+    // A paused voice still holds its sound: it is not finished.
+    return state == AL_PLAYING || state == AL_INITIAL || state == AL_PAUSED;
 }
 
 double OpenAlAudioBackend::Time(int voice) const {

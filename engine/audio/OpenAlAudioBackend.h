@@ -22,6 +22,7 @@ public:
     bool Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) override;
     void Update(int voice, const VoiceParams& params) override;
     void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
     bool IsPlaying(int voice) const override;
     double Time(int voice) const override;
     void SetListener(const glm::vec3& position, const glm::quat& rotation, float masterVolume) override;

@@ -21,6 +21,7 @@ bool SilentAudioBackend::Start(int voice, const std::shared_ptr<const AudioClip>
     v.time = 0.0;
     v.loop = params.loop;
     v.pitch = params.pitch;
+    v.paused = false;
     v.playing = v.length > 0.0;
     return v.playing;
 }
@@ -36,6 +37,10 @@ void SilentAudioBackend::Stop(int voice) {
     if (Valid(voice)) _voices[static_cast<size_t>(voice)].playing = false;
 }
 
+void SilentAudioBackend::SetPaused(int voice, bool paused) {
+    if (Valid(voice)) _voices[static_cast<size_t>(voice)].paused = paused;
+}
+
 bool SilentAudioBackend::IsPlaying(int voice) const {
     return Valid(voice) && _voices[static_cast<size_t>(voice)].playing;
 }
@@ -47,7 +52,7 @@ double SilentAudioBackend::Time(int voice) const {
 void SilentAudioBackend::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
     for (Voice& v : _voices) {
-        if (!v.playing) continue;
+        if (!v.playing || v.paused) continue;
         // A negative pitch plays backwards on a device; timing-wise it still takes the same time.
         v.time += seconds * std::fabs(static_cast<double>(v.pitch));
         if (v.time + EndTolerance >= v.length) {

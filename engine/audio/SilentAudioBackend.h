@@ -16,6 +16,7 @@ public:
     bool Start(int voice, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) override;
     void Update(int voice, const VoiceParams& params) override;
     void Stop(int voice) override;
+    void SetPaused(int voice, bool paused) override;
     bool IsPlaying(int voice) const override;
     double Time(int voice) const override;
     void SetListener(const glm::vec3&, const glm::quat&, float) override {}
@@ -28,6 +29,7 @@ private:
         double length = 0.0;
         double time = 0.0;
         float pitch = 1.0f;
+        bool paused = false;
     };
     bool Valid(int voice) const { return voice >= 0 && voice < static_cast<int>(_voices.size()); }
     std::vector<Voice> _voices;

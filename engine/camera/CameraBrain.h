@@ -17,6 +17,9 @@ public:
 
     float defaultBlendTime = 0.6f;
     bool ignoreTimeScale = false;
+    // Whether the live camera's lens (field of view, clip planes) is put on the camera too. Off
+    // when something else owns the lens (the portrait field of view widens it on tall screens).
+    bool applyLens = true;
 
     VirtualCamera* ActiveVirtualCamera() const { return _active.Get(); }
     bool IsBlending() const { return _blendTime > 0.0f && _blendElapsed < _blendTime; }

@@ -65,7 +65,9 @@ void CameraSystem::Update(float dt) {
 // ---- CameraBrain ----
 
 SANDBOX_DESCRIBE(CameraBrain) {
-    t.Field("DefaultBlendTime", &CameraBrain::defaultBlendTime).Field("IgnoreTimeScale", &CameraBrain::ignoreTimeScale);
+    t.Field("DefaultBlendTime", &CameraBrain::defaultBlendTime)
+        .Field("IgnoreTimeScale", &CameraBrain::ignoreTimeScale)
+        .Field("ApplyLens", &CameraBrain::applyLens);
 }
 
 CameraBrain::~CameraBrain() {
@@ -119,7 +121,7 @@ void CameraBrain::ManualUpdate(float dt) {
         fov = _fromFov + (fov - _fromFov) * s;
     }
     t->SetPositionAndRotation(pos, rot);
-    if (cam) {
+    if (cam && applyLens) {
         cam->fieldOfView = fov;
         cam->nearClipPlane = live->nearClipPlane;
         cam->farClipPlane = live->farClipPlane;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
@@ -15,16 +17,49 @@ InputAction::InputAction(InputActionMap& map, const InputActionDescriptionEntry&
         if (b.action != index) continue;
         BindingState state;
         state.desc = &b;
+        state.control = b.control;
         state.interaction = b.interaction.type != InteractionType::None ? b.interaction : desc.interaction;
         _hasInteractions = _hasInteractions || state.interaction.type != InteractionType::None;
-        auto mark = [&](const ControlPath& p) {
-            for (int i = 0; i < p.size; ++i) _reads[static_cast<int>(p.device)].set(p.offset + static_cast<size_t>(i));
-        };
-        if (b.IsComposite())
-            for (const InputPartDescription& part : b.parts) mark(part.path);
-        else mark(b.control);
         _bindings.push_back(state);
     }
+    MarkReads();
+}
+
+void InputAction::MarkReads() {
+    for (auto& bits : _reads) bits.reset();
+    auto mark = [&](const ControlPath& p) {
+        for (int i = 0; i < p.size; ++i) _reads[static_cast<int>(p.device)].set(p.offset + static_cast<size_t>(i));
+    };
+    for (const BindingState& b : _bindings) {
+        if (b.desc->IsComposite())
+            for (const InputPartDescription& part : b.desc->parts) mark(part.path);
+        else mark(b.control);
+    }
+}
+
+bool InputAction::OverrideBinding(int index, std::string_view path, std::string* outError) {
+    auto fail = [&](std::string why) {
+        if (outError) *outError = std::move(why);
+        return false;
+    };
+    if (index < 0 || index >= BindingCount())
+        return fail(fmt::format("action \"{}\" has no binding {}", Name(), index));
+    BindingState& b = _bindings[static_cast<size_t>(index)];
+    if (b.desc->IsComposite()) return fail(fmt::format("binding {} of \"{}\" is a composite", index, Name()));
+    ControlPath control = b.desc->control;
+    if (!path.empty()) {
+        std::string error;
+        if (!ControlPath::TryParse(path, control, &error)) return fail(error);
+        if (control.device != b.desc->control.device)
+            return fail(fmt::format("\"{}\" is on another kind of device than \"{}\"", path, b.desc->path));
+    }
+    // A change under a held control would leave the action pressed by a key nobody holds.
+    const bool wasEnabled = _enabled;
+    if (wasEnabled) Disable();
+    b.control = control;
+    MarkReads();
+    if (wasEnabled) Enable();
+    return true;
 }
 
 InputAction::~InputAction() {
@@ -149,7 +184,7 @@ bool InputAction::BindingReads(const BindingState& b, const InputTrigger& t) con
     auto overlaps = [&](const ControlPath& p) {
         return p.device == t.kind && p.offset < t.offset + t.count && t.offset < p.offset + p.size;
     };
-    if (!b.desc->IsComposite()) return overlaps(b.desc->control);
+    if (!b.desc->IsComposite()) return overlaps(b.control);
     for (const InputPartDescription& part : b.desc->parts)
         if (overlaps(part.path)) return true;
     return false;
@@ -163,14 +198,15 @@ InputAction::Sample InputAction::SampleBinding(const BindingState& b) const {
     const bool vectorAction = ControlType() == InputControlType::Vector2;
 
     if (!d.IsComposite()) {
-        const bool twoD = d.control.Dimensions() == 2;
-        for (const InputDevice* device : s->Devices(d.control.device)) {
-            glm::vec2 v = device->Read(d.control);
+        const ControlPath& control = b.control;
+        const bool twoD = control.Dimensions() == 2;
+        for (const InputDevice* device : s->Devices(control.device)) {
+            glm::vec2 v = device->Read(control);
             for (const InputProcessor& p : d.processors) v = p.Apply(v);
             // A stick bound to a button actuates by its length.
             if (twoD && !vectorAction) v = {std::sqrt(v.x * v.x + v.y * v.y), 0.0f};
             const float m = Magnitude(v);
-            if (!best.device || m > best.magnitude) best = {v, m, device, d.control};
+            if (!best.device || m > best.magnitude) best = {v, m, device, control};
         }
         return best;
     }

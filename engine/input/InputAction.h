@@ -92,6 +92,12 @@ public:
 
     int BindingCount() const { return static_cast<int>(_bindings.size()); }
     const InputBindingDescription& Binding(int index) const { return *_bindings[static_cast<size_t>(index)].desc; }
+    // The control a plain binding reads now: its description's, or the override the player chose.
+    const ControlPath& BindingControl(int index) const { return _bindings[static_cast<size_t>(index)].control; }
+    // Points a plain (non-composite) binding at another control of the same device kind, for
+    // this live set only; an empty path restores the description's. False with a reason for a
+    // bad path, a composite binding, another device kind or an index out of range.
+    bool OverrideBinding(int index, std::string_view path, std::string* outError = nullptr);
 
     template <class T>
     T Convert(glm::vec2 value) const;
@@ -110,6 +116,7 @@ private:
     enum class TapState : uint8_t { Idle, Pressed, WaitRelease };
     struct BindingState {
         const InputBindingDescription* desc = nullptr;
+        ControlPath control;  // plain bindings: the description's control or its override
         InputInteraction interaction;
         bool suppressed = false;  // held when the action was enabled without an initial check
         TapState tap = TapState::Idle;
@@ -145,6 +152,7 @@ private:
     void ResetRuntime();
     void SuppressHeldBindings();
     void ReportTypeMismatch(const char* asked) const;
+    void MarkReads();
     float PressPoint() const;
     float ReleasePoint(float pressPoint) const;
     uint32_t Frame() const;

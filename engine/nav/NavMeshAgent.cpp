@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SettingCheck.h"
 #include "engine/core/Transform.h"
@@ -256,7 +257,7 @@ void NavMeshAgent::AfterStep(float dt) {
     if (_updateRotation) {
         const glm::vec3 flat(agent->vel[0], 0.0f, agent->vel[2]);
         if (glm::dot(flat, flat) > 1e-4f) {
-            const glm::quat want = glm::quatLookAt(glm::normalize(flat), glm::vec3(0, 1, 0));
+            const glm::quat want = Math::LookRotation(glm::normalize(flat));
             const glm::quat have = transform->Rotation();
             const float angle = glm::degrees(glm::angle(glm::inverse(have) * want));
             const float step = _angularSpeed * dt;

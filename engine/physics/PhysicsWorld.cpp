@@ -647,6 +647,21 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
 
     b.single = b.solids.size() == 1 ? b.solids[0] : nullptr;
     b.body->setUserIndex3(b.single ? static_cast<int>(b.single->serial) : -1);
+    if (kinematic && b.solids.empty() && b.triggers.empty()) {
+        // Nothing to touch and nothing that moves it but its Transform (a bot's ragdoll limb while
+        // the bot is animated): it stays out of the simulation, and its joints with it, until a
+        // shape comes back or it turns dynamic. Each such body would otherwise cost a box update
+        // and its joints a solver row every step.
+        if (b.mixed) {
+            --_sim->Dispatcher().mixedBodies;
+            b.mixed = false;
+        }
+        b.allOnObject = true;
+        b.objectLayer = b.gameObject->Layer();
+        RecordVersions(b);
+        for (JointState* j : b.joints) MarkDirty(*j);
+        return;
+    }
     _sim->GetWorld().addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
     if (kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -1430,6 +1445,8 @@ PhysicsStats PhysicsWorld::Stats() const {
     s.bodies = static_cast<int>(_bodies.size());
     for (const BodyState* b : _bodies)
         if (b->inWorld && b->body->isActive() && !b->body->isStaticOrKinematicObject()) ++s.awakeBodies;
+    for (const BodyState* b : _bodies) s.simulatedBodies += b->inWorld ? 1 : 0;
+    for (const JointState* j : _joints) s.simulatedJoints += j->inWorld ? 1 : 0;
     s.colliders = static_cast<int>(_colliders.size());
     s.joints = static_cast<int>(_joints.size());
     s.contactPairs = _contacts->PairCount();

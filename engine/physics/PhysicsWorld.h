@@ -57,6 +57,10 @@ inline constexpr std::string_view Interpolate = "PhysicsInterpolate";
 struct PhysicsStats {
     int bodies = 0;
     int awakeBodies = 0;
+    // In the engine's simulation: kinematic bodies without shapes stay out, and joints between
+    // bodies that are out.
+    int simulatedBodies = 0;
+    int simulatedJoints = 0;
     int colliders = 0;
     int joints = 0;
     int contactPairs = 0;

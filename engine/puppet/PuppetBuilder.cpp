@@ -91,6 +91,85 @@ struct Pose {
     glm::quat rotation{1, 0, 0, 0};
 };
 
+using MuscleIndex = std::array<int, HumanBoneCount>;
+
+MuscleIndex MuscleIndexOfBones() {
+    MuscleIndex muscleOf{};
+    muscleOf.fill(-1);
+    for (int i = 0; i < PuppetBuilder::MuscleCount; ++i)
+        muscleOf[static_cast<size_t>(HumanBones::Index(Bodies[i].bone))] = i;
+    return muscleOf;
+}
+
+int ParentMuscle(const MuscleIndex& muscleOf, const HumanJointLimits& joint) {
+    return muscleOf[static_cast<size_t>(HumanBones::Index(joint.parent))];
+}
+
+// The pose the joints are built in: the hips where the model's are, every joint at the centre
+// of its limits.
+std::array<Pose, PuppetBuilder::MuscleCount> CentrePoses(const Humanoid& humanoid, const MuscleIndex& muscleOf) {
+    const HumanoidRig& rig = humanoid.Rig();
+    std::array<Pose, PuppetBuilder::MuscleCount> centre{};
+    for (int i = 0; i < PuppetBuilder::MuscleCount; ++i) {
+        const B bone = Bodies[i].bone;
+        const HumanJointLimits* joint = HumanJointLimits::For(bone);
+        if (!joint) {
+            Transform* hips = humanoid.Bone(bone);
+            centre[static_cast<size_t>(i)] = {hips->Position(), hips->Rotation()};
+            continue;
+        }
+        const Pose& parent = centre[static_cast<size_t>(ParentMuscle(muscleOf, *joint))];
+        const glm::vec3 offset = rig.RestPosition(bone) - rig.RestPosition(joint->parent);
+        centre[static_cast<size_t>(i)] = {parent.position + parent.rotation * offset, parent.rotation * joint->centre};
+    }
+    return centre;
+}
+
+Rigidbody* AddBody(GameObject& go, float massShare, const PuppetBuildOptions& options) {
+    auto* rb = go.AddComponent<Rigidbody>();
+    rb->SetMass(std::max(0.05f, massShare * options.totalMass));
+    rb->SetDrag(options.drag);
+    rb->SetAngularDrag(options.angularDrag);
+    if (options.interpolate) rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    rb->SetCollisionDetectionMode(options.continuousCollision ? CollisionDetectionMode::Continuous
+                                                              : CollisionDetectionMode::Discrete);
+    return rb;
+}
+
+ConfigurableJoint* AddJoint(GameObject& go, const HumanJointLimits& limits, Rigidbody* parent) {
+    auto* joint = go.AddComponent<ConfigurableJoint>();
+    joint->SetConnectedBody(parent);
+    joint->SetAnchor({0, 0, 0});
+    joint->SetAxis(limits.axis);
+    joint->SetSecondaryAxis(limits.secondaryAxis);
+    joint->SetTwistLimits(limits.lowTwist, limits.highTwist);
+    joint->SetSwingLimits(limits.swing1, limits.swing2);
+    return joint;
+}
+
+// What both builders check before they make anything.
+bool CanBuild(const Transform& at, const Humanoid& humanoid, const PuppetBuildOptions& options, std::string& outError) {
+    if (!humanoid.IsValid()) {
+        outError = humanoid.GetTransform()->Path() + " has no complete humanoid skeleton";
+        return false;
+    }
+    if (!at.GetWorld().Get<PhysicsWorld>()) {
+        outError = "there is no physics world to build the ragdoll in";
+        return false;
+    }
+    if (!at.GetGameObject()->ActiveInHierarchy()) {
+        // Bodies made inactive would be built wherever they are when they first wake, and their
+        // joints' limits centred on that pose.
+        outError = at.Path() + " is inactive; the ragdoll must be built on an active object";
+        return false;
+    }
+    if (!(options.totalMass > 0)) {
+        outError = "the ragdoll's total mass must be positive, got " + std::to_string(options.totalMass);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::array<HumanBone, PuppetBuilder::MuscleCount>& PuppetBuilder::MuscleBones() {
@@ -105,47 +184,12 @@ const std::array<HumanBone, PuppetBuilder::MuscleCount>& PuppetBuilder::MuscleBo
 bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& humanoid, const PuppetBuildOptions& options,
                                  std::vector<MuscleConfig>& outMuscles, std::string& outError) {
     outMuscles.clear();
-    if (!humanoid.IsValid()) {
-        outError = humanoid.GetTransform()->Path() + " has no complete humanoid skeleton";
-        return false;
-    }
+    if (!CanBuild(ragdollParent, humanoid, options, outError)) return false;
     PhysicsWorld* physics = ragdollParent.GetWorld().Get<PhysicsWorld>();
-    if (!physics) {
-        outError = "there is no physics world to build the ragdoll in";
-        return false;
-    }
-    if (!ragdollParent.GetGameObject()->ActiveInHierarchy()) {
-        // Bodies made inactive would be built wherever they are when they first wake, and their
-        // joints' limits centred on that pose.
-        outError = ragdollParent.Path() + " is inactive; the ragdoll must be built on an active object";
-        return false;
-    }
-    if (!(options.totalMass > 0)) {
-        outError = "the ragdoll's total mass must be positive, got " + std::to_string(options.totalMass);
-        return false;
-    }
     const HumanoidRig& rig = humanoid.Rig();
     const int layer = options.layer >= 0 && options.layer < 32 ? options.layer : humanoid.GetGameObject()->Layer();
-
-    // The pose the joints are built in: the hips where the model's are, every joint at the centre
-    // of its limits.
-    std::array<Pose, MuscleCount> centre{};
-    std::array<int, HumanBoneCount> muscleOf{};
-    muscleOf.fill(-1);
-    for (int i = 0; i < MuscleCount; ++i) muscleOf[static_cast<size_t>(HumanBones::Index(Bodies[i].bone))] = i;
-    for (int i = 0; i < MuscleCount; ++i) {
-        const B bone = Bodies[i].bone;
-        const HumanJointLimits* joint = HumanJointLimits::For(bone);
-        if (!joint) {
-            Transform* hips = humanoid.Bone(bone);
-            centre[static_cast<size_t>(i)] = {hips->Position(), hips->Rotation()};
-            continue;
-        }
-        const Pose& parent =
-            centre[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(joint->parent))])];
-        const glm::vec3 offset = rig.RestPosition(bone) - rig.RestPosition(joint->parent);
-        centre[static_cast<size_t>(i)] = {parent.position + parent.rotation * offset, parent.rotation * joint->centre};
-    }
+    const MuscleIndex muscleOf = MuscleIndexOfBones();
+    const std::array<Pose, MuscleCount> centre = CentrePoses(humanoid, muscleOf);
 
     std::array<Rigidbody*, MuscleCount> bodies{};
     for (int i = 0; i < MuscleCount; ++i) {
@@ -166,13 +210,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
             piece->GetTransform()->SetLocalPosition(rig.RestPosition(rider) - rig.RestPosition(def.bone));
             AddShape(*piece, part, options);
         }
-        auto* rb = go->AddComponent<Rigidbody>();
-        rb->SetMass(std::max(0.05f, massShare * options.totalMass));
-        rb->SetDrag(options.drag);
-        rb->SetAngularDrag(options.angularDrag);
-        if (options.interpolate) rb->SetInterpolation(RigidbodyInterpolation::Interpolate);
-        rb->SetCollisionDetectionMode(options.continuousCollision ? CollisionDetectionMode::Continuous
-                                                                  : CollisionDetectionMode::Discrete);
+        Rigidbody* rb = AddBody(*go, massShare, options);
         go->AddComponent<MuscleContactRelay>();
         bodies[static_cast<size_t>(i)] = rb;
 
@@ -180,14 +218,7 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         m.body = rb;
         m.target = humanoid.Bone(def.bone);
         if (const HumanJointLimits* limits = HumanJointLimits::For(def.bone)) {
-            auto* joint = go->AddComponent<ConfigurableJoint>();
-            joint->SetConnectedBody(
-                bodies[static_cast<size_t>(muscleOf[static_cast<size_t>(HumanBones::Index(limits->parent))])]);
-            joint->SetAnchor({0, 0, 0});
-            joint->SetAxis(limits->axis);
-            joint->SetSecondaryAxis(limits->secondaryAxis);
-            joint->SetTwistLimits(limits->lowTwist, limits->highTwist);
-            joint->SetSwingLimits(limits->swing1, limits->swing2);
+            AddJoint(*go, *limits, bodies[static_cast<size_t>(ParentMuscle(muscleOf, *limits))]);
             m.limitCentre = limits->centre;
         }
         outMuscles.push_back(m);
@@ -199,6 +230,65 @@ bool PuppetBuilder::BuildRagdoll(Transform& ragdollParent, const Humanoid& human
         bodies[static_cast<size_t>(i)]->GetTransform()->SetPositionAndRotation(bone->Position(), bone->Rotation());
     }
     physics->SyncTransforms();
+    return true;
+}
+
+bool PuppetBuilder::BuildOnBones(const Humanoid& humanoid, const PuppetBuildOptions& options,
+                                 std::vector<Rigidbody*>& outBodies, std::string& outError) {
+    outBodies.clear();
+    if (!CanBuild(*humanoid.GetTransform(), humanoid, options, outError)) return false;
+    PhysicsWorld* physics = humanoid.GetWorld().Get<PhysicsWorld>();
+    const HumanoidRig& rig = humanoid.Rig();
+    const int layer = options.layer >= 0 && options.layer < 32 ? options.layer : humanoid.GetGameObject()->Layer();
+    const MuscleIndex muscleOf = MuscleIndexOfBones();
+    const std::array<Pose, MuscleCount> centre = CentrePoses(humanoid, muscleOf);
+
+    // The bones go to the centre pose (the ones between bodies to their rest), the bodies and
+    // joints come into being there, then the bones go back to the pose the model had.
+    struct Local {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    std::array<Local, HumanBoneCount> kept{};
+    for (int i = 0; i < HumanBoneCount; ++i) {
+        Transform* t = humanoid.Bone(HumanBones::At(i));
+        kept[static_cast<size_t>(i)] = {t->LocalPosition(), t->LocalRotation()};
+        if (HumanBones::At(i) == B::Hips) continue;
+        t->SetLocalPosition(rig.RestLocalPosition(HumanBones::At(i)));
+        t->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+    for (int i = 0; i < MuscleCount; ++i)
+        humanoid.Bone(Bodies[i].bone)
+            ->SetPositionAndRotation(centre[static_cast<size_t>(i)].position, centre[static_cast<size_t>(i)].rotation);
+
+    std::array<Rigidbody*, MuscleCount> bodies{};
+    for (int i = 0; i < MuscleCount; ++i) {
+        const BodyDef& def = Bodies[i];
+        GameObject* go = humanoid.Bone(def.bone)->GetGameObject();
+        go->SetLayer(layer);
+        AddShape(*go, rig.Part(def.bone), options);
+        float massShare = rig.MassFraction(def.bone);
+        for (B rider : def.riders) {
+            if (rider == None) continue;
+            massShare += rig.MassFraction(rider);
+            if (rig.Part(rider).shape == PartShape::None) continue;
+            GameObject* piece = humanoid.Bone(rider)->GetGameObject();
+            piece->SetLayer(layer);
+            AddShape(*piece, rig.Part(rider), options);
+        }
+        Rigidbody* rb = AddBody(*go, massShare, options);
+        bodies[static_cast<size_t>(i)] = rb;
+        if (const HumanJointLimits* limits = HumanJointLimits::For(def.bone))
+            AddJoint(*go, *limits, bodies[static_cast<size_t>(ParentMuscle(muscleOf, *limits))]);
+    }
+    physics->SyncTransforms();
+    for (int i = 0; i < HumanBoneCount; ++i) {
+        Transform* t = humanoid.Bone(HumanBones::At(i));
+        t->SetLocalPosition(kept[static_cast<size_t>(i)].position);
+        t->SetLocalRotation(kept[static_cast<size_t>(i)].rotation);
+    }
+    physics->SyncTransforms();
+    outBodies.assign(bodies.begin(), bodies.end());
     return true;
 }
 

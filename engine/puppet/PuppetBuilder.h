@@ -16,6 +16,7 @@ namespace Engine {
 class GameObject;
 class Humanoid;
 class Puppet;
+class Rigidbody;
 class Transform;
 
 class PuppetBuilder {
@@ -34,6 +35,15 @@ public:
     // describe them. False with `outError` when the humanoid is incomplete or there is no physics.
     static bool BuildRagdoll(Transform& ragdollParent, const Humanoid& humanoid, const PuppetBuildOptions& options,
                              std::vector<MuscleConfig>& outMuscles, std::string& outError);
+
+    // A plain ragdoll on the model's own skeleton: the same bodies, shapes and joints put on the
+    // bones themselves (a rider's shape on its own bone), so that a physical body moves its bone
+    // and everything below it, and a kinematic one rides on the animated bone. The joints are
+    // built in their centre pose and the bones are put back as they were. Bodies come out in
+    // MuscleBones() order. False with `outError` when the humanoid is incomplete, inactive, or
+    // there is no physics.
+    static bool BuildOnBones(const Humanoid& humanoid, const PuppetBuildOptions& options,
+                             std::vector<Rigidbody*>& outBodies, std::string& outError);
 };
 
 }  // namespace Engine

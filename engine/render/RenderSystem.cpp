@@ -186,7 +186,7 @@ void RenderSystem::SetupLights(const Camera& camera, FrameData& frame) {
     frame.hasSun = true;
     frame.sunDirection = glm::normalize(sun->GetTransform()->Forward());
     frame.sunColor = sun->color.Rgb() * sun->intensity;
-    frame.shadows = sun->shadows != LightShadows::None && settings.shadowDistance > 0.0f;
+    frame.shadows = shadowsEnabled && sun->shadows != LightShadows::None && settings.shadowDistance > 0.0f;
     frame.softShadows = sun->shadows == LightShadows::Soft;
     frame.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
     frame.shadowBias = sun->shadowBias;
@@ -249,9 +249,15 @@ void RenderSystem::BuildFrame(const Camera& camera, FrameData& frame) {
     frame.clearColor = camera.backgroundColor;
     frame.postProcessing = camera.postProcessing;
     frame.gameCamera = camera.targetTexture == nullptr;
+    if (frame.gameCamera && resolutionScale < 1.0f) {
+        const float scale = std::max(0.5f, resolutionScale);
+        frame.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.width) * scale)));
+        frame.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.height) * scale)));
+    }
     frame.time = _world.GetClock().GetTime();
     frame.settings = settings;
     frame.post = postProcess ? *postProcess : PostProcessSettings();
+    frame.post.bloomEnabled = frame.post.bloomEnabled && bloomEnabled;
     auto active = [this](std::string_view n) {
         RenderFeature* f = FindFeature(n);
         return !f || f->IsActive();

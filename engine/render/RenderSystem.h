@@ -74,6 +74,12 @@ public:
     RenderSettings settings;
     std::shared_ptr<PostProcessSettings> postProcess;
     bool instancing = true;
+    // The player's quality choices, over whatever the level asks for: no sun shadows, no bloom,
+    // and the game camera's scene drawn at this fraction of the screen (0.5..1) and stretched
+    // to it; the UI stays sharp at the full size.
+    bool shadowsEnabled = true;
+    bool bloomEnabled = true;
+    float resolutionScale = 1.0f;
 
     // Switchable pipeline stages; the built-ins are Decals (0), ScreenEffects (1), Outline (2).
     std::vector<std::shared_ptr<RenderFeature>>& Features() { return _features; }

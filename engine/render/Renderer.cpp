@@ -28,6 +28,8 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
         _ownCopy.push_back(false);
         return;
     }
+    // Materials read from content fill the list without the copy marks.
+    _ownCopy.resize(_materials.size(), false);
     _materials[0] = std::move(material);
     _ownCopy[0] = false;
 }

@@ -12,7 +12,8 @@ SANDBOX_DESCRIBE(RendererPart) {
         .Field("offsetPosition", &RendererPart::offsetPosition)
         .Field("offsetScale", &RendererPart::offsetScale)
         .Field("offsetRotation", &RendererPart::offsetRotation)
-        .Field("materialIndex", &RendererPart::materialIndex);
+        .Field("materialIndex", &RendererPart::materialIndex)
+        .Field("visible", &RendererPart::visible);
 }
 
 SANDBOX_DESCRIBE(SegmentedRenderer) { t.Base<Renderer>().Field("parts", &SegmentedRenderer::parts); }
@@ -54,7 +55,7 @@ void SegmentedRenderer::CollectDraws(FrameBuilder& builder) const {
     const auto& mats = SharedMaterials();
     if (mats.empty()) return;
     for (const RendererPart& p : parts) {
-        if (!p.mesh) continue;
+        if (!p.mesh || !p.visible) continue;
         size_t mi = static_cast<size_t>(std::clamp(p.materialIndex, 0, static_cast<int>(mats.size()) - 1));
         if (mats[mi]) builder.AddMesh(*this, *p.mesh, *mats[mi], PartMatrix(p));
     }

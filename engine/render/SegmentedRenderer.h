@@ -22,6 +22,8 @@ public:
     glm::vec3 offsetScale{1.0f};
     glm::quat offsetRotation{1, 0, 0, 0};
     int materialIndex = 0;
+    // A part left undrawn (and casting no shadow): the first-person view hides the head it sits in.
+    bool visible = true;
 };
 
 class SegmentedRenderer : public Renderer {

@@ -44,7 +44,7 @@ void Button::ApplyTint() {
     if (!g) return;
     if (!IsInteractable()) g->tint = disabledColor;
     else if (_pressed) g->tint = pressedColor;
-    else if (_hovered) g->tint = highlightedColor;
+    else if (_hovered || _selected) g->tint = highlightedColor;
     else g->tint = normalColor;
 }
 
@@ -52,6 +52,11 @@ void Button::Press() {
     if (!IsInteractable()) return;
     OnClick.Invoke();
     onClickEvents.Invoke();
+}
+
+void Button::SetSelected(bool selected) {
+    _selected = selected;
+    ApplyTint();
 }
 
 void Button::OnPointerDown(PointerEventData&) {

@@ -33,6 +33,9 @@ public:
     bool IsInteractable() const;
     // Clicks the button as a pointer would (scene scripts, tests).
     void Press();
+    // The keyboard or gamepad focus of a menu rests on it: it shows its highlighted look.
+    void SetSelected(bool selected);
+    bool IsSelected() const { return _selected; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -47,6 +50,7 @@ private:
     Graphic* Target() const;
     bool _pressed = false;
     bool _hovered = false;
+    bool _selected = false;
 };
 
 }  // namespace Engine

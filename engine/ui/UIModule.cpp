@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MenuNavigation.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -37,6 +38,7 @@ void RegisterUIModule(Registry& r) {
     r.AddType<GraphicRaycaster>("GraphicRaycaster");
     r.AddType<Graphic>("Graphic");
     r.AddType<Image>("Image");
+    r.AddType<MenuNavigation>("MenuNavigation");
     r.AddType<RectTransform>("RectTransform");
     r.AddType<Slider>("Slider");
     r.AddType<Text>("Text");

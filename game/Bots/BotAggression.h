@@ -3,6 +3,7 @@
 // fire), and decides each shot's hit with a line from its gun to the target.
 #include "engine/core/Core.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
 
 class ShootTracer;
 
@@ -30,9 +31,11 @@ public:
     void PrepareToShoot();
 
     void OnCreate() override;
+    void OnDisable() override;
 
 private:
     void Shoot();
+    bool FirstHit(const glm::vec3& start, const glm::vec3& end, Engine::RaycastHit& outHit) const;
 
     Engine::Ref<Engine::Transform> _gunPosition;
     Engine::LayerMask _shootLayers = Engine::DefaultRaycastLayers;

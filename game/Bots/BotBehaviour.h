@@ -3,7 +3,12 @@
 // speed, a path and a facing; it answers barrier contacts (jump or turn), damage (turn on
 // whoever caused it), the boss's release and death, bumps and tool-gun grabs (fall as a
 // ragdoll, stand up later) and its own death (fall for good, be removed 10 s later).
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Core.h"
+#include "game/Bots/BotStates.h"
 #include "game/player/DamageSource.h"
 
 namespace Engine {
@@ -21,8 +26,8 @@ class BotHealth;
 class BotHitRigidbody;
 class BotMovement;
 class BotRagdoll;
+class BotRagdollPart;
 class BotRotation;
-class BotStates;
 
 class BotBehaviour : public Engine::Behaviour {
     SANDBOX_REFLECT(BotBehaviour);
@@ -40,6 +45,12 @@ public:
     static constexpr float ContactDecisionDelay = 0.2f;
     static constexpr float ReleaseStandUpDelay = 5.0f;
     static constexpr float RemoveDelay = 10.0f;
+    static constexpr float BossAggressionDelay = 0.5f;
+    static constexpr float MovementEaseRate = 5.0f;  // of the remaining way, per second
+    static constexpr float WalkStepCooldown = 1.0f;  // the step sounds' cooldown runs at twice the frame time
+    static constexpr float RunStepCooldown = 0.5f;
+    static constexpr float RagdollFollowDrop = 1.0f;  // the object sits this far below the loose root bone
+    static constexpr float StandUpLift = 2.0f;
 
     bool IsActive() const { return _isActive; }
     bool IsPreview() const { return _isPreview; }
@@ -70,11 +81,16 @@ public:
     void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
+    // A bot removed while it lies as a ragdoll takes its detached skeleton with it.
+    void OnDestroy() override;
 
 private:
-    void DecisionChanged(int state);
+    void FindComponents();
+    void Subscribe();
+    template <class E, class H>
+    void Listen(E& event, Engine::Object* owner, H handler);
+    void DecisionChanged(BotStates::States state);
     void Jumped();
-    void Died();
     void DestroyBot();
     Engine::Routine RemoveAfterDeath();
     void ReturnDelayed();
@@ -87,6 +103,10 @@ private:
     void SubscribeRagdollParts();
     void UnsubscribeRagdollParts();
     void TurnTowards(const glm::vec3& point);
+    void Act(float dt);
+    Engine::Transform* LookTarget();
+    void SetShootPosition(bool value);
+    void SetAgentSpeed(float speed);
 
     // Template data.
     Engine::Ref<BotBarrierChecker> _legsBarrierCheck;
@@ -110,8 +130,13 @@ private:
     bool _isActive = true;
     bool _isPreview = false;
     bool _isDeath = false;
+    bool _removing = false;  // the skeleton is back under the armature for the removal
+    bool _lookedForPlayer = false;
+    bool _warnedNoCenter = false;
     float _movementValue = 0.0f;
-    std::vector<Engine::SubscriptionId> _subscriptions;
+    // Each undoes one subscription made in OnEnable.
+    std::vector<std::function<void()>> _unsubscribe;
+    std::vector<std::pair<Engine::Ref<BotRagdollPart>, Engine::SubscriptionId>> _partSubscriptions;
 };
 
 }  // namespace Bots

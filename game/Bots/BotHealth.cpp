@@ -1,9 +1,11 @@
 #include "game/Bots/BotHealth.h"
 
+#include <algorithm>
+
+#include "engine/core/SettingCheck.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
-// Stand-in bodies; the bot's health is written next.
 namespace Bots {
 namespace {
 struct BotHealthEvents {
@@ -12,15 +14,53 @@ struct BotHealthEvents {
 };
 }  // namespace
 
-SANDBOX_DESCRIBE(BotHealth) { t.Base<::Health>(); }
+SANDBOX_DESCRIBE(BotHealth) {
+    t.Base<::Health>().Field("_renderer", &BotHealth::_renderer).Field("_damageMaterial", &BotHealth::_damageMaterial);
+}
 
 Engine::Event<>& BotHealth::OnBotSpawned(Engine::World& world) { return world.Local<BotHealthEvents>().onBotSpawned; }
 Engine::Event<>& BotHealth::OnBotDestroyed(Engine::World& world) {
     return world.Local<BotHealthEvents>().onBotDestroyed;
 }
-void BotHealth::OnCreate() { Health::OnCreate(); }
-void BotHealth::TakeDamageHandler() { Health::TakeDamageHandler(); }
-void BotHealth::DeathHandler() { Health::DeathHandler(); }
-void BotHealth::ReturnDefaultMaterial() {}
+
+void BotHealth::OnCreate() {
+    Health::OnCreate();
+    if (!_renderer)
+        Engine::Log::Warning("{}: field _renderer: no renderer; hits show no flash", Engine::SettingWhere(*this));
+    OnBotSpawned(GetWorld()).Invoke();
+}
+
+void BotHealth::OnDisable() {
+    // The scheduled return dies with the object's activity; the flash must not outlive it.
+    if (_flashing) ReturnDefaultMaterial();
+}
+
+void BotHealth::TakeDamageHandler() {
+    Health::TakeDamageHandler();
+    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial) {
+        if (!_flashing) _shownMaterials = renderer->SharedMaterials();
+        const size_t slots = std::max<size_t>(1, renderer->SharedMaterials().size());
+        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Engine::Material>>(slots, _damageMaterial));
+    }
+    _flashing = true;
+    // Every hit schedules its own return: a second hit inside the flash does not lengthen it.
+    Invoke([this] { ReturnDefaultMaterial(); }, FlashSeconds);
+}
+
+void BotHealth::DeathHandler() {
+    Health::DeathHandler();
+    if (_announcedDeath) return;
+    _announcedDeath = true;
+    OnBotDestroyed(GetWorld()).Invoke();
+}
+
+void BotHealth::ReturnDefaultMaterial() {
+    if (!_flashing) return;
+    _flashing = false;
+    Engine::Renderer* renderer = _renderer.Get();
+    if (!renderer || !_damageMaterial) return;
+    renderer->SetSharedMaterials(std::move(_shownMaterials));
+    _shownMaterials.clear();
+}
 
 }  // namespace Bots

@@ -2,6 +2,7 @@
 // A bot's health: every non-lethal hit flashes the damage material for 0.15 s, and bots'
 // appearance and death are announced to the population counter.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "game/player/Health.h"
@@ -26,6 +27,7 @@ public:
     bool IsFlashing() const { return _flashing; }
 
     void OnCreate() override;
+    void OnDisable() override;
 
 protected:
     void TakeDamageHandler() override;
@@ -36,7 +38,10 @@ private:
 
     Engine::Ref<Engine::Renderer> _renderer;
     std::shared_ptr<Engine::Material> _damageMaterial;
-    std::shared_ptr<Engine::Material> _defaultMaterial;
+    // What the renderer showed when the flash began, every slot, shown again after it: a
+    // humanoid body draws one material per palette slot and fills them in only when it starts,
+    // so the materials at creation would be none.
+    std::vector<std::shared_ptr<Engine::Material>> _shownMaterials;
     bool _flashing = false;
     bool _announcedDeath = false;
 };

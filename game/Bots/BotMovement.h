@@ -14,6 +14,8 @@ class BotMovement : public Engine::Behaviour {
 
 public:
     static constexpr float ArriveDistance = 1.0f;
+    // How far along its new heading a reversing bot walks before it wanders on.
+    static constexpr float ReverseDistance = 4.0f;
 
     const glm::vec3& MoveDirection() const { return _moveDirection; }
     bool IsJumped() const { return _isJumped; }

@@ -1,5 +1,7 @@
 #include "game/input/CameraLook.h"
 
+#include "game/input/LookSettings.h"
+
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "game/input/JoystickCamera.h"
@@ -33,6 +35,8 @@ void CameraLook::OnUpdate() {
     if (pad == glm::vec2(0.0f)) return;
     if (auto* canvas = _cameraJoystick->GetComponentInParent<Engine::Canvas>())
         if (canvas->ScaleFactor() > 0.0f) pad /= canvas->ScaleFactor();
-    const glm::vec2 d = LookDelta(pad, GetClock().DeltaTime(), _camera->yMaxLimit - _camera->yMinLimit);
+    glm::vec2 d = LookDelta(pad, GetClock().DeltaTime(), _camera->yMaxLimit - _camera->yMinLimit);
+    const LookResponse& touch = LookSettings::Of(GetWorld()).touch;
+    d *= glm::vec2(touch.sensitivity, touch.VerticalFactor());
     _camera->SetAngles(_camera->Yaw() + d.x, _camera->Pitch() + d.y);
 }

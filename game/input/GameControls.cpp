@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "game/input/BindingOverrides.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ constexpr std::string_view DescriptionJson = R"json({
       {"action": "Hit", "path": "<Mouse>/leftButton"},
       {"action": "Hit", "path": "<Gamepad>/rightTrigger"},
       {"action": "AimMode", "path": "<Mouse>/rightButton"},
-      {"action": "AimMode", "path": "<Gamepad>/leftTrigger"}
+      {"action": "AimMode", "path": "<Gamepad>/leftTrigger"},
+      {"action": "ViewToggle", "path": "<Gamepad>/select"}
     ]
   }]
 })json";
@@ -82,6 +84,7 @@ GameControls::GameControls(Engine::InputSystem* system)
     _viewToggle = find("ViewToggle");
     _aimMode = find("AimMode");
     _build = find("Build");
+    BindingOverrides::ApplyStored(*_asset);
 }
 
 GameControls::~GameControls() = default;

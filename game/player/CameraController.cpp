@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/core/Cursor.h"
+#include "engine/core/SettingCheck.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputProvider.h"
+#include "game/input/LookSettings.h"
 
 using namespace Engine;
 
@@ -33,10 +35,13 @@ SANDBOX_DESCRIBE(CameraController) {
         .Field("blockingLayers", &CameraController::blockingLayers)
         .Field("blockingRadius", &CameraController::blockingRadius)
         .Field("blockingSmoothTime", &CameraController::blockingSmoothTime)
-        .Field("blockingOriginOffset", &CameraController::blockingOriginOffset)
         .Field("blockedOffset", &CameraController::blockedOffset)
+        .Field("blockingMinDistance", &CameraController::blockingMinDistance)
+        .Field("blockingMinSize", &CameraController::blockingMinSize)
+        .Field("firstPersonOffset", &CameraController::firstPersonOffset)
         .Field("gamepadLookSpeed", &CameraController::gamepadLookSpeed)
-        .Method("SetAngles", static_cast<void (CameraController::*)(float, float)>(&CameraController::SetAngles));
+        .Method("SetAngles", static_cast<void (CameraController::*)(float, float)>(&CameraController::SetAngles))
+        .Method("SetDistance", &CameraController::SetDistance);
 }
 
 void CameraController::OnCreate() {
@@ -44,6 +49,16 @@ void CameraController::OnCreate() {
     _yaw = e.y;
     _pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
     _distanceTarget = distance;
+    const std::string where = SettingWhere(*this);
+    CheckSetting(where, "blockingRadius", blockingRadius, 0.3f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingSmoothTime", blockingSmoothTime, 0.3f, 0.0f, 10.0f);
+    CheckSetting(where, "blockedOffset", blockedOffset, 0.0f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingMinDistance", blockingMinDistance, 0.5f, 0.0f, 10.0f);
+    CheckSetting(where, "blockingMinSize", blockingMinSize, 1.0f, 0.0f, 1e6f);
+    if (!Math::IsFinite(firstPersonOffset)) {
+        Log::Error("{}: firstPersonOffset must be three numbers; using the default", where);
+        firstPersonOffset = {0, 0.07f, 0.12f};
+    }
 }
 
 void CameraController::OnUpdate() { UpdateInput(); }
@@ -58,8 +73,9 @@ void CameraController::UpdateInput() {
     }
     if (rotateAlways) {
         const glm::vec2 d = InputProvider::GameControls(GetWorld()).Player().Mouse().ReadValue<glm::vec2>();
-        _yaw += d.x * rotationSensitivity;
-        _pitch -= d.y * rotationSensitivity;
+        const LookResponse& mouse = LookSettings::Of(GetWorld()).mouse;
+        _yaw += d.x * rotationSensitivity * mouse.sensitivity;
+        _pitch -= d.y * rotationSensitivity * mouse.VerticalFactor();
         GamepadLook();
         _pitch = std::fmod(_pitch, 360.0f);
         _pitch = std::clamp(_pitch, yMinLimit, yMaxLimit);
@@ -82,8 +98,9 @@ void CameraController::GamepadLook() {
         // Rescaled past the dead zone, and squared, so small pushes aim finely.
         const float amount = std::min(1.0f, (length - GamepadDeadZone) / (1.0f - GamepadDeadZone));
         stick *= amount * amount / length;
-        _yaw += stick.x * gamepadLookSpeed * dt;
-        _pitch -= stick.y * gamepadLookSpeed * GamepadPitchShare * dt;
+        const LookResponse& response = LookSettings::Of(GetWorld()).stick;
+        _yaw += stick.x * gamepadLookSpeed * response.sensitivity * dt;
+        _pitch -= stick.y * gamepadLookSpeed * GamepadPitchShare * response.VerticalFactor() * dt;
     }
 }
 
@@ -103,37 +120,46 @@ void CameraController::UpdateTransform(float deltaTime) {
     const glm::quat rotation = space * Math::Euler(_pitch, _yaw, 0);
 
     // The pivot sits offset.y above the target; offset.x and offset.z shift the view in its frame.
-    const glm::vec3 wanted = target->Position() + space * glm::vec3(0, offset.y, 0);
+    const glm::vec3 pivot = target->Position() + space * glm::vec3(0, offset.y, 0);
     if (!_placed || !smoothFollow) {
-        _followPosition = wanted;
+        _followPosition = pivot;
         _placed = true;
     } else {
-        _followPosition = glm::mix(_followPosition, wanted, std::clamp(deltaTime * followSpeed, 0.0f, 1.0f));
+        _followPosition = glm::mix(_followPosition, pivot, std::clamp(deltaTime * followSpeed, 0.0f, 1.0f));
     }
 
     // Zoom eases towards its target distance.
     distance = Math::MoveTowards(distance, _distanceTarget, deltaTime * zoomSpeed);
 
-    // Pull in when something stands between the target and the camera; ease back out.
-    float wantDistance = distance;
-    if (blockingLayers.value != 0) {
-        const glm::vec3 origin = _followPosition + rotation * blockingOriginOffset;
-        RaycastHit hit;
-        const glm::vec3 back = rotation * glm::vec3(0, 0, -1);
-        if (Physics(GetWorld())
-                .SphereCast(origin, blockingRadius, back, hit, distance, blockingLayers,
-                            QueryTriggerInteraction::Ignore))
-            wantDistance = std::max(hit.distance - blockedOffset, 0.2f);
+    if (_firstPerson) {
+        if (const Transform* head = _head.Get()) {
+            GetTransform()->SetPositionAndRotation(head->Position() + rotation * firstPersonOffset, rotation);
+            return;
+        }
     }
-    if (_blockedDistance < 0) _blockedDistance = wantDistance;
-    // Snap in at once (never look through a wall), ease out smoothly.
-    if (wantDistance < _blockedDistance) {
-        _blockedDistance = wantDistance;
-        _blockedVelocity = 0;
-    } else {
-        _blockedDistance = Math::SmoothDamp(_blockedDistance, wantDistance, _blockedVelocity, blockingSmoothTime * 4.0f,
-                                            std::max(deltaTime, 1e-5f));
-    }
-    GetTransform()->SetPositionAndRotation(
-        _followPosition + rotation * glm::vec3(offset.x, 0, offset.z - _blockedDistance), rotation);
+
+    // The pull-in works from the player's head as it is this frame (the unsmoothed pivot): after
+    // a landing the smoothed one still lags above and can sit inside the stair or ledge just
+    // left, where a sweep from it sees nothing and the camera ends up behind the wall.
+    const glm::vec3 wanted = _followPosition + rotation * glm::vec3(offset.x, 0, offset.z - distance);
+    _occlusion.layers = blockingLayers;
+    _occlusion.radius = blockingRadius;
+    _occlusion.easeOutTime = blockingSmoothTime;
+    _occlusion.margin = blockedOffset;
+    _occlusion.minDistance = blockingMinDistance;
+    _occlusion.minBlockerSize = blockingMinSize;
+    GetTransform()->SetPositionAndRotation(_occlusion.Resolve(GetWorld(), pivot, wanted, deltaTime), rotation);
+}
+
+void CameraController::SetDistance(float value) {
+    if (!std::isfinite(value)) return;
+    _distanceTarget = std::clamp(value, minDistance, maxDistance);
+}
+
+void CameraController::SetFirstPerson(Transform* head) {
+    _head = head;
+    const bool firstPerson = head != nullptr;
+    // Coming back from the head the camera cuts behind the player; the brain blends the cut.
+    if (_firstPerson && !firstPerson) _occlusion.Reset();
+    _firstPerson = firstPerson;
 }

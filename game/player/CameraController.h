@@ -1,8 +1,13 @@
 #pragma once
 // The puppet player's orbit camera. The player body disables this component and drives it
 // itself after every frame; enabled on its own it updates in its own frame hooks.
+// It is the one writer of the main camera's pose before the virtual-camera brain runs: behind the
+// player in third person (pulled in by walls, see CameraOcclusion), or at the head in first person
+// (SetFirstPerson). The mouse, the right stick and the look pad turn it in both views, so the aim
+// that reads the camera in the late update always sees this frame's view.
 #include "engine/core/Core.h"
 #include "engine/physics/LayerMask.h"
+#include "game/camera/CameraOcclusion.h"
 
 class CameraController : public Engine::Behaviour {
     SANDBOX_REFLECT(CameraController);
@@ -26,11 +31,18 @@ public:
     float maxDistance = 10.0f;
     float zoomSpeed = 10.0f;
     float zoomSensitivity = 1.0f;
+    // What pulls the camera in between it and the player; nothing when empty.
     Engine::LayerMask blockingLayers;
-    float blockingRadius = 1.0f;
-    float blockingSmoothTime = 0.1f;
-    glm::vec3 blockingOriginOffset{0};
-    float blockedOffset = 0.5f;
+    float blockingRadius = 0.3f;
+    // Seconds to ease back out once the way is clear.
+    float blockingSmoothTime = 0.3f;
+    float blockedOffset = 0.0f;
+    // The pulled-in camera stays this far from the look point, clear of the head.
+    float blockingMinDistance = 0.5f;
+    // Moving bodies smaller than this across never pull the camera in.
+    float blockingMinSize = 1.0f;
+    // First person: the eye, from the head bone, in the view's axes.
+    glm::vec3 firstPersonOffset{0, 0.07f, 0.12f};
     // Degrees per second of yaw at full right stick (pitch turns at a share of it).
     float gamepadLookSpeed = 150.0f;
     // The right stick's y is also the "Scroll" action. While something reads it as Scroll (the
@@ -41,6 +53,14 @@ public:
 
     float Yaw() const { return _yaw; }
     float Pitch() const { return _pitch; }
+
+    // The distance the camera eases to (the zoom); kept inside minDistance..maxDistance.
+    float DistanceTarget() const { return _distanceTarget; }
+    void SetDistance(float value);
+    // First person at `head` (null: back to third person). The view keeps its yaw and pitch.
+    void SetFirstPerson(Engine::Transform* head);
+    bool IsFirstPerson() const { return _firstPerson; }
+    const CameraOcclusion& Occlusion() const { return _occlusion; }
 
     void UpdateInput();
     void UpdateTransform(float deltaTime);
@@ -58,8 +78,9 @@ private:
 
     float _yaw = 0, _pitch = 0;
     float _distanceTarget = 10.0f;
-    float _blockedDistance = -1.0f;
-    float _blockedVelocity = 0.0f;
+    CameraOcclusion _occlusion;
+    Engine::Ref<Engine::Transform> _head;
+    bool _firstPerson = false;
     glm::vec3 _followPosition{0};
     bool _placed = false;
 };

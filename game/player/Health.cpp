@@ -7,6 +7,7 @@ SANDBOX_DESCRIBE(Health) {
         .Field("Center", &Health::_center)
         .Field("IsStunned", &Health::isStunned)
         .Method("ApplyDamage", &Health::ApplyDamage)
+        .Method("SetDamageSource", &Health::SetDamageSource)
         .Method("ResetHP", &Health::ResetHP)
         .Method("Kill", &Health::Kill)
         .Method("SetInvul", &Health::SetInvul)

@@ -50,8 +50,16 @@ void UserControlThirdPerson::OnStart() {
         if (Camera* main = Camera::Main(GetWorld())) cam = main->GetTransform();
 }
 
+void UserControlThirdPerson::SetSteeringHeld(bool held) {
+    _steeringHeld = held;
+    if (!held) return;
+    _intent.input = glm::vec2(0);
+    _intent.move = glm::vec3(0);
+    _intent.jumpHeld = false;
+}
+
 void UserControlThirdPerson::OnUpdate() {
-    if (!_gameControls) return;
+    if (!_gameControls || _steeringHeld) return;
     _intent.input = _gameControls->Player().Move().ReadValue<glm::vec2>();
     const glm::quat camRotation = cam ? cam->Rotation() : glm::quat(1, 0, 0, 0);
     glm::vec3 v = camRotation * glm::vec3(_intent.input.x, 0, _intent.input.y);
@@ -68,7 +76,7 @@ void UserControlThirdPerson::OnUpdate() {
 }
 
 void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext&) {
-    if (!canJump) return;
+    if (!canJump || _steeringHeld) return;
     ++_intent.jumpPresses;
     _intent.jumpHeld = true;
 }

@@ -40,6 +40,10 @@ public:
     Engine::Ref<Engine::Transform> cam;
 
     const CharacterIntent& Intent() const { return _intent; }
+    // While held (the flying camera has the sticks) the intent asks for no move and no jump; the
+    // body stands where it is and turns to nothing new.
+    void SetSteeringHeld(bool held);
+    bool SteeringHeld() const { return _steeringHeld; }
 
     void OnCreate() override;
     void OnStart() override;
@@ -52,5 +56,6 @@ private:
 
     CharacterIntent _intent;
     bool _subscribed = false;
+    bool _steeringHeld = false;
     GameControls* _gameControls = nullptr;
 };

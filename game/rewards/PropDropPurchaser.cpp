@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -75,6 +77,9 @@ void PropDropPurchaser::Purchase(bool isReward) {
         _dropped.erase(_dropped.begin());
     }
     Engine::Log::Debug("PropDropPurchaser: {} dropped ({})", _nameId, isReward ? "rewarded" : "granted");
+    // A reward is heard as well as seen.
+    if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
+        audio->PlayClip2D(Engine::SoundLibrary::Get("chime"), 0.7f);
     if (HudToast* toast = _toast.Get()) {
         const std::string values[] = {Engine::Localization::Localize(_nameId)};
         toast->Show(Engine::Localization::Localize(_toastKey, values));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingCheck.h"
 #include "engine/physics/Collider.h"
@@ -137,6 +139,9 @@ void HudCrosshair::ShowHit(bool kill) {
     _kill = kill;
     _hitLength = kill ? _killSeconds : _hitSeconds;
     _hitLeft = _hitLength;
+    // A short tick for a hit, a deeper knock for a kill: heard even when the eye is elsewhere.
+    if (auto* audio = GetWorld().Get<Engine::AudioSystem>())
+        audio->PlayClip2D(Engine::SoundLibrary::Get("ui_click"), kill ? 0.8f : 0.4f, kill ? 1.0f : 1.7f);
     for (const auto& image : _hitImages)
         if (Engine::Image* i = image.Get()) i->color = kill ? _killColor : _hitColor;
     Layout();

@@ -107,7 +107,7 @@ void TouchHud::Fit() {
         rect->SetAnchoredPosition(_insetHome[i] + shift * edge);
     }
     const float dpi = Engine::Screen::Dpi();
-    const float buttons = ButtonScale(dpi, scale);
+    const float buttons = ButtonScale(dpi, scale) * std::clamp(TouchSettings::Of(GetWorld()).layoutScale, 0.5f, 2.0f);
     for (const auto& cluster : _thumbClusters)
         if (cluster) cluster->SetLocalScale(glm::vec3(buttons, buttons, 1.0f));
     for (size_t i = 0; i < _buttons.size() && i < _buttonSides.size(); ++i) {

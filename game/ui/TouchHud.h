@@ -20,6 +20,9 @@ struct TouchSettings {
     bool touchFirst = false;
     // Screen pixels kept clear at the left, bottom, right and top.
     glm::vec4 safeArea{0.0f};
+    // The player's size of the thumb buttons (the settings' touch layout size), on top of what
+    // keeps them a finger wide.
+    float layoutScale = 1.0f;
     static TouchSettings& Of(Engine::World& world);
 };
 

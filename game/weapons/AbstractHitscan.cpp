@@ -75,6 +75,7 @@ glm::vec3 AbstractHitscan::SpreadDirection(const glm::vec3& forward, float sprea
 
 void AbstractHitscan::Shoot(float spread) {
     const glm::vec3 origin = MuzzleShot();
+    if (_muzzleOnly) return;
     const glm::vec3 forward = AimTransform()->Forward();
     // Exactly 0 keeps the aim untouched: a sniper's shot lands where the crosshair is.
     const glm::vec3 direction = spread == 0.0f ? forward : SpreadDirection(forward, spread);
@@ -83,6 +84,7 @@ void AbstractHitscan::Shoot(float spread) {
 
 void AbstractHitscan::ShootFragments(float spread, int fragments) {
     const glm::vec3 origin = MuzzleShot();
+    if (_muzzleOnly) return;
     for (int i = 0; i < fragments; ++i) {
         const glm::vec3 direction = SpreadDirection(AimTransform()->Forward(), spread);
         CastRay(origin, direction, direction);

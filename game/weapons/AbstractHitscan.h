@@ -28,6 +28,10 @@ public:
     float Impulse() const { return _impulse; }
     DamageSource Source() const { return _source; }
     Engine::FeedbackPlayer* ShootFeedback() const;
+    // A weapon in a bot's hands fires for show: the muzzle feedback and OnShoot, no rays. The bot
+    // decides its hits with its own line to the target, and the gun's forward is not its aim.
+    bool MuzzleOnly() const { return _muzzleOnly; }
+    void SetMuzzleOnly(bool value) { _muzzleOnly = value; }
 
     void OnCreate() override;
     void OnStart() override;
@@ -55,4 +59,5 @@ private:
 
     Engine::Ref<Engine::FeedbackPlayer> _onShootFeedback;
     glm::vec3 _lastRayEnd{0.0f};
+    bool _muzzleOnly = false;
 };

@@ -98,3 +98,11 @@ TEST_F(MouseCaptureTest, UiHoldingTheCursorKeepsItFreeUntilItGoes) {
     EXPECT_FALSE(Frame());
     EXPECT_EQ(MotionLeft(), 4);
 }
+
+TEST_F(MouseCaptureTest, TheGameGoingOnAfterAMenuGivesTheCameraTheMouseBack) {
+    EXPECT_FALSE(Frame({"down <Keyboard>/escape"}));
+    Frame({"up <Keyboard>/escape"});
+    EXPECT_FALSE(Frame()) << "Escape left it free";
+    _capture->TakeBack();
+    EXPECT_TRUE(Frame()) << "no click on the world needed after the pause menu closed";
+}

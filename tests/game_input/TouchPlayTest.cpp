@@ -207,7 +207,7 @@ TEST_P(PhoneScreens, EveryControlIsReachableAndReadable) {
         GameObject* hud = world.Find("HUD");
         for (Button* b : hud->GetComponentsInChildren<Button>()) check(b);
         for (TouchButton* b : hud->GetComponentsInChildren<TouchButton>()) check(b);
-        EXPECT_EQ(thumbs.size(), 4u);
+        EXPECT_EQ(thumbs.size(), 5u);  // shoot, jump, aim, weapon, view
         for (size_t i = 0; i < thumbs.size(); ++i)
             for (size_t j = i + 1; j < thumbs.size(); ++j)
                 EXPECT_TRUE(thumbs[i].z <= thumbs[j].x || thumbs[j].z <= thumbs[i].x || thumbs[i].w <= thumbs[j].y ||

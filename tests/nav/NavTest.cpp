@@ -230,6 +230,21 @@ TEST_F(Navigation, AgentWalksRoundTheWallToItsDestination) {
     EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
 }
 
+TEST_F(Navigation, AnAgentThatTurnsItsObjectFacesTheWayItWalks) {
+    Load(FloorAndWall());
+    NavMeshAgent* agent = Agent(West, {{"speed", 3.0f}, {"angularSpeed", 720.0f}, {"updateRotation", true}});
+    ASSERT_NE(agent, nullptr);
+    agent->SetDestination(East);
+    float worst = 1.0f;
+    for (int i = 0; i < 120; ++i) {
+        Step();
+        const glm::vec3 v = agent->Velocity();
+        if (i > 30 && glm::length(glm::vec3(v.x, 0, v.z)) > 1.0f)
+            worst = std::min(worst, glm::dot(agent->GetTransform()->Forward(), glm::normalize(glm::vec3(v.x, 0, v.z))));
+    }
+    EXPECT_GT(worst, 0.9f) << "the object's forward axis leads, not its back";
+}
+
 TEST_F(Navigation, SwitchedOffAgentNeitherMovesNorSteersAndGoesOnWhenSwitchedOn) {
     Load(FloorAndWall());
     NavMeshAgent* agent = Agent(West);

@@ -102,6 +102,32 @@ TEST_F(PhysicsJoints, TheRestPoseSurvivesABodySwitchingKinematicAndBack) {
     EXPECT_NEAR(glm::distance(bob->Position(), glm::vec3(5, 3, 0)), 1.0f, 0.03f);
 }
 
+// A bot's ragdoll while it is animated: kinematic limbs with their shapes off cost the step
+// nothing, and come back whole when the ragdoll goes physical.
+TEST_F(PhysicsJoints, AFrozenLimbWithoutShapesLeavesTheSimulationAndComesBackWithItsJoint) {
+    ConfigurableJoint* joint = Limb(30);
+    Steps(1);
+    const PhysicsStats before = _physics->Stats();
+    ASSERT_EQ(before.simulatedJoints, 1);
+    auto* shape = _lower->GetComponent<BoxCollider>();
+    _lower->SetIsKinematic(true);
+    shape->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(_physics->Stats().simulatedBodies, before.simulatedBodies - 1);
+    EXPECT_EQ(_physics->Stats().simulatedJoints, 0);
+    // Carried by code while frozen, as the animation carries a limb.
+    _lower->GetTransform()->SetPosition({0.3f, 2.0f, 0});
+    Steps(3);
+    EXPECT_NEAR(_lower->GetTransform()->Position().x, 0.3f, 1e-5f) << "nothing moved it but its Transform";
+    shape->SetEnabled(true);
+    _lower->SetIsKinematic(false);
+    Steps(60);
+    EXPECT_EQ(_physics->Stats().simulatedBodies, before.simulatedBodies);
+    EXPECT_TRUE(joint->IsConnected());
+    EXPECT_NEAR(glm::distance(_lower->GetTransform()->TransformPoint({0, 0.5f, 0}), glm::vec3(0, 2.5f, 0)), 0.0f, 0.03f)
+        << "the limb hangs from its joint again";
+}
+
 TEST_F(PhysicsJoints, AJointWaitsWhileItsConnectedBodyIsSwitchedOff) {
     ConfigurableJoint* joint = Limb(30);
     Steps(1);

@@ -190,9 +190,30 @@ objects.append(obj("Main Camera", cam_pos, cam_rot, tag="MainCamera", comps=[
     # The player drives this orbit rig after every frame (it finds it on the main camera).
     {"type": "CameraController", "distance": 6, "minDistance": 2, "maxDistance": 6, "offset": [0, 1.6, 0],
      "yMinLimit": -30, "yMaxLimit": 70, "rotationSensitivity": 2.5, "followSpeed": 12,
-     "blockingLayers": ["Default", "Ground", "Prop"], "blockingRadius": 0.3, "blockedOffset": 0.2}]))
+     # Walls and the level's big bodies pull the camera in; the player, bots and ragdolls never do.
+     "blockingLayers": ["Default", "Ground", "Prop"], "blockingRadius": 0.3, "blockedOffset": 0.1,
+     "blockingSmoothTime": 0.3, "blockingMinDistance": 0.5, "blockingMinSize": 1.0},
+    # The brain blends the views; the orbit rig has placed the camera for both, so each view's
+    # virtual camera is a child that stays where the rig put it. The lens stays the camera's own.
+    {"type": "CameraBrain", "DefaultBlendTime": 0.4, "ApplyLens": False},
+    {"type": "ViewToggler", "_3rdPersonCam": {"ref": "Main Camera/ThirdPersonView"},
+     "_1stPersonCam": {"ref": "Main Camera/FirstPersonView"}, "_zoomedDistance": 2.2}],
+    children=[
+        obj("ThirdPersonView", comps=[{"type": "VirtualCamera", "Priority": 10}]),
+        obj("FirstPersonView", comps=[{"type": "VirtualCamera", "Priority": 10, "enabled": False}]),
+        # Where the camera looks, for placing and throwing things there.
+        obj("LookPoint", comps=[{"type": "CameraLookPoint",
+                                 "_layerMask": ["Default", "Ground", "Prop", "Bot", "BotRagdoll", "Water"]}]),
+    ]))
+# The flying camera (V, or the right stick's press) for looking round the level; above both views.
+objects.append(obj("FlyingCamera", comps=[
+    {"type": "VirtualCamera", "Priority": 20, "enabled": False},
+    {"type": "FlyingCamera", "step": 0.2, "enabled": False},
+    {"type": "FlyingCameraSwitch", "_flyingCamera": {"ref": "FlyingCamera"},
+     "_virtualCamera": {"ref": "FlyingCamera"}}]))
 objects.append(obj("Music", comps=[{"type": "AudioSource", "_clip": {"asset": "sounds/music_groove.wav"},
-                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False}]))
+                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False,
+                                    "_group": "Music"}]))
 
 objects.append(obj("Ground", [0, -0.5, 0], scale=[600, 1, 600], layer="Ground", static=True,
                    comps=[renderer("box", "grass", shadows=False), box_collider()]))
@@ -328,6 +349,62 @@ objects.append(obj("ShootingRange", children=[
     {"template": "templates/props/target_dummy.json", "name": f"TargetDummy{k + 1}",
      "position": r([RANGE_X + dx, 0, RANGE_Z + 0.6 * (k % 2)]), "rotation": [0, 180, 0]}
     for k, dx in enumerate([-3, -1, 1, 3])]))
+
+# The bots' ground: where they wander, what they jump and turn at, and the water that stops
+# their shots.
+ATTENTION = [(-22, -12), (-36, -4), (-34, 14), (-44, 34), (-4, -48), (14, -52), (42, -26), (44, 0),
+             (46, 22), (20, 46), (-18, 50), (0, -14), (-24, -30), (12, -20), (-50, -20), (30, -60)]
+objects.append(obj("AttentionPoints", comps=[{"type": "AttentionPoints"}], children=[
+    obj(f"Point{i + 1}", [x, 0, z], comps=[{"type": "AttentionPoint"}]) for i, (x, z) in enumerate(ATTENTION)]))
+
+def hurdle(name, x, z, yaw, length=4.0):
+    # Knee high: only a bot's legs meet it, so it jumps. Its zone (on the BotBarrier layer, which
+    # only the bots' barrier volumes meet) is deep, so a running bot is still in it when it
+    # looks again 0.2 s after the contact; the bar itself is thin and the player trips on it.
+    # Barriers stay out of the navigation bake, so paths lead through.
+    return obj(name, [x, 0, z], [0, yaw, 0], children=[
+        obj("Bar", [0, 0.32, 0], scale=[length, 0.12, 0.12], comps=[renderer("box", "hurdle"), box_collider()]),
+        obj("PostL", [-length / 2 + 0.1, 0.19, 0], scale=[0.1, 0.38, 0.1], comps=[renderer("box", "fence")]),
+        obj("PostR", [length / 2 - 0.1, 0.19, 0], scale=[0.1, 0.38, 0.1], comps=[renderer("box", "fence")]),
+        obj("Zone", [0, 0.22, 0], scale=[length, 0.44, 1.6], layer="BotBarrier",
+            comps=[box_collider(), {"type": "Barrier"}])])
+
+def fence(name, x, z, yaw, length=6.0, height=2.2):
+    # Chest high and more: legs and torso meet it, so a bot turns away. The panel itself is baked
+    # into the navigation mesh (paths go round it); the Barrier is a deeper zone around it that
+    # the bots' volumes touch when they come close.
+    return obj(name, [x, 0, z], [0, yaw, 0], children=[
+        obj("Panel", [0, height / 2, 0], scale=[length, height, 0.2], static=True,
+            comps=[renderer("box", "fence"), box_collider()]),
+        obj("Zone", [0, height / 2, 0], scale=[length + 0.6, height, 1.6], layer="BotBarrier",
+            comps=[{"type": "Barrier"}, box_collider()])])
+
+objects.append(obj("Barriers", children=[
+    hurdle("Hurdle1", -22, -20, 0), hurdle("Hurdle2", 6, -36, 20), hurdle("Hurdle3", 36, -12, 90),
+    hurdle("Hurdle4", -40, 8, 70), hurdle("Hurdle5", 22, 34, 0),
+    fence("Fence1", -30, -44, 0), fence("Fence2", 40, 10, 90)]))
+
+# A fountain: a low basin (an obstacle the navigation goes round), its pool and a column of
+# water. Shots that meet the water stop there: hide behind the column.
+FOUNTAIN = (-28.0, 0.0)
+objects.append(obj("Fountain", [FOUNTAIN[0], 0, FOUNTAIN[1]], children=[
+    obj("Basin", [0, 0.3, 0], scale=[7, 0.6, 7], static=True, layer="Default",
+        comps=[renderer("cylinder", "basin"), {"type": "CapsuleCollider", "_radius": 0.5, "_height": 1}]),
+    obj("Pool", [0, 0.62, 0], scale=[6.4, 0.04, 6.4], layer="Water",
+        comps=[renderer("cylinder", "water", shadows=False), box_collider([0.7, 1, 0.7])]),
+    obj("Column", [0, 2.1, 0], scale=[1.2, 1.5, 1.2], layer="Water",
+        comps=[renderer("cylinder", "water", shadows=False),
+               {"type": "CapsuleCollider", "_radius": 0.5, "_height": 2}])]))
+
+# A dozen bots out on the lawn at the start.
+# The first three stand in the player's first view.
+BOTS = [("bot_grunt", -5, 4, 160), ("bot_scout", 5.5, 6, 200), ("bot_heavy", -2.5, 7.5, 180),
+        ("bot_grunt", -20, -12, 40), ("bot_grunt", -34, 12, 160), ("bot_grunt", 12, -22, -70),
+        ("bot_scout", -6, -46, 200), ("bot_scout", 44, 2, -120), ("bot_scout", -40, 30, 95),
+        ("bot_heavy", -24, -30, 10), ("bot_heavy", 46, 20, 300), ("bot_heavy", 14, -50, 130)]
+objects.append(obj("Bots", children=[
+    {"template": f"templates/bots/{kind}.json", "name": f"Bot{i + 1}", "position": r([x, 0, z]), "rotation": [0, yaw, 0]}
+    for i, (kind, x, z, yaw) in enumerate(BOTS)]))
 
 # Where the player appears: open ground, the first at the origin.
 spawns = [([0, 0, 0], 0), ([-12, 0, -12], 35), ([16, 0, -12], -35), ([-8, 0, 46], 90)]

@@ -1,7 +1,10 @@
 """The level's HUD: the crosshair and hit marker in the middle, the rewarded offer in the
-top-right corner, its confirmation panel, the message line at the top, the quick bar and the
-weapon list (top-left), and the phone controls (movement stick bottom-left, look pad over the
-right half, thumb buttons bottom-right). Writes content/templates/ui/hud.json; `objects` gives the level what
+top-right corner, its confirmation panel, the message line at the top, the phone controls
+(movement stick bottom-left, look pad over the right half, thumb buttons bottom-right, the pause
+button top-right beside the offer), the health bar top-left with the frame counter under it, the
+quick bar and the weapon list under those (and the tool gun's range control on the right), the
+red edge of a hit, the first-start controls card, and the shell's screens over everything: the
+start screen, the pause menu and the settings with their controls page. Writes content/templates/ui/hud.json; `objects` gives the level what
 places it. Layout in units of the 1920 x 1080 reference screen, colours written as the eye sees
 them (sRGB) and stored linear, as the UI blends them."""
 import json
@@ -198,6 +201,8 @@ THUMB = [
     ("Jump", "hud_touch_jump", "<Gamepad>/buttonSouth", 190, (-470, 150), "#2F7FE0", "JumpButton"),
     ("Aim", "hud_touch_aim", "<Gamepad>/leftTrigger", 170, (-200, 500), "#3C4456", None),
     ("Weapon", "hud_touch_weapon", "<Gamepad>/buttonNorth", BUTTON_MIN, (-450, 400), "#3C4456", None),
+    # First or third person; the pad's select button is the view toggle's.
+    ("View", "hud_touch_view", "<Gamepad>/select", BUTTON_MIN, (-450, 620), "#3C4456", None),
 ]
 
 
@@ -238,17 +243,18 @@ def touch_controls():
                    [thumb_button(*b) for b in THUMB])
     blocker = node("Blocker", [rect((0, 0), (1, 1), (0, 0)), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
                                {"type": "InputLockObject"}])
-    safe = node("Safe", [rect((0, 0), (1, 1), (0, 0))], [look, stick, buttons, blocker])
+    safe = node("Safe", [rect((0, 0), (1, 1), (0, 0))], [look, stick, buttons, pause_button(), blocker])
     return node("Touch", [
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}],
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
-         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Weapons/Corner"},
-                      {"ref": "Weapons/WeaponList/Card"}],
+         "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Touch/Safe/Pause"},
+                      {"ref": "Weapons/Corner"}, {"ref": "Weapons/WeaponList/Card"}],
          # Kept out of notches and rounded corners too.
-         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Weapons/Corner"}]},
+         "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Health"}, {"ref": "FrameCounter"},
+                            {"ref": "Weapons/Corner"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
@@ -262,7 +268,7 @@ def gift():
         "_toast": {"ref": "Toast"}, "_toastKey": "reward_granted"}])
 
 
-# The weapons: the quick bar in the top-left corner (the tool gun fixed in its first slot, the
+# The weapons: the quick bar in the top-left corner, under the health bar (the tool gun fixed in its first slot, the
 # others filled with the weapons the player took in hand last; keys 1 to 4), the button and key
 # (I) that open the full weapon list, the list itself (a card of weapon buttons; a used-up
 # weapon shows dimmed) and the count of a consumable in hand. The inventory sits on the root,
@@ -367,8 +373,207 @@ def weapon_selection():
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "Inventory", "_weapons": [{"ref": f"Weapons/WeaponList/Card/Row/{w[1]}"} for w in WEAPONS],
          "_defaultWeapon": weapon_template("pistol")},
-    ], [node("Corner", [rect((0, 1), (0, 1), (SLOT, SLOT), (36, -36), pivot=(0, 1))], [bar, open_list, ammo]),
+    # Under the health bar and the frame counter.
+    ], [node("Corner", [rect((0, 1), (0, 1), (SLOT, SLOT), (36, -150), pivot=(0, 1))], [bar, open_list, ammo]),
         range_control, weapon_list])
+
+
+# ---------------------------------------------------------------- the shell
+SHELL = "Shell"
+MENU_BACK = linear("#0B0F18", 0.86)
+CARD = linear("#1B2233", 0.98)
+MENU_BUTTON = linear("#3C4456")
+ACCENT = linear("#F08A16")
+DIM = linear("#FFFFFF", 0.72)
+
+
+def shell_call(method):
+    return call(SHELL, "GameShell", method)
+
+
+def menu_root(name, children, active=False, dim=MENU_BACK):
+    """A full-screen menu: it takes every click, frees the mouse and blocks the phone controls."""
+    return node(name, [
+        rect((0, 0), (1, 1), (0, 0)),
+        image(dim, rounded=False, hits=True),
+        {"type": "MenuNavigation"},
+        {"type": "FreeCursorWhileShown"},
+        {"type": "InputLock"},
+    ], children, active=active)
+
+
+def focused(b, colour):
+    """The focus of keys and pads must show from across the room: a clear lighter shade."""
+    b["components"][2]["highlightedColor"] = [round(c + (1 - c) * 0.08, 4) for c in colour[:3]] + [colour[3]]
+    return b
+
+
+def menu_button(name, key, pos, on_click, size=(560, 96), colour=MENU_BUTTON, active=True):
+    b = focused(button(name, centred(size, pos), colour, on_click,
+                       [label("Label", key, centred((size[0] - 30, size[1])), 38, fit=22)]), colour)
+    if not active: b["active"] = False
+    return b
+
+
+def start_screen():
+    return menu_root("StartScreen", [
+        label("Title", "start_title", centred((1400, 160), (0, 300)), 96, fit=48),
+        label("Tagline", "start_tagline", centred((1400, 60), (0, 205)), 34, colour=DIM, fit=22),
+        menu_button("Play", "start_play", (0, 60), shell_call("Play"), size=(620, 116), colour=ACCENT),
+        # Shown once skins exist.
+        menu_button("Skins", "start_skins", (0, -70), [], active=False),
+        menu_button("Settings", "start_settings", (0, -70), shell_call("OpenSettings")),
+        menu_button("Quit", "start_quit", (0, -190), shell_call("Quit")),
+    ], active=False, dim=linear("#0B0F18", 0.93))
+
+
+def pause_menu():
+    card = node("Card", [centred((760, 720)), image(CARD, hits=True)], [
+        label("Title", "pause_title", centred((700, 110), (0, 270)), 64, fit=32),
+        menu_button("Resume", "pause_resume", (0, 140), shell_call("Resume"), colour=ACCENT),
+        menu_button("Restart", "pause_restart", (0, 20), shell_call("Restart")),
+        menu_button("Settings", "pause_settings", (0, -100), shell_call("OpenSettings")),
+        menu_button("Quit", "pause_quit", (0, -220), shell_call("QuitToStart")),
+    ])
+    return menu_root("PauseMenu", [card], dim=linear("#000000", 0.55))
+
+
+# Rows of the settings' general page: (setting, label key); two columns.
+SETTINGS_LEFT = [
+    ("musicVolume", "settings_music"), ("effectsVolume", "settings_effects"),
+    ("mouseSensitivity", "settings_mouse_sensitivity"), ("mouseInvert", "settings_mouse_invert"),
+    ("stickSensitivity", "settings_stick_sensitivity"), ("stickInvert", "settings_stick_invert"),
+    ("touchSensitivity", "settings_touch_sensitivity"), ("touchInvert", "settings_touch_invert"),
+    ("language", "settings_language"),
+]
+SETTINGS_RIGHT = [
+    ("quality", "settings_quality"), ("shadows", "settings_shadows"), ("bloom", "settings_bloom"),
+    ("resolutionScale", "settings_resolution"), ("vsync", "settings_vsync"), ("frameCap", "settings_frame_cap"),
+    ("showFps", "settings_show_fps"), ("touchLayoutSize", "settings_touch_size"),
+]
+# Rows of the controls page: (action, device, label key).
+BINDINGS = [
+    ("Player/Jump", "Keyboard", "bind_jump_keyboard"), ("Player/Hit", "Keyboard", "bind_shoot_keyboard"),
+    ("Player/AimMode", "Keyboard", "bind_aim_keyboard"),
+    ("Player/Jump", "Gamepad", "bind_jump_gamepad"), ("Player/Hit", "Gamepad", "bind_shoot_gamepad"),
+    ("Player/AimMode", "Gamepad", "bind_aim_gamepad"),
+]
+ROW = (780, 78)
+ROW_STEP = 88
+
+
+def setting_row(name, key, pos):
+    w, h = ROW
+    return focused(button(name, centred(ROW, pos), MENU_BUTTON, [], [
+        label("Label", key, rect((0, 0.5), (0, 0.5), (w * 0.6, h), (30 + w * 0.3, 0)), 32, fit=20, align="MiddleLeft"),
+        node("Value", [rect((1, 0.5), (1, 0.5), (w * 0.36, h), (-30 - w * 0.18, 0)),
+                       text(32, linear("#FFD08A"), "MiddleRight", fit=20)]),
+    ]), MENU_BUTTON)
+
+
+def settings():
+    general_rows = []
+    names, buttons, values = [], [], []
+    for column, x in ((SETTINGS_LEFT, -420), (SETTINGS_RIGHT, 420)):
+        for i, (setting, key) in enumerate(column):
+            row = "Row_" + setting
+            general_rows.append(setting_row(row, key, (x, 330 - i * ROW_STEP)))
+            names.append(setting)
+            buttons.append({"ref": f"Settings/General/{row}"})
+            values.append({"ref": f"Settings/General/{row}/Value"})
+    general_rows.append(menu_button("Controls", "settings_controls", (-300, -470), call("Settings", "SettingsMenu", "ShowControls"),
+                                    size=(520, 90)))
+    general_rows.append(menu_button("Back", "settings_back", (300, -470), shell_call("CloseSettings"), size=(520, 90),
+                                    colour=ACCENT))
+    general = node("General", [rect((0, 0), (1, 1), (0, 0))], general_rows)
+
+    binding_rows = []
+    actions, devices, bbuttons, bvalues = [], [], [], []
+    for i, (action, device, key) in enumerate(BINDINGS):
+        row = f"Bind_{i}"
+        binding_rows.append(setting_row(row, key, (0, 300 - i * ROW_STEP)))
+        actions.append(action)
+        devices.append(device)
+        bbuttons.append({"ref": f"Settings/Controls/{row}"})
+        bvalues.append({"ref": f"Settings/Controls/{row}/Value"})
+    binding_rows.append(label("Hint", "controls_hint", centred((1400, 60), (0, -250)), 28, colour=DIM, fit=20))
+    binding_rows.append(menu_button("Restore", "settings_restore", (-300, -470), call("Settings", "SettingsMenu", "RestoreDefaults"),
+                                    size=(520, 90)))
+    binding_rows.append(menu_button("Back", "settings_back", (300, -470), call("Settings", "SettingsMenu", "ShowGeneral"),
+                                    size=(520, 90), colour=ACCENT))
+    controls = node("Controls", [rect((0, 0), (1, 1), (0, 0))], binding_rows, active=False)
+
+    root = menu_root("Settings", [
+        label("Title", "settings_title", rect((0.5, 1), (0.5, 1), (1400, 110), (0, -70), pivot=(0.5, 1)), 60, fit=30),
+        general, controls,
+    ], dim=linear("#0B0F18", 0.94))
+    root["components"].append({
+        "type": "SettingsMenu", "_settingNames": names, "_settingButtons": buttons, "_settingValues": values,
+        "_bindingActions": actions, "_bindingDevices": devices, "_bindingButtons": bbuttons, "_bindingValues": bvalues,
+        "_generalPage": {"ref": "Settings/General"}, "_controlsPage": {"ref": "Settings/Controls"}})
+    return root
+
+
+def health_bar():
+    """Top-left, out of the thumbs' way: the player's hit points."""
+    return node("Health", [rect((0, 1), (0, 1), (440, 40), (36, -40), pivot=(0, 1)), image(linear("#000000", 0.45))], [
+        node("Fill", [rect((0, 0), (1, 1), (-8, -8)),
+                      {"type": "Image", "color": linear("#E8432E"), "raycastTarget": False,
+                       "imageType": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1}]),
+    ])
+
+
+def frame_counter():
+    return node("FrameCounter", [rect((0, 1), (0, 1), (300, 44), (36, -92), pivot=(0, 1)),
+                                 text(28, linear("#B8FFB0"), "MiddleLeft"),
+                                 {"type": "FrameCounter", "_text": {"ref": "FrameCounter"}}])
+
+
+def damage_edge():
+    """Four red bars along the screen's edges; their group's opacity is the hit's strength."""
+    red = linear("#D0141A", 0.55)
+    deep = 70
+    bars = [("Top", (0, 1), (1, 1), (0, deep), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, deep), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (deep, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (deep, 0), (1, 0.5))]
+    return node("DamageEdge", [
+        rect((0, 0), (1, 1), (0, 0)),
+        {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+    ], [node(n, [rect(a0, a1, size, pivot=pv), image(red, rounded=False)]) for n, a0, a1, size, pv in bars])
+
+
+def controls_card():
+    cards = []
+    for device, count in (("keyboard", 5), ("gamepad", 4), ("touch", 4)):
+        lines = [label(f"Line{i}", f"overlay_{device}_{i}", rect((0, 1), (1, 1), (-60, 50), (0, -100 - i * 56), pivot=(0.5, 1)),
+                       32, fit=20) for i in range(count)]
+        cards.append(node(device.capitalize(), [rect((0, 0), (1, 1), (0, 0))], lines, active=False))
+    return node("ControlsOverlay", [
+        rect((0.5, 0), (0.5, 0), (820, 420), (0, 60), pivot=(0.5, 0)),
+        image(linear("#10141E", 0.88)),
+    ], [label("Title", "overlay_title", rect((0, 1), (1, 1), (-60, 70), (0, -20), pivot=(0.5, 1)), 40, fit=24)] + cards +
+       [label("Dismiss", "overlay_dismiss", rect((0, 0), (1, 0), (-60, 44), (0, 12), pivot=(0.5, 0)), 26, colour=DIM, fit=18)],
+       active=False)
+
+
+def shell():
+    """The shell's own object: the screens' switch, the camera shake and the hit feedback."""
+    return node(SHELL, [
+        {"type": "GameShell", "_startScreen": {"ref": "StartScreen"}, "_pauseMenu": {"ref": "PauseMenu"},
+         "_settings": {"ref": "Settings"}, "_pauseButton": {"ref": "Touch/Safe/Pause"}},
+        {"type": "CameraShake"},
+        {"type": "HudDamageFeedback", "_edge": {"ref": "DamageEdge"}, "_healthFill": {"ref": "Health/Fill"}},
+        {"type": "ControlsOverlay", "_panel": {"ref": "ControlsOverlay"},
+         "_cards": [{"ref": "ControlsOverlay/Keyboard"}, {"ref": "ControlsOverlay/Gamepad"}, {"ref": "ControlsOverlay/Touch"}]},
+    ])
+
+
+def pause_button():
+    """The phone's pause button: top-right, beside the offer, where no thumb rests."""
+    return node("Pause", [rect((1, 1), (1, 1), (116, 116), (-530, -36), pivot=(1, 1)), round_image(linear("#10141E", 0.6), hits=True),
+                          {"type": "Button", "highlightedColor": [1.15, 1.15, 1.15, 1], "pressedColor": [0.75, 0.75, 0.75, 1],
+                           "onClick": shell_call("Pause")}],
+                [node("Bar1", [centred((16, 52), (-14, 0)), image(WHITE, rounded=False)]),
+                 node("Bar2", [centred((16, 52), (14, 0)), image(WHITE, rounded=False)])])
 
 
 def hud():
@@ -376,7 +581,8 @@ def hud():
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
-    ], [crosshair(), touch_controls(), weapon_selection(), offer(), toast(), panel(), gift()])
+    ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), weapon_selection(), offer(), toast(),
+        controls_card(), panel(), gift(), start_screen(), pause_menu(), settings(), shell()])
 
 
 def objects(root):

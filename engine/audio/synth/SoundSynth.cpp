@@ -14,11 +14,12 @@ using namespace Dsp;
 
 constexpr float R = static_cast<float>(SoundSynth::Rate);
 
-constexpr std::array<std::string_view, 20> AllNames = {
-    "gunshot",       "shotgun_blast", "laser_zap",     "explosion",      "footstep",
-    "footstep_2",    "footstep_3",    "body_impact",   "body_impact_2",  "ui_click",
-    "weapon_switch", "prop_create",   "toolgun_start", "toolgun_impact", "toolgun_beam_loop",
-    "alarm",         "chime",         "music_groove",  "music_builder",  "music_arena",
+// The music tracks come last (MusicNames).
+constexpr std::array<std::string_view, 22> AllNames = {
+    "gunshot",       "shotgun_blast",  "laser_zap",         "explosion",   "footstep",      "footstep_2",
+    "footstep_3",    "body_impact",    "body_impact_2",     "ui_click",    "weapon_switch", "prop_create",
+    "toolgun_start", "toolgun_impact", "toolgun_beam_loop", "alarm",       "chime",         "bot_hurt",
+    "bot_hurt_2",    "music_groove",   "music_builder",     "music_arena",
 };
 
 SynthesizedSound Blank(float seconds) {
@@ -69,6 +70,8 @@ bool SoundSynth::Generate(std::string_view name, SynthesizedSound& out) {
     else if (name == "toolgun_beam_loop") out = ToolGunBeamLoop();
     else if (name == "alarm") out = Alarm();
     else if (name == "chime") out = Chime();
+    else if (name == "bot_hurt") out = BotHurt(0);
+    else if (name == "bot_hurt_2") out = BotHurt(1);
     else if (MusicTrack track; MusicSynth::Find(name, track)) out = MusicSynth::Render(track);
     else return false;
     return true;
@@ -369,6 +372,32 @@ SynthesizedSound SoundSynth::Chime() {
         s.samples[i] = v;
     }
     Finish(s.samples, 1, SoundSynth::Rate, 0.7f, 0.001f, 0.1f);
+    return s;
+}
+
+// A short pained grunt: a glottal buzz whose pitch breaks downwards, through two vowel
+// formants ("uh"), with a breathy onset. The second voice is lower and rougher.
+SynthesizedSound SoundSynth::BotHurt(int variant) {
+    SynthesizedSound s = Blank(0.32f);
+    Noise noise(static_cast<uint32_t>(97 + variant * 29));
+    Svf f1, f2, breath;
+    f1.Set(variant == 0 ? 640.0f : 560.0f, 5.0f, R);
+    f2.Set(variant == 0 ? 1190.0f : 1020.0f, 6.0f, R);
+    breath.Set(1800.0f, 1.5f, R);
+    Oscillator glottis;
+    const float pitch = variant == 0 ? 190.0f : 135.0f;
+    for (size_t i = 0; i < s.samples.size(); ++i) {
+        const float t = Time(i);
+        const float hz =
+            pitch * (1.0f + 0.25f * std::exp(-t / 0.03f)) * (1.0f - 0.3f * std::clamp(t / 0.3f, 0.0f, 1.0f));
+        glottis.SetFrequency(hz * (1.0f + 0.02f * noise.Next()), R);
+        const float buzz = glottis.Saw() + (variant == 1 ? 0.15f * noise.Next() : 0.0f);
+        const float env = AttackDecay(t, 0.012f, 0.11f);
+        float v = (f1.Band(buzz) * 1.4f + f2.Band(buzz) * 0.8f) * env;
+        v += breath.Band(noise.Next()) * 0.35f * AttackDecay(t, 0.002f, 0.03f);
+        s.samples[i] = SoftClip(v * 1.5f);
+    }
+    Finish(s.samples, 1, SoundSynth::Rate, 0.75f, 0.001f, 0.05f);
     return s;
 }
 

@@ -40,6 +40,7 @@ public:
     static SynthesizedSound ToolGunBeamLoop();
     static SynthesizedSound Alarm();
     static SynthesizedSound Chime();
+    static SynthesizedSound BotHurt(int variant);
 };
 
 }  // namespace Engine

@@ -1,0 +1,132 @@
+// Bots at scale in the sandbox level, headless: 25, 100 and 200 bots wandering between the
+// level's attention points (walking and running, on their agents, animated, with their bump
+// bodies and frozen ragdolls), the puppet player standing by. Each count is a fresh level in the
+// same run, so the scaling ratio compares like with like; frames are timed on this thread's
+// CPU clock, and allocations are counted per steady-state frame.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/FrameProfiler.h"
+#include "engine/core/AllocCounter.h"
+#include "engine/core/Core.h"
+#include "game/Bots/AttentionPoint.h"
+#include "game/Bots/AttentionPoints.h"
+#include "game/Bots/BotBehaviour.h"
+#include "game/Bots/BotStates.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float Dt = 1.0f / 60.0f;
+constexpr int WarmFrames = 240;  // the bots get their first paths; pools reach their size
+constexpr int MeasuredFrames = 300;
+
+const char* const Templates[] = {"templates/bots/bot_grunt.json", "templates/bots/bot_scout.json",
+                                 "templates/bots/bot_heavy.json"};
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+struct Measured {
+    double frameMs = 0;
+    double phaseUs[static_cast<int>(Sandbox::ProfilePhase::Count)] = {};
+    double allocsPerFrame = 0;
+    int bots = 0;
+};
+
+// The level as shipped, its own bots removed, then `count` bots spread over rings around the
+// attention points, every one set to walk (or, one in three, run) for the whole run.
+bool RunBots(int count, Measured& out, std::string& error) {
+    WorldOptions o;
+    o.seed = 1;
+    o.headless = true;
+    World world(o);
+    const LoadResult loaded = LoadScene(world, "levels/sandbox.json");
+    if (!loaded) {
+        error = loaded.error;
+        return false;
+    }
+    if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
+    world.StepFrames(2, Dt);  // the navigation mesh is baked, the attention points gathered
+    auto* points = Bots::AttentionPoints::Navigation(world);
+    if (!points || points->Points().empty()) {
+        error = "the level has no attention points";
+        return false;
+    }
+    std::vector<GameObject*> protos;
+    for (const char* path : Templates) {
+        GameObject* proto = world.Assets().LoadTemplate(path);
+        if (!proto) {
+            error = std::string("cannot load ") + path;
+            return false;
+        }
+        protos.push_back(proto);
+    }
+    GameObject* root = world.CreateObject("BenchBots");
+    const auto& spots = points->Points();
+    for (int i = 0; i < count; ++i) {
+        const Bots::AttentionPoint* spot = spots[static_cast<size_t>(i) % spots.size()].Get();
+        const float a = static_cast<float>(i) * 2.39996f;
+        const float r = 2.0f + 0.6f * static_cast<float>(i / static_cast<int>(spots.size()));
+        const glm::vec3 at = spot->GetTransform()->Position() + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
+        Instantiate(*protos[static_cast<size_t>(i) % protos.size()], at, glm::angleAxis(a, glm::vec3(0, 1, 0)),
+                    root->GetTransform());
+    }
+    world.StepFrames(1, Dt);
+    int bots = 0;
+    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>()) {
+        states->Stop(bots % 3 == 2 ? Bots::BotStates::States::Run : Bots::BotStates::States::Walk);
+        ++bots;
+    }
+    world.StepFrames(WarmFrames, Dt);
+    Sandbox::FrameProfiler profiler(world);
+    double cpu = 0;
+    const uint64_t allocs0 = AllocCounter::Count();
+    for (int f = 0; f < MeasuredFrames; ++f) {
+        profiler.BeginFrame();
+        const double t0 = ThreadSeconds();
+        world.Step(Dt);
+        cpu += ThreadSeconds() - t0;
+        profiler.EndFrame();
+    }
+    for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+        out.phaseUs[i] = profiler.Phase(static_cast<Sandbox::ProfilePhase>(i)).Mean();
+    out.frameMs = 1e3 * cpu / MeasuredFrames;
+    out.allocsPerFrame = static_cast<double>(AllocCounter::Count() - allocs0) / MeasuredFrames;
+    out.bots = bots;
+    return true;
+}
+
+void BmBotsWandering(benchmark::State& state) {
+    for (auto _ : state) {
+        Measured m25, m100, m200;
+        std::string error;
+        if (!RunBots(25, m25, error) || !RunBots(100, m100, error) || !RunBots(200, m200, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.counters["bots_frame_ms_25"] = m25.frameMs;
+        state.counters["bots_frame_ms_100"] = m100.frameMs;
+        state.counters["bots_frame_ms_200"] = m200.frameMs;
+        state.counters["bots_scaling_200_vs_100"] = m200.frameMs / m100.frameMs;
+        state.counters["bots_allocs_per_frame"] = m100.allocsPerFrame;
+        state.counters["bots_spawned_200"] = m200.bots;
+        // Where the 200 bots' frame goes, phase by phase.
+        for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+            state.counters[std::string("bots_200_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
+                           "_us"] = m200.phaseUs[i];
+        for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
+            state.counters[std::string("bots_100_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
+                           "_us"] = m100.phaseUs[i];
+    }
+}
+BENCHMARK(BmBotsWandering)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "game/camera/CameraRenderDistancesSetup.h"
+
+SANDBOX_DESCRIBE(CameraRenderDistancesSetup) {}
