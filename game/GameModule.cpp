@@ -81,6 +81,13 @@
 #include "game/ui/HudDamageFeedback.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/weapons/WeaponsModule.h"
+// Weapon selection UI.
+#include "game/ui/AmmoDisplay.h"
+#include "game/ui/FastSelectorItem.h"
+#include "game/ui/FastSelectorPanel.h"
+#include "game/ui/ScopeUI.h"
+#include "game/ui/ScrollUI.h"
+#include "game/ui/SelectWeapon.h"
 #endif
 
 namespace Game {
@@ -165,6 +172,13 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::HudDamageFeedback>("HudDamageFeedback");
     r.AddType<::CameraShake>("CameraShake");
     r.AddType<::FrameCounter>("FrameCounter");
+    // Weapon selection UI.
+    r.AddType<::SelectWeapon>("SelectWeapon");
+    r.AddType<::FastSelectorItem>("FastSelectorItem");
+    r.AddType<::FastSelectorPanel>("FastSelectorPanel");
+    r.AddType<::AmmoDisplay>("AmmoDisplay");
+    r.AddType<::ScopeUI>("ScopeUI");
+    r.AddType<::ScrollUI>("ScrollUI");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
     RegisterBuildingModule(r);

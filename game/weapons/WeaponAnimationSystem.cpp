@@ -336,4 +336,5 @@ void WeaponAnimationSystem::OnPuppetWrite() {
     }
     for (const Ref<Component>& c : _updateAfterIK)
         if (auto* follower = dynamic_cast<IUpdateAfterIK*>(c.Get())) follower->ManualUpdate();
+    OnAfterIK.Invoke();
 }

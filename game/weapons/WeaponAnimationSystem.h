@@ -50,6 +50,9 @@ public:
     bool IsAimOn() const { return _isAimOn; }
     // Raised with the new aim state after every toggle; one per World.
     static Engine::Event<bool>& OnAimToggled(Engine::World& world);
+    // Once per frame after the aiming IK bent the body and the UpdateAfterIKArray ran: where
+    // the held weapon really is this frame (its beams are drawn from here).
+    Engine::Event<> OnAfterIK;
 
     void ToggleAim();
     // Toggles when the aim state differs (for scene controls).

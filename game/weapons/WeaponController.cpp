@@ -6,6 +6,7 @@
 #include "game/input/InputProvider.h"
 #include "game/player/Health.h"
 #include "game/weapons/AbstractWeapon.h"
+#include "game/weapons/Inventory.h"
 #include "game/weapons/TrickShotLineCustom.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 
@@ -177,6 +178,7 @@ void WeaponController::CreateAndChangeWeapon(AbstractWeapon* weaponTemplate) {
     }
     ChangeWeapon(instance);
     _selectedWeaponName = weaponTemplate->InventoryName();
+    Inventory::SetSelectedWeapon(GetWorld(), _selectedWeaponName);
     if (FeedbackPlayer* sound = _switchSound.Get()) sound->Play();
     OnWeaponCreated.Invoke(weaponTemplate);
 }

@@ -60,8 +60,8 @@ public:
     void CreateAndChangeWeapon(AbstractWeapon* weaponTemplate);
     void HitStop();
 
-    // The inventory's selected weapon, by inventory name. The inventory does not exist yet:
-    // CreateAndChangeWeapon keeps the name here, and the inventory takes it over.
+    // The inventory name of the weapon created last by this controller (the level's
+    // Inventory::SelectedWeapon follows every creation, whichever controller made it).
     const std::string& SelectedWeaponName() const { return _selectedWeaponName; }
 
     // Whether the hit input reaches this controller (off from the player's death to its reset).

@@ -2,7 +2,9 @@
 
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
+#include "game/ui/SelectWeapon.h"
 #include "game/weapons/AbstractWeapon.h"
+#include "game/weapons/Inventory.h"
 #include "game/weapons/WeaponController.h"
 
 using namespace Engine;
@@ -57,13 +59,35 @@ void WeaponCycler::OnDestroy() { _actions.reset(); }
 
 void WeaponCycler::Pressed(const InputAction::CallbackContext&) { Next(); }
 
+std::vector<AbstractWeapon*> WeaponCycler::List() const {
+    std::vector<AbstractWeapon*> list;
+    if (const Inventory* inventory = Inventory::Instance(GetWorld())) {
+        for (const Ref<SelectWeapon>& button : inventory->Weapons())
+            if (button) list.push_back(button->Weapon());
+        if (!list.empty()) return list;
+    }
+    for (const Ref<AbstractWeapon>& weapon : _weapons) list.push_back(weapon.Get());
+    return list;
+}
+
+int WeaponCycler::Count() const { return static_cast<int>(List().size()); }
+
 void WeaponCycler::Next() {
     WeaponController* controller = _controller.Get();
     if (!controller) return;
-    const int count = Count();
+    const std::vector<AbstractWeapon*> list = List();
+    const int count = static_cast<int>(list.size());
+    World& world = GetWorld();
+    // On from the weapon chosen last, wherever it was chosen (the list, the bar, the building).
+    const std::string& selected = Inventory::SelectedWeapon(world);
+    for (int i = 0; i < count; ++i)
+        if (list[static_cast<std::size_t>(i)] && list[static_cast<std::size_t>(i)]->InventoryName() == selected &&
+            _current >= 0)
+            _current = i;
     for (int tried = 0; tried < count; ++tried) {
         _current = (_current + 1) % count;
-        if (AbstractWeapon* weapon = _weapons[static_cast<std::size_t>(_current)].Get()) {
+        AbstractWeapon* weapon = list[static_cast<std::size_t>(_current)];
+        if (weapon && Inventory::IsWeaponAvailableS(world, weapon->InventoryName())) {
             controller->CreateAndChangeWeapon(weapon);
             return;
         }

@@ -1,7 +1,10 @@
 #pragma once
-// Until the inventory exists: a key (Q) and the gamepad's north button (Y) switch the player to
-// the next weapon of a list of templates, through the controller's one entry for weapon changes.
-// It reads its own small action, so the game's action map keeps its twelve.
+// A key (Q) and the gamepad's north button (Y) switch the player to the next weapon. In a level
+// with an inventory the weapons are the inventory's list, in its order, stepping on from the
+// weapon chosen last and passing over those with no uses left, so the key, the weapon list and
+// the quick bar never disagree; the cycler's own `_weapons` serve levels without one (tests, a
+// bare arena). Every change goes through the controller's one entry for weapon changes. It reads
+// its own small action, so the game's action map keeps its twelve.
 //   {"type": "WeaponCycler", "_controller": {"ref": "Character"}, "_equipFirst": true,
 //    "_weapons": [{"template": "templates/weapons/pistol.json"}, ...]}
 #include <memory>
@@ -25,15 +28,17 @@ public:
 
     // Changes to the next template of the list (after the last, the first again).
     void Next();
-    // Index of the template changed to last; -1 before the first change.
+    // Index of the weapon changed to last (in the list in use); -1 before the first change.
     int Current() const { return _current; }
-    int Count() const { return static_cast<int>(_weapons.size()); }
+    int Count() const;
 
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
 
 private:
+    // The templates of the list in use: the inventory's when the level has one.
+    std::vector<AbstractWeapon*> List() const;
     void Pressed(const Engine::InputAction::CallbackContext&);
 
     Engine::Ref<WeaponController> _controller;

@@ -25,7 +25,10 @@
 #include "game/weapons/WeaponSocket.h"
 
 // The tool gun and the inventory.
+#include "game/weapons/Inventory.h"
 #include "game/weapons/ToolGun.h"
+#include "game/weapons/WeaponAudio.h"
+#include "game/weapons/WeaponForOldController.h"
 
 // Projectiles and explosions.
 #include "game/weapons/Explosible.h"
@@ -70,6 +73,9 @@ void RegisterWeaponsModule(Engine::Registry& r) {
 
     // The tool gun and the inventory.
     r.AddType<::ToolGun>("ToolGun");
+    r.AddType<::Inventory>("Inventory");
+    r.AddType<::WeaponAudio>("WeaponAudio");
+    r.AddType<::WeaponForOldController>("WeaponForOldController");
     r.AddType<::CameraAimTarget>("CameraAimTarget");
 
     // Projectiles and explosions.

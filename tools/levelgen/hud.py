@@ -2,6 +2,7 @@
 top-right corner, its confirmation panel, the message line at the top, the phone controls
 (movement stick bottom-left, look pad over the right half, thumb buttons bottom-right, the pause
 button top-right beside the offer), the health bar top-left with the frame counter under it, the
+quick bar and the weapon list under those (and the tool gun's range control on the right), the
 red edge of a hit, the first-start controls card, and the shell's screens over everything: the
 start screen, the pause menu and the settings with their controls page. Writes content/templates/ui/hud.json; `objects` gives the level what
 places it. Layout in units of the 1920 x 1080 reference screen, colours written as the eye sees
@@ -252,11 +253,11 @@ def touch_controls():
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
          "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Touch/Safe/Pause"},
-                      {"ref": "Building/BuildButton"}],
+                      {"ref": "Building/BuildButton"}, {"ref": "Weapons/Corner"}, {"ref": "Weapons/WeaponList/Card"}],
          # Kept out of notches and rounded corners too.
          "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Health"}, {"ref": "FrameCounter"},
                             {"ref": "Building/BuildButton"}, {"ref": "Building/Controls"}, {"ref": "Building/Grid"},
-                            {"ref": "Building/Catalogue"}]},
+                            {"ref": "Building/Catalogue"}, {"ref": "Weapons/Corner"}]},
         {"type": "RaycastPanel"},
     ], [safe])
 
@@ -268,6 +269,116 @@ def gift():
         "_materials": [{"asset": f"materials/level_ball_{c}.json" if c else "materials/level_ball.json"} for c in colours],
         "_count": 14, "_distance": 12, "_height": 6, "_spread": 2.2, "_maxDropped": 42, "_groundLayers": ["Ground", "Default"],
         "_toast": {"ref": "Toast"}, "_toastKey": "reward_granted"}])
+
+
+# The weapons: the quick bar in the top-left corner, under the health bar (the tool gun fixed in its first slot, the
+# others filled with the weapons the player took in hand last; keys 1 to 4), the button and key
+# (I) that open the full weapon list, the list itself (a card of weapon buttons; a used-up
+# weapon shows dimmed) and the count of a consumable in hand. The inventory sits on the root,
+# which is always active, so its counts exist before the list is first opened.
+# The list's order is also the weapon key's; the player starts with the first.
+WEAPONS = [
+    # template, inventory name, there from the start, consumable, keeps the building mode
+    ("pistol", "Pistol", True, False, False),
+    ("rifle", "Rifle", True, False, False),
+    ("shotgun", "Shotgun", True, False, False),
+    ("laser_rifle", "LaserRifle", True, False, False),
+    ("toolgun", "ToolGun", True, False, True),
+]
+SLOT = 112
+# Four slots: on a phone each grows to 9 mm and a long gun's is twice as wide, so a fifth would
+# run into the offer in the other corner.
+QUICK_SLOTS = 4
+SLOT_BACK = linear("#10141E", 0.72)
+ICONS = "textures/icons/weapons/"
+
+
+def weapon_template(name):
+    return {"template": f"templates/weapons/{name}.json"}
+
+
+def quick_slot(i, preset=None):
+    name = f"Slot{i + 1}"
+    path = f"Weapons/Corner/QuickBar/{name}"
+    item = {"type": "FastSelectorItem", "_icon": {"ref": path + "/Icon"}, "_back": {"ref": path}}
+    if preset: item["Weapon"] = weapon_template(preset)
+    return node(name, [
+        centred((SLOT, SLOT)), image(WHITE, hits=True),
+        {"type": "Button", "normalColor": SLOT_BACK, "highlightedColor": linear("#2A3346", 0.85),
+         "pressedColor": linear("#000000", 0.85), "onClick": call(path, "FastSelectorItem", "ApplyWeapon")},
+        item,
+    ], [
+        node("Icon", [centred((SLOT - 16, SLOT - 16)), {"type": "Image", "color": WHITE, "raycastTarget": False,
+                                                       "preserveAspect": True}]),
+        node("Key", [rect((0, 1), (0, 1), (30, 30), (18, -18)), text(24, linear("#FFFFFF", 0.8), outline=0.6,
+                                                                     value=str(i + 1))]),
+    ])
+
+
+def weapon_button(i, template, inventory_name, default, consumable, can_build):
+    path = f"Weapons/WeaponList/Card/Row/{inventory_name}"
+    width, gap = 190, 20
+    x = (i - (len(WEAPONS) - 1) / 2) * (width + gap)
+    return node(inventory_name, [
+        centred((width, 230), (x, 0)), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
+        {"type": "Button", "targetGraphic": {"ref": path + "/Face"}, "normalColor": linear("#2A3346"),
+         "highlightedColor": linear("#364157"),
+         "pressedColor": linear("#1B2233"), "disabledColor": linear("#59606E", 0.9),
+         # Choosing closes the list: the player came for one weapon.
+         "onClick": call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList")},
+        {"type": "SelectWeapon", "_weapon": weapon_template(template), "_isDefaultAvailable": default,
+         "_isConsumable": consumable, "_canBuild": can_build, "_imageIco": {"ref": path + "/Icon"},
+         "_counterField": {"ref": path + "/Count"}, "_selectionImage": {"ref": path + "/Selected"}},
+    ], [
+        node("Selected", [rect((0, 0), (1, 1), (12, 12)), image(linear("#F4C430", 0.95))], active=False),
+        node("Face", [rect((0, 0), (1, 1), (0, 0)), image(WHITE)]),
+        node("Icon", [centred((170, 100), (0, 30)), {"type": "Image", "color": WHITE, "raycastTarget": False,
+                                                     "preserveAspect": True}]),
+        label("Name", f"weapon_name_{inventory_name}", centred((180, 50), (0, -70)), 30, fit=20),
+        node("Count", [rect((1, 1), (1, 1), (60, 40), (-36, -26)), text(28, value="0")], active=False),
+    ])
+
+
+def weapon_selection():
+    bar = node("QuickBar", [
+        rect((0, 1), (0, 1), (SLOT * QUICK_SLOTS, SLOT), (0, 0), pivot=(0, 1)),
+        {"type": "FastSelectorPanel", "_items": [{"ref": f"Weapons/Corner/QuickBar/Slot{i + 1}"} for i in range(QUICK_SLOTS)],
+         "_toolGun": weapon_template("toolgun"), "_gap": 12, "_weaponList": {"ref": "Weapons/WeaponList"},
+         "_listKey": "i"},
+    ], [quick_slot(0, "toolgun")] + [quick_slot(i) for i in range(1, QUICK_SLOTS)])
+    open_list = button("ListButton", rect((0, 1), (0, 1), (236, SLOT), (0, -SLOT - 14), pivot=(0, 1)),
+                       linear("#3C4456", 0.88), call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList"),
+                       [label("Label", "hud_weapons_open", rect((0, 0), (1, 1), (-16, 0)), 28, fit=18)])
+    ammo = node("Ammo", [rect((0, 1), (0, 1), (160, SLOT), (236 + 14, -SLOT - 14), pivot=(0, 1))], [
+        node("Count", [rect((0, 0), (1, 1), (0, 0)), text(40, align="MiddleLeft"), {"type": "AmmoDisplay"}]),
+    ])
+    card = node("Card", [centred((1160, 520)), image(linear("#1B2233", 0.97), hits=True)], [
+        label("Title", "hud_weapons_title", centred((900, 70), (0, 200)), 44, fit=24),
+        node("Row", [centred((1100, 240), (0, 10))],
+             [weapon_button(i, *w) for i, w in enumerate(WEAPONS)]),
+        button("Close", centred((300, 80), (0, -200)), linear("#454D60"),
+               call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList"),
+               [label("Label", "hud_weapons_close", rect((0, 0), (1, 1), (-20, 0)), 34, fit=20)]),
+    ])
+    weapon_list = node("WeaponList", [rect((0, 0), (1, 1), (0, 0)), image(linear("#000000", 0.45), rounded=False, hits=True),
+                                      {"type": "FreeCursorWhileShown"}], [card], active=False)
+    # The tool gun's range: shown while it holds something; a finger dragged up pushes it away.
+    range_control = node("ToolGunRange", [
+        rect((1, 0.5), (1, 0.5), (150, 300), (-95, 215)), image(linear("#10141E", 0.55), hits=True),
+        {"type": "ScrollUI", "_knob": {"ref": "Weapons/ToolGunRange/Knob"}, "_speed": 15},
+    ], [
+        node("Track", [centred((10, 240)), image(linear("#FFFFFF", 0.35))]),
+        node("Knob", [centred((96, 56)), image(linear("#8FD3FF", 0.9))]),
+        label("Far", "hud_toolgun_far", centred((150, 36), (0, 126)), 24),
+        label("Near", "hud_toolgun_near", centred((150, 36), (0, -126)), 24),
+    ])
+    return node("Weapons", [
+        rect((0, 0), (1, 1), (0, 0)),
+        {"type": "Inventory", "_weapons": [{"ref": f"Weapons/WeaponList/Card/Row/{w[1]}"} for w in WEAPONS],
+         "_defaultWeapon": weapon_template("pistol")},
+    # Under the health bar and the frame counter.
+    ], [node("Corner", [rect((0, 1), (0, 1), (SLOT, SLOT), (36, -150), pivot=(0, 1))], [bar, open_list, ammo]),
+        range_control, weapon_list])
 
 
 # ---------------------------------------------------------------- the shell
@@ -606,8 +717,9 @@ def hud():
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
-    ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(), offer(), toast(), controls_card(), panel(),
-        gift(), start_screen(), pause_menu(), settings(), shell()])
+    ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(),
+        weapon_selection(), offer(), toast(), controls_card(), panel(), gift(), start_screen(), pause_menu(), settings(),
+        shell()])
 
 
 def objects(root):
