@@ -148,7 +148,7 @@ def level_objects():
         {"type": "BuildingPivot", "_gridSize": 1, "_gridEnabled": False},
         {"type": "BuildingCreator", "_previewMaterial": {"asset": "materials/preview.json"},
          "_toolGun": "templates/weapons/toolgun.json", "_createSound": {"ref": "Building/CreateSound"}},
-        {"type": "BuildingBotsLimit", "MaxBotsCount": 10},
+        {"type": "BuildingBotsLimit", "MaxBotsCount": 20},
         {"type": "BuildingDeleter"},
         {"type": "BuildingController"},
         {"type": "BuildingHistory"},

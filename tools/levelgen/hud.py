@@ -700,7 +700,7 @@ def grid_toggle():
 
 
 def build_button():
-    return button("BuildButton", rect((0, 1), (0, 1), (240, 96), (36, -150), pivot=(0, 1)), linear("#2F7FE0", 0.92),
+    return button("BuildButton", rect((0, 1), (0, 1), (240, 96), (36, -420), pivot=(0, 1)), linear("#2F7FE0", 0.92),
                   build_call("BuildButtonPressed"), [label("Label", "building_build", centred((230, 90)), 32, fit=20)])
 
 
