@@ -80,6 +80,9 @@ glm::vec3 Goal(int i, int k) {
 void BmNavCrowdVsRaw(benchmark::State& state) {
     std::unique_ptr<World> world = DemoLevel(state);
     if (!world) return;
+    // The level's own bots would walk in our crowd and not in the raw one: only the measured
+    // agents take part on either side.
+    if (GameObject* bots = world->Find("Bots")) world->DestroyImmediate(bots);
     NavSystem& nav = *world->Get<NavSystem>();
     const NavMesh& mesh = nav.Mesh();
 
