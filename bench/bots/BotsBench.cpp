@@ -5,6 +5,7 @@
 // CPU clock, and allocations are counted per steady-state frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -104,14 +105,32 @@ bool RunBots(int count, Measured& out, std::string& error) {
     return true;
 }
 
+// Each count runs three times, each on a fresh level, interleaved (25, 100, 200, 25, ...), and
+// the median run counts: a busy machine's bad spell then spoils one run, not the ratio.
+constexpr int Runs = 3;
+
+const Measured& Median(std::vector<Measured>& runs) {
+    std::sort(runs.begin(), runs.end(), [](const Measured& a, const Measured& b) { return a.frameMs < b.frameMs; });
+    return runs[runs.size() / 2];
+}
+
 void BmBotsWandering(benchmark::State& state) {
     for (auto _ : state) {
-        Measured m25, m100, m200;
+        std::vector<Measured> r25, r100, r200;
         std::string error;
-        if (!RunBots(25, m25, error) || !RunBots(100, m100, error) || !RunBots(200, m200, error)) {
-            state.SkipWithError(error.c_str());
-            return;
+        for (int run = 0; run < Runs; ++run) {
+            Measured m25, m100, m200;
+            if (!RunBots(25, m25, error) || !RunBots(100, m100, error) || !RunBots(200, m200, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            r25.push_back(m25);
+            r100.push_back(m100);
+            r200.push_back(m200);
         }
+        const Measured& m25 = Median(r25);
+        const Measured& m100 = Median(r100);
+        const Measured& m200 = Median(r200);
         state.counters["bots_frame_ms_25"] = m25.frameMs;
         state.counters["bots_frame_ms_100"] = m100.frameMs;
         state.counters["bots_frame_ms_200"] = m200.frameMs;
