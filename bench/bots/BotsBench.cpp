@@ -40,11 +40,14 @@ struct Measured {
     double phaseUs[static_cast<int>(Sandbox::ProfilePhase::Count)] = {};
     double allocsPerFrame = 0;
     int bots = 0;
+    int down = 0;  // bots lying as ragdolls when the measured frames end
 };
 
 // The level as shipped, its own bots removed, then `count` bots spread over rings around the
-// attention points, every one set to walk (or, one in three, run) for the whole run.
-bool RunBots(int count, Measured& out, std::string& error) {
+// attention points, every one set to walk (or, one in three, run) for the whole run. With
+// `ragdolls`, that many of them (spread over the crowd) are knocked down at once when the
+// measured frames begin, and lie as ragdolls through them: falling, settling, at rest.
+bool RunBots(int count, Measured& out, std::string& error, int ragdolls = 0) {
     WorldOptions o;
     o.seed = 1;
     o.headless = true;
@@ -87,6 +90,12 @@ bool RunBots(int count, Measured& out, std::string& error) {
         ++bots;
     }
     world.StepFrames(WarmFrames, Dt);
+    if (ragdolls > 0) {
+        const std::vector<Bots::BotBehaviour*> brains = world.FindObjectsOfType<Bots::BotBehaviour>();
+        const size_t every = std::max<size_t>(1, brains.size() / static_cast<size_t>(ragdolls));
+        int down = 0;
+        for (size_t i = 0; i < brains.size() && down < ragdolls; i += every, ++down) brains[i]->DeactivateWithRagdoll();
+    }
     Sandbox::FrameProfiler profiler(world);
     double cpu = 0;
     const uint64_t allocs0 = AllocCounter::Count();
@@ -102,6 +111,9 @@ bool RunBots(int count, Measured& out, std::string& error) {
     out.frameMs = 1e3 * cpu / MeasuredFrames;
     out.allocsPerFrame = static_cast<double>(AllocCounter::Count() - allocs0) / MeasuredFrames;
     out.bots = bots;
+    out.down = 0;
+    for (Bots::BotBehaviour* brain : world.FindObjectsOfType<Bots::BotBehaviour>())
+        out.down += brain->IsActive() ? 0 : 1;
     return true;
 }
 
@@ -116,18 +128,24 @@ const Measured& Median(std::vector<Measured>& runs) {
 
 void BmBotsWandering(benchmark::State& state) {
     for (auto _ : state) {
-        std::vector<Measured> r25, r100, r200;
+        std::vector<Measured> r25, r100, r200, rDown;
         std::string error;
         for (int run = 0; run < Runs; ++run) {
-            Measured m25, m100, m200;
-            if (!RunBots(25, m25, error) || !RunBots(100, m100, error) || !RunBots(200, m200, error)) {
+            Measured m25, m100, m200, mDown;
+            if (!RunBots(25, m25, error) || !RunBots(100, m100, error) || !RunBots(200, m200, error) ||
+                !RunBots(200, mDown, error, 30)) {
                 state.SkipWithError(error.c_str());
                 return;
             }
             r25.push_back(m25);
             r100.push_back(m100);
             r200.push_back(m200);
+            rDown.push_back(mDown);
         }
+        // The scale goal: 200 bots with 30 of them down as ragdolls, in one 60 fps frame.
+        const Measured& down = Median(rDown);
+        state.counters["bots_200_ragdolls_30_frame_ms"] = down.frameMs;
+        state.counters["bots_200_ragdolls_30_allocs_per_frame"] = down.allocsPerFrame;
         const Measured& m25 = Median(r25);
         const Measured& m100 = Median(r100);
         const Measured& m200 = Median(r200);
@@ -137,6 +155,8 @@ void BmBotsWandering(benchmark::State& state) {
         state.counters["bots_scaling_200_vs_100"] = m200.frameMs / m100.frameMs;
         state.counters["bots_allocs_per_frame"] = m100.allocsPerFrame;
         state.counters["bots_spawned_200"] = m200.bots;
+        state.counters["bots_down_100"] = m100.down;
+        state.counters["bots_down_200"] = m200.down;
         // Where the 200 bots' frame goes, phase by phase.
         for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
             state.counters[std::string("bots_200_") + Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i)) +
