@@ -549,7 +549,7 @@ def damage_edge():
 
 def controls_card():
     cards = []
-    for device, count in (("keyboard", 5), ("gamepad", 4), ("touch", 4)):
+    for device, count in (("keyboard", 5), ("gamepad", 5), ("touch", 4)):
         lines = [label(f"Line{i}", f"overlay_{device}_{i}", rect((0, 1), (1, 1), (-60, 50), (0, -100 - i * 56), pivot=(0.5, 1)),
                        32, fit=20) for i in range(count)]
         cards.append(node(device.capitalize(), [rect((0, 0), (1, 1), (0, 0))], lines, active=False))
