@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-SANDBOX_DESCRIBE(MenuNavigation) { t.Method("Move", &MenuNavigation::Move); }
+SANDBOX_DESCRIBE(MenuNavigation) { t.Field("padOnly", &MenuNavigation::padOnly).Method("Move", &MenuNavigation::Move); }
 
 namespace {
 // Past this a stick counts as pushed; back under the release it counts as let go.
@@ -27,6 +27,11 @@ void MenuNavigation::Collect() {
     _buttons.clear();
     GetGameObject()->GetComponentsInChildren(_buttons);
     std::erase_if(_buttons, [](Button* b) { return !b->IsInteractable(); });
+}
+
+bool MenuNavigation::AnyOpen(const World& world) {
+    const std::vector<MenuNavigation*> menus = world.FindObjectsOfType<MenuNavigation>();
+    return std::any_of(menus.begin(), menus.end(), [](const MenuNavigation* m) { return m->IsActiveAndEnabled(); });
 }
 
 Button* MenuNavigation::Selected() const { return _selected.Get(); }
@@ -51,11 +56,15 @@ void MenuNavigation::OnEnable() {
     Collect();
     Select(_buttons.empty() ? nullptr : _buttons.front());
     // A stick already held when the menu opens moves nothing until it is let go.
-    _stickX = _stickY = 0;
+    // (The d-pad press that opened a panel, too.)
+    _stickX = _stickY = _dpadX = _dpadY = 0;
     if (InputSystem* input = GetWorld().Get<InputSystem>())
         if (Gamepad* pad = input->GetGamepad()) {
             _stickY = StickDirection(-pad->LeftStick().y, 0);
             _stickX = StickDirection(pad->LeftStick().x, 0);
+            const glm::vec2 dpad = pad->Stick(GamepadStick::Dpad);
+            _dpadY = StickDirection(-dpad.y, 0);
+            _dpadX = StickDirection(dpad.x, 0);
         }
 }
 
@@ -70,22 +79,33 @@ void MenuNavigation::OnUpdate() {
     const Keyboard& k = input->GetKeyboard();
     int vertical = 0, horizontal = 0;
     bool confirm = false, back = false;
-    if (k.WasPressedThisFrame(Key::UpArrow) || k.WasPressedThisFrame(Key::W)) vertical = -1;
-    if (k.WasPressedThisFrame(Key::DownArrow) || k.WasPressedThisFrame(Key::S)) vertical = 1;
-    if (k.WasPressedThisFrame(Key::LeftArrow) || k.WasPressedThisFrame(Key::A)) horizontal = -1;
-    if (k.WasPressedThisFrame(Key::RightArrow) || k.WasPressedThisFrame(Key::D)) horizontal = 1;
-    confirm = k.WasPressedThisFrame(Key::Enter) || k.WasPressedThisFrame(Key::NumpadEnter) ||
-              k.WasPressedThisFrame(Key::Space);
+    if (!padOnly) {
+        if (k.WasPressedThisFrame(Key::UpArrow) || k.WasPressedThisFrame(Key::W)) vertical = -1;
+        if (k.WasPressedThisFrame(Key::DownArrow) || k.WasPressedThisFrame(Key::S)) vertical = 1;
+        if (k.WasPressedThisFrame(Key::LeftArrow) || k.WasPressedThisFrame(Key::A)) horizontal = -1;
+        if (k.WasPressedThisFrame(Key::RightArrow) || k.WasPressedThisFrame(Key::D)) horizontal = 1;
+        confirm = k.WasPressedThisFrame(Key::Enter) || k.WasPressedThisFrame(Key::NumpadEnter) ||
+                  k.WasPressedThisFrame(Key::Space);
+    }
     // Only hardware pads: the phone controls are a virtual pad, and a thumb on the stick under
     // a menu must not walk its focus.
     if (Gamepad* pad = input->GetGamepad()) {
-        const glm::vec2 stick = pad->LeftStick();
-        const int y = StickDirection(-stick.y, _stickY);
-        const int x = StickDirection(stick.x, _stickX);
-        if (y != 0 && y != _stickY) vertical = y;
-        if (x != 0 && x != _stickX) horizontal = x;
-        _stickY = y;
-        _stickX = x;
+        if (!padOnly) {
+            const glm::vec2 stick = pad->LeftStick();
+            const int y = StickDirection(-stick.y, _stickY);
+            const int x = StickDirection(stick.x, _stickX);
+            if (y != 0 && y != _stickY) vertical = y;
+            if (x != 0 && x != _stickX) horizontal = x;
+            _stickY = y;
+            _stickX = x;
+        }
+        const glm::vec2 dpad = pad->Stick(GamepadStick::Dpad);
+        const int y = StickDirection(-dpad.y, _dpadY);
+        const int x = StickDirection(dpad.x, _dpadX);
+        if (y != 0 && y != _dpadY) vertical = y;
+        if (x != 0 && x != _dpadX) horizontal = x;
+        _dpadY = y;
+        _dpadX = x;
         confirm = confirm || pad->WasPressedThisFrame(GamepadButton::South);
         back = pad->WasPressedThisFrame(GamepadButton::East);
     }

@@ -3,6 +3,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Keyboard.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MenuNavigation.h"
 #include "game/BuildingSystem/BuildingController.h"
 #include "game/BuildingSystem/BuildingCreator.h"
 #include "game/BuildingSystem/BuildingDeleter.h"
@@ -32,6 +33,33 @@ SANDBOX_DESCRIBE(BuildingSystemCanvas) {
         .Method("ToggleCatalogue", &BuildingSystemCanvas::ToggleCatalogue)
         .Method("BuildButtonPressed", &BuildingSystemCanvas::BuildButtonPressed);
 }
+
+namespace {
+// The pad's building buttons, beside the build action (the right shoulder) of the game's controls.
+constexpr std::string_view PadJson = R"json({
+  "name": "BuildingPad",
+  "maps": [{
+    "name": "Building",
+    "actions": [
+      {"name": "TurnLeft", "type": "button"},
+      {"name": "TurnRight", "type": "button"},
+      {"name": "Delete", "type": "button"},
+      {"name": "Cancel", "type": "button"}
+    ],
+    "bindings": [
+      {"action": "TurnLeft", "path": "<Gamepad>/dpad/left"},
+      {"action": "TurnRight", "path": "<Gamepad>/dpad/right"},
+      {"action": "Delete", "path": "<Gamepad>/leftShoulder"},
+      {"action": "Cancel", "path": "<Gamepad>/buttonEast"}
+    ]
+  }]
+})json";
+
+std::shared_ptr<const InputActionDescription> PadDescription() {
+    static const auto Description = InputActionDescription::Parse(PadJson, "BuildingPad");
+    return Description;
+}
+}  // namespace
 
 BuildingCreator* BuildingSystemCanvas::Creator() const {
     BuildingController* controller = BuildingController::Instance(GetWorld());
@@ -66,10 +94,54 @@ void BuildingSystemCanvas::LoadPressed() {
 void BuildingSystemCanvas::OnCreate() {
     _gameControls = &InputProvider::GameControls(GetWorld());
     _gameControls->Player().Build().OnPerformed.Add(this, &BuildingSystemCanvas::BuildPressed);
+    _padActions = std::make_unique<InputActionAsset>(PadDescription(), GetWorld().Get<InputSystem>());
+    _turnLeft = _padActions->FindAction("Building/TurnLeft");
+    _turnRight = _padActions->FindAction("Building/TurnRight");
+    _delete = _padActions->FindAction("Building/Delete");
+    _cancel = _padActions->FindAction("Building/Cancel");
+    _padActions->Enable();
+    if (MenuNavigation* navigation = CatalogueNavigation()) {
+        navigation->OnBack.Add(this, &BuildingSystemCanvas::CatalogueBack);
+        navigation->OnAdjust.Add(this, &BuildingSystemCanvas::CatalogueAdjust);
+    }
 }
 
 void BuildingSystemCanvas::OnDestroy() {
     if (_gameControls) _gameControls->Player().Build().OnPerformed.Remove(this, &BuildingSystemCanvas::BuildPressed);
+    if (MenuNavigation* navigation = CatalogueNavigation()) {
+        navigation->OnBack.Remove(this, &BuildingSystemCanvas::CatalogueBack);
+        navigation->OnAdjust.Remove(this, &BuildingSystemCanvas::CatalogueAdjust);
+    }
+    _padActions.reset();
+}
+
+MenuNavigation* BuildingSystemCanvas::CatalogueNavigation() const {
+    return _catalogue ? _catalogue->GetComponent<MenuNavigation>() : nullptr;
+}
+
+void BuildingSystemCanvas::CatalogueBack() {
+    if (CatalogueOpen()) ToggleCatalogue();
+}
+
+// The entries stand in rows: left and right walk them like up and down.
+void BuildingSystemCanvas::CatalogueAdjust(Button*, int direction) {
+    if (MenuNavigation* navigation = CatalogueNavigation()) navigation->Move(direction);
+}
+
+void BuildingSystemCanvas::PadUpdate() {
+    const bool turnLeft = _turnLeft && _turnLeft->WasPressedThisFrame();
+    const bool turnRight = _turnRight && _turnRight->WasPressedThisFrame();
+    const bool remove = _delete && _delete->WasPressedThisFrame();
+    const bool cancel = _cancel && _cancel->WasPressedThisFrame();
+    if (!turnLeft && !turnRight && !remove && !cancel) return;
+    // An open menu (the catalogue, the weapon list, the pause menu) has the pad to itself.
+    if (MenuNavigation::AnyOpen(GetWorld())) return;
+    if (remove) DeleteButtonPressed();
+    const BuildingCreator* creator = Creator();
+    if (!creator || !creator->PreviewBuilding()) return;  // the d-pad is the quick bar's then
+    if (turnLeft) RotateLeftPressed();
+    if (turnRight) RotateRightPressed();
+    if (cancel) CancelPressed();
 }
 
 void BuildingSystemCanvas::Subscribe() {
@@ -101,6 +173,7 @@ void BuildingSystemCanvas::OnUpdate() {
     if (Image* indicator = _gridSelectImage.Get()) indicator->SetEnabled(pivot && pivot->GridEnabled());
     const InputSystem* input = GetWorld().Get<InputSystem>();
     if (input && input->GetKeyboard().WasPressedThisFrame(Key::Backspace)) CancelPressed();
+    PadUpdate();
 }
 
 void BuildingSystemCanvas::BuildButtonPressed() {

@@ -1,15 +1,22 @@
 #pragma once
 // The building controls on screen: cancel, grid (with its indicator), delete and the two turns,
 // shown while something is selected; the catalogue panel itself, opened by the build key or
-// the build button while nothing is selected and closed by picking an entry.
+// the build button while nothing is selected and closed by picking an entry. On a pad the d-pad
+// turns the preview, the left shoulder deletes and the east button stops building; the
+// catalogue's menu navigation walks its tabs and entries, and its back closes it.
 //   {"type": "BuildingSystemCanvas", "_control": {"ref": ".../Controls"}, "_gridActivator": {"ref": ".../Grid"},
 //    "_gridSelectImage": {"ref": ".../Grid/On"}, "_catalogue": {"ref": ".../Catalogue"}}
+#include <memory>
+
 #include "engine/core/Core.h"
 #include "engine/input/InputAction.h"
+#include "engine/input/InputActionAsset.h"
 
 namespace Engine {
+class Button;
 class Image;
-}
+class MenuNavigation;
+}  // namespace Engine
 class GameControls;
 
 namespace BuildingSystem {
@@ -52,12 +59,21 @@ private:
     BuildingHistory* History() const;
     void Subscribe();
     void BuildPressed(const Engine::InputAction::CallbackContext&);
+    void PadUpdate();
+    void CatalogueBack();
+    void CatalogueAdjust(Engine::Button*, int direction);
+    Engine::MenuNavigation* CatalogueNavigation() const;
 
     Engine::Ref<Engine::GameObject> _control;
     Engine::Ref<Engine::GameObject> _gridActivator;
     Engine::Ref<Engine::Image> _gridSelectImage;
     Engine::Ref<Engine::GameObject> _catalogue;
     GameControls* _gameControls = nullptr;
+    std::unique_ptr<Engine::InputActionAsset> _padActions;
+    Engine::InputAction* _turnLeft = nullptr;
+    Engine::InputAction* _turnRight = nullptr;
+    Engine::InputAction* _delete = nullptr;
+    Engine::InputAction* _cancel = nullptr;
     // Subscriptions wait for the first frame, when the controller is known.
     bool _started = false;
 };

@@ -51,7 +51,8 @@ constexpr std::string_view DescriptionJson = R"json({
       {"action": "Hit", "path": "<Gamepad>/rightTrigger"},
       {"action": "AimMode", "path": "<Mouse>/rightButton"},
       {"action": "AimMode", "path": "<Gamepad>/leftTrigger"},
-      {"action": "ViewToggle", "path": "<Gamepad>/select"}
+      {"action": "ViewToggle", "path": "<Gamepad>/select"},
+      {"action": "Build", "path": "<Gamepad>/rightShoulder"}
     ]
   }]
 })json";

@@ -6,7 +6,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
 #include "engine/input/Keyboard.h"
+#include "engine/ui/MenuNavigation.h"
 #include "engine/ui/RectTransform.h"
+#include "game/BuildingSystem/BuildingCreator.h"
 #include "game/ui/FastSelectorItem.h"
 #include "game/weapons/AbstractWeapon.h"
 #include "game/weapons/Inventory.h"
@@ -21,8 +23,33 @@ SANDBOX_DESCRIBE(FastSelectorPanel) {
         .Field("_weaponList", &FastSelectorPanel::_weaponList)
         .Field("_listKey", &FastSelectorPanel::_listKey)
         .Method("PlaceItems", &FastSelectorPanel::PlaceItems)
-        .Method("ToggleWeaponList", &FastSelectorPanel::ToggleWeaponList);
+        .Method("ToggleWeaponList", &FastSelectorPanel::ToggleWeaponList)
+        .Method("StepSlot", &FastSelectorPanel::StepSlot);
 }
+
+namespace {
+constexpr std::string_view PadJson = R"json({
+  "name": "QuickBarPad",
+  "maps": [{
+    "name": "QuickBar",
+    "actions": [
+      {"name": "Previous", "type": "button"},
+      {"name": "Next", "type": "button"},
+      {"name": "List", "type": "button"}
+    ],
+    "bindings": [
+      {"action": "Previous", "path": "<Gamepad>/dpad/left"},
+      {"action": "Next", "path": "<Gamepad>/dpad/right"},
+      {"action": "List", "path": "<Gamepad>/dpad/up"}
+    ]
+  }]
+})json";
+
+std::shared_ptr<const InputActionDescription> PadDescription() {
+    static const auto Description = InputActionDescription::Parse(PadJson, "QuickBarPad");
+    return Description;
+}
+}  // namespace
 
 void FastSelectorPanel::OnCreate() {
     _changeOrder.clear();
@@ -36,6 +63,28 @@ void FastSelectorPanel::OnCreate() {
             Log::Warning("{}: field _listKey: no key is named \"{}\"; the weapon list opens by its button only",
                          SettingWhere(*this), _listKey);
     }
+    _padActions = std::make_unique<InputActionAsset>(PadDescription(), GetWorld().Get<InputSystem>());
+    _previous = _padActions->FindAction("QuickBar/Previous");
+    _next = _padActions->FindAction("QuickBar/Next");
+    _list = _padActions->FindAction("QuickBar/List");
+    _padActions->Enable();
+    if (MenuNavigation* navigation = ListNavigation()) {
+        navigation->OnBack.Add(this, &FastSelectorPanel::ListBack);
+        navigation->OnAdjust.Add(this, &FastSelectorPanel::ListAdjust);
+    }
+}
+
+// The weapons stand in a row: left and right walk it like up and down.
+void FastSelectorPanel::ListAdjust(Button*, int direction) {
+    if (MenuNavigation* navigation = ListNavigation()) navigation->Move(direction);
+}
+
+MenuNavigation* FastSelectorPanel::ListNavigation() const {
+    return _weaponList ? _weaponList->GetComponent<MenuNavigation>() : nullptr;
+}
+
+void FastSelectorPanel::ListBack() {
+    if (GameObject* list = _weaponList.Get(); list && list->ActiveSelf()) list->SetActive(false);
 }
 
 void FastSelectorPanel::OnStart() {
@@ -49,6 +98,11 @@ void FastSelectorPanel::OnStart() {
 void FastSelectorPanel::OnDestroy() {
     if (WeaponController* controller = _controller.Get())
         controller->OnWeaponCreated.Remove(this, &FastSelectorPanel::Add);
+    if (MenuNavigation* navigation = ListNavigation()) {
+        navigation->OnBack.Remove(this, &FastSelectorPanel::ListBack);
+        navigation->OnAdjust.Remove(this, &FastSelectorPanel::ListAdjust);
+    }
+    _padActions.reset();
 }
 
 void FastSelectorPanel::Touch(int index) {
@@ -111,7 +165,38 @@ void FastSelectorPanel::ToggleWeaponList() {
     if (GameObject* list = _weaponList.Get()) list->SetActive(!list->ActiveSelf());
 }
 
+void FastSelectorPanel::StepSlot(int steps) {
+    std::vector<FastSelectorItem*> filled;
+    for (const Ref<FastSelectorItem>& item : _items)
+        if (FastSelectorItem* slot = item.Get(); slot && slot->Weapon()) filled.push_back(slot);
+    if (filled.empty() || steps == 0) return;
+    const std::string& inHand = Inventory::SelectedWeapon(GetWorld());
+    const auto held = std::find_if(filled.begin(), filled.end(), [&](const FastSelectorItem* slot) {
+        return slot->Weapon()->InventoryName() == inHand;
+    });
+    // With no slot's weapon in hand the first step lands on the first or the last slot.
+    const int n = static_cast<int>(filled.size());
+    const int from = held == filled.end() ? (steps > 0 ? -1 : n) : static_cast<int>(held - filled.begin());
+    const int to = ((from + steps) % n + n) % n;
+    filled[static_cast<std::size_t>(to)]->ApplyWeapon();
+}
+
+void FastSelectorPanel::PadUpdate() {
+    const bool previous = _previous && _previous->WasPressedThisFrame();
+    const bool next = _next && _next->WasPressedThisFrame();
+    const bool list = _list && _list->WasPressedThisFrame();
+    if (!previous && !next && !list) return;
+    World& world = GetWorld();
+    // An open menu walks its focus with the d-pad, and a preview being placed turns with it.
+    if (MenuNavigation::AnyOpen(world)) return;
+    if (list) ToggleWeaponList();
+    const auto* creator = world.FindObjectOfType<BuildingSystem::BuildingCreator>(true);
+    if (creator && creator->PreviewBuilding()) return;
+    if (previous != next) StepSlot(next ? 1 : -1);
+}
+
 void FastSelectorPanel::OnUpdate() {
+    PadUpdate();
     const InputSystem* input = GetWorld().Get<InputSystem>();
     if (!input) return;
     const Keyboard& keyboard = input->GetKeyboard();

@@ -4,15 +4,24 @@
 // (the tool gun never takes one) and then recycle the slot used least recently. The row is
 // centred, slots in order with `_gap` between them, each as wide as its background, and the bar
 // takes the row's width. The number
-// keys 1 to 9 press the slots; `_listKey` opens and closes the full weapon list.
+// keys 1 to 9 press the slots; `_listKey` opens and closes the full weapon list. On a pad the
+// d-pad's left and right take the weapon of the slot before or after the one in hand (unless a
+// preview is being placed: they turn it then) and its up opens the list, whose menu navigation
+// walks the weapons and whose back closes it.
 //   {"type": "FastSelectorPanel", "_items": [{"ref": "Bar/Slot1"}, ...],
 //    "_toolGun": {"template": "templates/weapons/toolgun.json"}, "_gap": 12,
 //    "_weaponList": {"ref": "WeaponList"}, "_listKey": "i"}
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/input/InputActionAsset.h"
 
+namespace Engine {
+class Button;
+class MenuNavigation;
+}  // namespace Engine
 class AbstractWeapon;
 class FastSelectorItem;
 class WeaponController;
@@ -25,6 +34,8 @@ public:
     // Lays the slots out again.
     void PlaceItems();
     void ToggleWeaponList();
+    // Takes the weapon of the filled slot `steps` away from the one in hand, wrapping round.
+    void StepSlot(int steps);
 
     const std::vector<Engine::Ref<FastSelectorItem>>& Items() const { return _items; }
     // Slot indices from the least to the most recently used.
@@ -40,6 +51,10 @@ public:
 private:
     void Take(int index, AbstractWeapon* weaponTemplate);
     void Touch(int index);
+    void PadUpdate();
+    void ListBack();
+    void ListAdjust(Engine::Button*, int direction);
+    Engine::MenuNavigation* ListNavigation() const;
 
     std::vector<Engine::Ref<FastSelectorItem>> _items;
     Engine::Ref<AbstractWeapon> _toolGun;
@@ -51,4 +66,8 @@ private:
     Engine::Ref<WeaponController> _controller;
     int _redraws = 0;
     int _listShortcut = -1;
+    std::unique_ptr<Engine::InputActionAsset> _padActions;
+    Engine::InputAction* _previous = nullptr;
+    Engine::InputAction* _next = nullptr;
+    Engine::InputAction* _list = nullptr;
 };

@@ -321,8 +321,9 @@ def weapon_button(i, template, inventory_name, default, consumable, can_build):
     x = (i - (len(WEAPONS) - 1) / 2) * (width + gap)
     return node(inventory_name, [
         centred((width, 230), (x, 0)), {"type": "Image", "color": [0, 0, 0, 0], "raycastTarget": True},
+        # The highlight is also the pad's focus, so it must show from across the room.
         {"type": "Button", "targetGraphic": {"ref": path + "/Face"}, "normalColor": linear("#2A3346"),
-         "highlightedColor": linear("#364157"),
+         "highlightedColor": linear("#55648A"),
          "pressedColor": linear("#1B2233"), "disabledColor": linear("#59606E", 0.9),
          # Choosing closes the list: the player came for one weapon.
          "onClick": call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList")},
@@ -360,8 +361,10 @@ def weapon_selection():
                call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList"),
                [label("Label", "hud_weapons_close", rect((0, 0), (1, 1), (-20, 0)), 34, fit=20)]),
     ])
+    # A pad walks the weapons with the d-pad (the stick and the keys still steer the player).
     weapon_list = node("WeaponList", [rect((0, 0), (1, 1), (0, 0)), image(linear("#000000", 0.45), rounded=False, hits=True),
-                                      {"type": "FreeCursorWhileShown"}], [card], active=False)
+                                      {"type": "FreeCursorWhileShown"}, {"type": "MenuNavigation", "padOnly": True}],
+                       [card], active=False)
     # The tool gun's range: shown while it holds something; a finger dragged up pushes it away.
     range_control = node("ToolGunRange", [
         rect((1, 0.5), (1, 0.5), (150, 300), (-95, 215)), image(linear("#10141E", 0.55), hits=True),
@@ -546,7 +549,7 @@ def damage_edge():
 
 def controls_card():
     cards = []
-    for device, count in (("keyboard", 5), ("gamepad", 4), ("touch", 4)):
+    for device, count in (("keyboard", 5), ("gamepad", 5), ("touch", 4)):
         lines = [label(f"Line{i}", f"overlay_{device}_{i}", rect((0, 1), (1, 1), (-60, 50), (0, -100 - i * 56), pivot=(0.5, 1)),
                        32, fit=20) for i in range(count)]
         cards.append(node(device.capitalize(), [rect((0, 0), (1, 1), (0, 0))], lines, active=False))
@@ -611,11 +614,13 @@ def catalogue_entry(page, i, path, mode):
     return node(name, [
         rect((0.5, 1), (0.5, 1), (ENTRY, ENTRY + 44), (x, y), pivot=(0.5, 1)),
         image(linear("#2A3246", 0.95), hits=True),
-        {"type": "Button", "highlightedColor": [1.2, 1.2, 1.2, 1], "pressedColor": [0.75, 0.75, 0.75, 1]},
+        # The inner face lights up, bright enough to be the pad's focus too.
+        {"type": "Button", "targetGraphic": {"ref": here + "/Inner"}, "normalColor": linear("#2A3246"),
+         "highlightedColor": linear("#56648A"), "pressedColor": linear("#1B2233")},
         entry,
     ], [
         node("Frame", [rect((0, 0), (1, 1), (10, 10)), image(BUILD_ACCENT)]),
-        node("Inner", [rect((0, 0), (1, 1), (-6, -6)), image(linear("#2A3246"))]),
+        node("Inner", [rect((0, 0), (1, 1), (-6, -6)), image(WHITE)]),
         node("Icon", [rect((0.5, 1), (0.5, 1), (ENTRY - 16, ENTRY - 16), (0, -8), pivot=(0.5, 1)),
                       {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False, "preserveAspect": True}]),
         label("Label", f"building_item_{name}", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
@@ -629,7 +634,7 @@ def catalogue():
         tabs.append(node(f"Tab{i}", [
             rect((0.5, 1), (0.5, 1), (310, 76), (x, -20), pivot=(0.5, 1)),
             image(WHITE, hits=True),
-            {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#4A5468"),
+            {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#6A7898"),
              "pressedColor": linear("#2A3246"),
              "onClick": [{"target": {"ref": "Building/Catalogue"}, "component": "BuildingsUICategories",
                           "method": "SetCategoryIndex", "args": [i]},
@@ -650,6 +655,8 @@ def catalogue():
         {"type": "BuildingsUICategories", "_buttons": [{"ref": f"Building/Catalogue/Tab{i}"} for i in range(len(tabs))]},
         {"type": "CataloguePages", "_pages": [{"ref": f"Building/Catalogue/Page{i}"} for i in range(len(pages))]},
         {"type": "FreeCursorWhileShown"},
+        # A pad walks the tabs and entries with the d-pad, the stick still steering the player.
+        {"type": "MenuNavigation", "padOnly": True},
     ], tabs + pages + [close], active=False)
 
 
@@ -679,16 +686,19 @@ def placement_controls():
         items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (CONTROL_W, 84)), colour, on_click,
                             [label("Label", key, centred((CONTROL_W - 8, 80)), 28, fit=18)]))
     return node("Controls", [
-        # At the top, right of the grid toggle and under the pause button: clear of the phone's
-        # stick and thumb buttons and of the preview in the middle.
-        rect((0, 1), (0, 1), (CONTROL_W * len(CONTROLS) + CONTROL_GAP * (len(CONTROLS) - 1), 84), (458, -160), pivot=(0, 1)),
+        # Beside the weapons button and the ammo, under the quick bar (which widens with long guns)
+        # and left of the tool gun's range: clear of the phone's stick and thumb buttons and of the
+        # preview in the middle.
+        rect((0, 1), (0, 1), (CONTROL_W * len(CONTROLS) + CONTROL_GAP * (len(CONTROLS) - 1), 84),
+             (458, -(150 + SLOT + 14) - 6), pivot=(0, 1)),
         {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": CONTROL_GAP},
     ], items, active=False)
 
 
 def grid_toggle():
     return node("Grid", [
-        rect((0, 1), (0, 1), (150, 96), (296, -150), pivot=(0, 1)),
+        # Beside the build button.
+        rect((0, 1), (0, 1), (150, 96), (36 + 240 + 14, -420), pivot=(0, 1)),
         image(WHITE, hits=True),
         {"type": "Button", "normalColor": BUILD_BUTTON, "highlightedColor": linear("#4A5468"), "pressedColor": linear("#2A3246"),
          "onClick": build_call("GridPressed")},
