@@ -1,6 +1,7 @@
 #include "game/player/UserControlThirdPerson.h"
 
 #include "engine/render/Camera.h"
+#include "engine/ui/MenuNavigation.h"
 #include "game/input/InputProvider.h"
 
 using namespace Engine;
@@ -75,8 +76,10 @@ void UserControlThirdPerson::OnUpdate() {
     _intent.lookAt = GetTransform()->Position() + camForward * 100.0f;
 }
 
-void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext&) {
+void UserControlThirdPerson::OnJumpDown(const InputAction::CallbackContext& ctx) {
     if (!canJump || _steeringHeld) return;
+    // An open menu walked by the pad takes its south button as "pick": that press is not a jump.
+    if (ctx.device && ctx.device->GetKind() == DeviceKind::Gamepad && MenuNavigation::AnyOpen(GetWorld())) return;
     ++_intent.jumpPresses;
     _intent.jumpHeld = true;
 }

@@ -17,6 +17,7 @@
 #include "game/BuildingSystem/BuildingCreator.h"
 #include "game/BuildingSystem/BuildingHistory.h"
 #include "game/BuildingSystem/BuildingPivot.h"
+#include "game/player/UserControlThirdPerson.h"
 #include "game/weapons/Inventory.h"
 
 using namespace Engine;
@@ -90,8 +91,12 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
     EXPECT_EQ(Focus(Catalogue), "crate") << "down walks past the tabs to the first entry";
     Until(2.9);
     EXPECT_EQ(Focus(Catalogue), "crate") << "right and left walk the row";
+    const auto* player = _world->FindObjectOfType<UserControlThirdPerson>();
+    ASSERT_NE(player, nullptr);
+    const int jumps = player->Intent().jumpPresses;
     Until(3.5);
     EXPECT_FALSE(Shown(Catalogue)) << "picking steps aside for the preview";
+    EXPECT_EQ(player->Intent().jumpPresses, jumps) << "the pad's pick in a menu is no jump";
     ASSERT_NE(_creator->PreviewBuilding(), nullptr);
     EXPECT_EQ(_creator->SelectedTemplate()->GetGameObject()->Name(), "Crate");
     const std::string inHand = InHand();
