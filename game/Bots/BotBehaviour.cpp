@@ -185,7 +185,7 @@ void BotBehaviour::UnsubscribeRagdollParts() {
 void BotBehaviour::OnStart() {
     OnCreated(GetWorld()).Invoke();
     // A bot that appears while a boss is loose joins the fight.
-    const auto* activator = GetWorld().FindObjectOfType<BossActivator>();
+    const auto* activator = BossActivator::Find(GetWorld());
     if (activator && activator->IsBossReleased() && BossCenter::Find(GetWorld())) AgressToBoss();
 }
 

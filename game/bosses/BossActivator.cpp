@@ -4,6 +4,7 @@ namespace {
 struct BossEvents {
     Engine::Event<> onBossReleased;
     Engine::Event<> onBossDeath;
+    Engine::Ref<BossActivator> active;
 };
 }  // namespace
 
@@ -14,3 +15,15 @@ Engine::Event<>& BossActivator::OnBossReleased(Engine::World& world) {
 }
 
 Engine::Event<>& BossActivator::OnBossDeath(Engine::World& world) { return world.Local<BossEvents>().onBossDeath; }
+
+BossActivator* BossActivator::Find(Engine::World& world) { return world.Local<BossEvents>().active.Get(); }
+
+void BossActivator::OnEnable() {
+    Engine::Ref<BossActivator>& active = GetWorld().Local<BossEvents>().active;
+    if (!active) active = this;
+}
+
+void BossActivator::OnDisable() {
+    Engine::Ref<BossActivator>& active = GetWorld().Local<BossEvents>().active;
+    if (active.Get() == this) active.Reset();
+}

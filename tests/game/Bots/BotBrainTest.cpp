@@ -322,6 +322,32 @@ TEST_F(BotBrain, CreatedAndDestroyedCountPreviewsAndDisabledBots) {
 
 // Hurt by the player a bot turns on the player's centre; the boss's release turns every bot on
 // the boss half a second later, and its death sends them back to their own decisions.
+// An arena whose boss is already out, as the bosses' activator reports it.
+class LooseBossActivator : public BossActivator {
+public:
+    LooseBossActivator() { _isBossReleased = true; }
+};
+
+TEST_F(BotBrain, ABotThatAppearsWhileABossIsLooseTurnsOnItHalfASecondLater) {
+    GameObject* arena = GetWorld().CreateObject("Arena");
+    arena->AddComponent<LooseBossActivator>();
+    GameObject* boss = GetWorld().CreateObject("Boss");
+    boss->AddComponent<BossCenter>();
+    BotBehaviour* bot = MakeBot();
+    Step();
+    RunFor(0.4f);
+    EXPECT_EQ(bot->Aggression()->Target(), nullptr);
+    RunFor(0.15f);
+    EXPECT_EQ(bot->Aggression()->Target(), boss->GetTransform());
+
+    arena->SetActive(false);
+    EXPECT_EQ(BossActivator::Find(GetWorld()), nullptr) << "a switched-off arena is not asked";
+    BotBehaviour* late = MakeBot({4, 0, 0});
+    Step();
+    RunFor(0.6f);
+    EXPECT_EQ(late->Aggression()->Target(), nullptr);
+}
+
 TEST_F(BotBrain, DamageAndTheBossPickWhomABotAttacks) {
     GameObject* player = GetWorld().CreateObject("PlayerCenter");
     player->AddComponent<CharacterCenter>();
