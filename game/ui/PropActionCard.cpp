@@ -130,6 +130,8 @@ void PropActionCard::OnUpdate() {
         if (!IsOpen() && !CarryRunning()) OpenAt(touch.position);
     }
     if (_menu->ActiveSelf() && !_target) Close();  // its thing went while the card was open
+    // The HUD may grow the card after it opened (a dense screen): it is kept on the screen.
+    if (IsOpen()) Place(_openedAt);
 }
 
 bool PropActionCard::OpenAt(glm::vec2 screenPoint) {
@@ -158,6 +160,7 @@ bool PropActionCard::OpenAt(glm::vec2 screenPoint) {
     if (!thing) return false;
     _target = thing;
     _menu->SetActive(true);
+    _openedAt = screenPoint;
     Place(screenPoint);
     Refresh();
     return true;

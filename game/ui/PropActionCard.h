@@ -85,6 +85,7 @@ private:
     Engine::LayerMask _layerMask = Engine::LayerMask::Everything();
 
     Engine::Ref<Engine::GameObject> _target;
+    glm::vec2 _openedAt{0.0f};
     std::array<Press, Engine::TouchControl::MaxTouches> _presses{};
     std::vector<Frozen> _frozen;
     std::vector<Engine::RaycastResult> _uiHits;

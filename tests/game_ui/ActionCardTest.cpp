@@ -150,6 +150,26 @@ TEST_F(ActionCard, ItsButtonsFreezeCopyAndDeleteTheCrate) {
     EXPECT_FALSE(_card->IsOpen());
 }
 
+// On a dense phone screen the card's buttons grow to a finger's width and the card stays on screen.
+TEST_F(ActionCard, OnADenseScreenItsButtonsKeepNineMillimetresAndTheCardStaysOnScreen) {
+    const float before = Screen::Dpi();
+    Screen::SetDpi(480.0f);
+    Hold(_onCrate, 40);
+    ASSERT_TRUE(_card->IsOpen());
+    Step(2);
+    _world->Get<UISystem>()->UpdateLayout();
+    glm::vec3 c[4];
+    _world->Find("HUD/ActionCard/Menu/Card/Delete")->GetComponent<RectTransform>()->GetWorldCorners(c);
+    const float minPixels = 9.0f / 25.4f * 480.0f;
+    EXPECT_GE(std::min(c[2].x - c[0].x, c[2].y - c[0].y), minPixels - 0.5f);
+    _world->Find("HUD/ActionCard/Menu/Card")->GetComponent<RectTransform>()->GetWorldCorners(c);
+    EXPECT_GE(c[0].x, 0.0f);
+    EXPECT_GE(c[0].y, 0.0f);
+    EXPECT_LE(c[2].x, 2400.0f);
+    EXPECT_LE(c[2].y, 1080.0f);
+    Screen::SetDpi(before);
+}
+
 TEST(RecentTemplatesList, NewestFirstWithoutRepeatsAndBounded) {
     RecentTemplates recent;
     for (int i = 0; i < RecentTemplates::MaxCount + 3; ++i) recent.Add(fmt::format("t{}", i));
