@@ -85,6 +85,7 @@
 #include "game/ui/AmmoDisplay.h"
 #include "game/ui/FastSelectorItem.h"
 #include "game/ui/FastSelectorPanel.h"
+#include "game/ui/PropActionCard.h"
 #include "game/ui/ScopeUI.h"
 #include "game/ui/ScrollUI.h"
 #include "game/ui/SelectWeapon.h"
@@ -178,6 +179,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::FastSelectorPanel>("FastSelectorPanel");
     r.AddType<::AmmoDisplay>("AmmoDisplay");
     r.AddType<::ScopeUI>("ScopeUI");
+    r.AddType<::PropActionCard>("PropActionCard");
     r.AddType<::ScrollUI>("ScrollUI");
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);

@@ -7,9 +7,11 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/SettingCheck.h"
 #include "engine/fx/FeedbackPlayer.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/Puppet.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Outlinable.h"
@@ -139,6 +141,30 @@ void ToolGun::OnFixedUpdate() {
     }
 }
 
+void ToolGun::OnUpdate() {
+    if (!_carrying || !_gestures.IsActive()) return;
+    const InputSystem* input = GetWorld().Get<InputSystem>();
+    if (!input) return;
+    _gestures.Feed(input->GetTouchscreen().Touches(), input->GetTime());
+    if (_gestures.PinchStarted()) _pinchRange = _linkedRange;
+    if (const std::optional<float> ratio = _gestures.PinchRatio(); ratio && std::isfinite(*ratio))
+        _linkedRange = std::clamp(_pinchRange * *ratio, MinRange, MaxRange);
+}
+
+glm::vec3 ToolGun::FlickToWorld(glm::vec2 pixelsPerSecond) const {
+    const Camera* camera = Camera::Main(GetWorld());
+    if (!camera || !std::isfinite(pixelsPerSecond.x) || !std::isfinite(pixelsPerSecond.y)) return glm::vec3(0.0f);
+    const int height = camera->PixelHeight();
+    if (height <= 0) return glm::vec3(0.0f);
+    // World units per pixel on the plane through the carry point, square to the view.
+    const float perPixel =
+        2.0f * std::max(_linkedRange, MinRange) * std::tan(glm::radians(camera->fieldOfView) * 0.5f) / height;
+    const Transform* view = camera->GetTransform();
+    const glm::vec3 v = (view->Right() * pixelsPerSecond.x + view->Up() * pixelsPerSecond.y) * perPixel;
+    const float speed = glm::length(v);
+    return speed > MaxFlickSpeed ? v * (MaxFlickSpeed / speed) : v;
+}
+
 void ToolGun::CarryStep(float scroll, float dt) {
     Rigidbody* body = _linkedRB.Get();
     if (!body) return;
@@ -234,6 +260,8 @@ void ToolGun::Link(Rigidbody* body, const glm::vec3& point) {
     body->SetUseGravity(false);
     if (Puppet* puppet = Puppet::FromBody(body)) puppet->Kill();
     _linkSearch = false;
+    if (const InputSystem* input = GetWorld().Get<InputSystem>())
+        _gestures.Begin(input->GetTouchscreen().Touches(), input->GetTime());
     if (GameObject* range = RangeControl()) range->SetActive(true);
     SetScrollConsumer(true);
 }
@@ -247,8 +275,13 @@ void ToolGun::Release() {
         if (Puppet* puppet = Puppet::FromBody(body)) puppet->Resurrect();
         if (auto* part = body->GetComponent<Bots::BotRagdollPart>()) part->Grab(false);
         // No step has run yet on the very first link: the body is let go of at rest.
-        body->SetVelocity(_lastDt > 0.0f ? _deltaPos / _lastDt : glm::vec3(0.0f));
+        const glm::vec3 carried = _lastDt > 0.0f ? _deltaPos / _lastDt : glm::vec3(0.0f);
+        const InputSystem* input = GetWorld().Get<InputSystem>();
+        _lastFlick =
+            input && _gestures.IsActive() ? FlickToWorld(_gestures.FlickVelocity(input->GetTime())) : glm::vec3(0.0f);
+        body->SetVelocity(carried + _lastFlick);
     }
+    _gestures.End();
     _linkedRB = nullptr;
     _carrying = false;
     if (Outlinable* outline = _outline.Get()) outline->ClearTargets();

@@ -7,6 +7,10 @@
 // drawn every frame. While something is carried the "Scroll" action (mouse wheel, the right
 // stick's y) pulls it nearer or pushes it away, so the orbit camera is told to leave its pitch
 // to the stick's x alone until the body is let go.
+//
+// On a phone the fingers do the same (CarryGestures): a finger that lands while carrying pinches
+// the distance (spread = farther, in proportion, clamped like the scroll), and a flick of the
+// trigger or look finger just before the release adds its speed in the camera's plane to the throw.
 //   {"type": "ToolGun", "AimTransform": {"ref": "Muzzle"}, "_lineRenderer": {"ref": "Beam"},
 //    "_rayStart": {"ref": "RayStart"}, "_muzzle": {"ref": "Muzzle"}, "Effects": [{"ref": "Sparks"}],
 //    "_startSound": {"ref": "StartSound"}, "_impactSound": {"ref": "ImpactSound"},
@@ -19,6 +23,7 @@
 #include "engine/core/Core.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/weapons/AbstractWeapon.h"
+#include "game/weapons/CarryGestures.h"
 
 namespace Engine {
 class AudioSource;
@@ -49,6 +54,8 @@ public:
     static constexpr float IdleWidth = 0.15f;
     static constexpr float SearchBeamLength = 100.0f;
     static constexpr int FastLinkFrames = 30;
+    // The most a flick adds to a throw, units per second.
+    static constexpr float MaxFlickSpeed = 25.0f;
 
     // The short link: a brief beam from the muzzle to `target`.
     void FastLinkToTransform(Engine::Transform* target);
@@ -68,6 +75,11 @@ public:
     // One carry step of `dt` seconds with the scroll value `scroll`, as the physics step runs
     // it; public so the benchmark can time it alone.
     void CarryStep(float scroll, float dt);
+    // A finger's velocity on the screen (pixels per second, y up) as a velocity in the main
+    // camera's plane at the carry distance, so a body moves with the finger; capped at MaxFlickSpeed.
+    glm::vec3 FlickToWorld(glm::vec2 pixelsPerSecond) const;
+    // The flick the last release added to its throw.
+    glm::vec3 LastFlick() const { return _lastFlick; }
 
     void OnCreate() override;
     void OnStart() override;
@@ -75,6 +87,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void OnFixedUpdate() override;
+    void OnUpdate() override;
     void OnLateUpdate() override;
 
 private:
@@ -126,4 +139,8 @@ private:
     // Set while a character's weapon animation draws the beam after its IK.
     Engine::Ref<WeaponAnimationSystem> _drawnAfterIK;
     GameControls* _gameControls = nullptr;
+    CarryGestures _gestures;
+    // The carry distance when the running pinch began.
+    float _pinchRange = 0.0f;
+    glm::vec3 _lastFlick{0.0f};
 };

@@ -2,7 +2,11 @@
 // bot's bump body and the limb behind it, and the short link to a placed object.
 #include <string>
 
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Outlinable.h"
 #include "game/Bots/BotRagdollPart.h"
@@ -224,6 +228,111 @@ TEST_F(ToolGunTest, AShortLinkToAPlacedObjectReplacesARunningOne) {
     _gun->SetEnabled(false);
     BuildingSystem::BuildingCreator::OnBuild(GetWorld()).Invoke(first);
     EXPECT_FALSE(_gun->IsFastLinkRunning());
+}
+
+// Fingers on a phone while a crate is carried: the camera looks along the gun's line, so the
+// carry plane's x is the camera's right.
+class ToolGunTouchTest : public ToolGunTest {
+protected:
+    void SetUp() override {
+        ToolGunTest::SetUp();
+        _camera = Build({{"name", "Camera"},
+                         {"tag", "MainCamera"},
+                         {"position", {0, 1, -0.5}},
+                         {"components", Json::array({{{"type", "Camera"}}})}})
+                      ->GetComponent<Camera>();
+        _input = GetWorld().Get<InputSystem>();
+        _crate = Box("Crate", 10.0f, 5.0f);
+    }
+    void Touch(int id, const char* phase, glm::vec2 at) {
+        ASSERT_TRUE(_input->ApplyCommand(fmt::format("touch {} {} {} {}", id, phase, at.x, at.y)));
+    }
+
+    Camera* _camera = nullptr;
+    InputSystem* _input = nullptr;
+    GameObject* _crate = nullptr;
+};
+
+TEST_F(ToolGunTouchTest, ASecondFingerPinchesTheCarryDistanceInProportionWithinTheClamp) {
+    const glm::vec2 trigger{1100, 200};
+    Touch(0, "down", trigger);
+    Step();
+    Grab();
+    ASSERT_EQ(_gun->LinkedBody(), Body(_crate));
+    const float start = _gun->LinkedRange();
+
+    Touch(1, "down", trigger - glm::vec2(100, 0));
+    Step();
+    EXPECT_NEAR(_gun->LinkedRange(), start, 1e-3f) << "landing alone moves nothing";
+    struct Case {
+        float spread, expected;
+    };
+    for (const Case& c : {Case{200.0f, start * 2.0f}, Case{50.0f, start * 0.5f}, Case{5000.0f, ToolGun::MaxRange},
+                          Case{1.0f, ToolGun::MinRange}, Case{100.0f, start}}) {
+        Touch(1, "move", trigger - glm::vec2(c.spread, 0));
+        Step();
+        EXPECT_NEAR(_gun->LinkedRange(), c.expected, 1e-2f) << "spread " << c.spread;
+    }
+
+    // A new pinch starts from where the last one left the distance, not from the grab's.
+    Touch(1, "move", trigger - glm::vec2(300, 0));
+    Step();
+    const float left = _gun->LinkedRange();
+    Touch(1, "up", trigger - glm::vec2(300, 0));
+    Step();
+    Touch(2, "down", trigger - glm::vec2(0, 100));
+    Step();
+    Touch(2, "move", trigger - glm::vec2(0, 50));
+    Step();
+    EXPECT_NEAR(_gun->LinkedRange(), left * 0.5f, 1e-2f);
+
+    // The finger already down at the grab never pinches: moving it alone keeps the distance.
+    Touch(2, "up", trigger);
+    Step();
+    const float kept = _gun->LinkedRange();
+    Touch(0, "move", trigger - glm::vec2(400, 0));
+    Step();
+    EXPECT_NEAR(_gun->LinkedRange(), kept, 1e-3f);
+}
+
+TEST_F(ToolGunTouchTest, AFlickBeforeTheReleaseThrowsInItsDirectionWithItsSpeedCapped) {
+    // Pixels per frame at 60 frames a second, the frames the finger then rests before its lift.
+    struct Case {
+        glm::vec2 step;
+        int rest;
+        float expectedSpeed;  // 0 for no flick
+    };
+    const float perPixel = 2.0f * 9.5f * std::tan(glm::radians(30.0f)) / static_cast<float>(_camera->PixelHeight());
+    for (const Case& c : {Case{{20, 0}, 0, 1200.0f * perPixel}, Case{{0, -10}, 0, 600.0f * perPixel},
+                          Case{{400, 0}, 0, ToolGun::MaxFlickSpeed}, Case{{20, 0}, 12, 0.0f}}) {
+        glm::vec2 at{600, 300};
+        Touch(0, "down", at);
+        Step();
+        Grab();
+        ASSERT_EQ(_gun->LinkedBody(), Body(_crate));
+        for (int i = 0; i < 8; ++i) {
+            at += c.step;
+            Touch(0, "move", at);
+            Step();
+        }
+        Step(c.rest);
+        Touch(0, "up", at);
+        Step();
+        _gun->HitEnd();
+        const glm::vec3 flick = _gun->LastFlick();
+        EXPECT_NEAR(glm::length(flick), c.expectedSpeed, 0.05f * c.expectedSpeed + 1e-3f)
+            << c.step.x << "," << c.step.y;
+        if (c.expectedSpeed > 0.0f) {
+            const glm::vec3 along =
+                _camera->GetTransform()->Right() * c.step.x + _camera->GetTransform()->Up() * c.step.y;
+            EXPECT_GT(glm::dot(glm::normalize(flick), glm::normalize(along)), 0.999f);
+            EXPECT_GT(glm::dot(Body(_crate)->Velocity(), glm::normalize(along)), 0.9f * c.expectedSpeed)
+                << "the flick rides on the throw";
+        }
+        Body(_crate)->SetVelocity(glm::vec3(0.0f));
+        Body(_crate)->GetTransform()->SetPosition({0, 1, 10});
+        Step();
+    }
 }
 
 }  // namespace

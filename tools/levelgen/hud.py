@@ -253,7 +253,8 @@ def touch_controls():
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
          "_buttons": [{"ref": "RewardOffer"}, {"ref": "RewardPanel/Card"}, {"ref": "Touch/Safe/Pause"},
-                      {"ref": "Building/BuildButton"}, {"ref": "Weapons/Corner"}, {"ref": "Weapons/WeaponList/Card"}],
+                      {"ref": "Building/BuildButton"}, {"ref": "Weapons/Corner"}, {"ref": "Weapons/WeaponList/Card"},
+                      {"ref": "ActionCard/Menu/Card"}],
          # Kept out of notches and rounded corners too.
          "_insetElements": [{"ref": "RewardOffer"}, {"ref": "Toast"}, {"ref": "Health"}, {"ref": "FrameCounter"},
                             {"ref": "Building/BuildButton"}, {"ref": "Building/Controls"}, {"ref": "Building/Grid"},
@@ -714,6 +715,37 @@ def build_button():
                   build_call("BuildButtonPressed"), [label("Label", "building_build", centred((230, 90)), 32, fit=20)])
 
 
+# The long-press card (what a finger held still on a prop or a bot can do with it): a tap beside
+# it closes it; the card itself grows with the other finger buttons when the screen is dense.
+CARD_W, CARD_BUTTON = 440, 128
+
+
+def action_card():
+    path = "ActionCard/Menu/Card"
+    rows = [("Delete", "hud_card_delete", "Delete", linear("#B8432E", 0.95)),
+            ("Freeze", "hud_card_freeze", "Freeze", linear("#2F7FE0", 0.95)),
+            ("Copy", "hud_card_copy", "Copy", linear("#454D60", 0.95))]
+    items = [node("Title", [rect((0, 1), (1, 1), (-32, 72), (0, -16), pivot=(0.5, 1)), text(34, fit=24)])]
+    for i, (name, key, method, colour) in enumerate(rows):
+        children = [label("Label", key, centred((CARD_W - 80, CARD_BUTTON - 12)), 40, fit=26)]
+        if name == "Freeze":
+            # Lit while the thing is frozen: the same button lets it go again.
+            children.insert(0, node("On", [rect((0, 0), (0, 1), (16, -24), (20, 0), pivot=(0, 0.5)), image(linear("#F4C430"))]))
+        items.append(button(name, rect((0.5, 1), (0.5, 1), (CARD_W - 48, CARD_BUTTON), (0, -104 - i * (CARD_BUTTON + 20)), pivot=(0.5, 1)),
+                            colour, call("ActionCard", "PropActionCard", method), children))
+    height = 104 + len(rows) * (CARD_BUTTON + 20) + 8
+    card = node("Card", [rect((0, 0), (0, 0), (CARD_W, height), pivot=(0, 0)), image(linear("#1B2233", 0.96), hits=True)], items)
+    dismiss = node("Dismiss", [rect((0, 0), (1, 1), (0, 0)), image([0, 0, 0, 0], rounded=False, hits=True),
+                               {"type": "Button", "normalColor": [0, 0, 0, 0], "highlightedColor": [0, 0, 0, 0], "pressedColor": [0, 0, 0, 0],
+                                "onClick": call("ActionCard", "PropActionCard", "Close")}])
+    menu = node("Menu", [rect((0, 0), (1, 1), (0, 0))], [dismiss, card], active=False)
+    return node("ActionCard", [
+        rect((0, 0), (1, 1), (0, 0)),
+        {"type": "PropActionCard", "_menu": {"ref": "ActionCard/Menu"}, "_card": {"ref": path},
+         "_title": {"ref": path + "/Title"}, "_frozenMark": {"ref": path + "/Freeze/On"}, "_toast": {"ref": "Toast"}},
+    ], [menu])
+
+
 def building_canvas():
     return node("Building", [
         rect((0, 0), (1, 1), (0, 0)),
@@ -728,7 +760,7 @@ def hud():
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
     ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(),
-        weapon_selection(), offer(), toast(), controls_card(), panel(), gift(), start_screen(), pause_menu(), settings(),
+        weapon_selection(), offer(), action_card(), toast(), controls_card(), panel(), gift(), start_screen(), pause_menu(), settings(),
         shell()])
 
 
