@@ -248,7 +248,9 @@ def touch_controls():
     safe = node("Safe", [rect((0, 0), (1, 1), (0, 0))], [look, stick, buttons, pause_button(), blocker])
     return node("Touch", [
         rect((0, 0), (1, 1), (0, 0)),
-        {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}],
+        {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}, {"ref": "Building/BuildButton/Key"},
+                                                                                  {"ref": "Weapons/Corner/ListButton/Key"}]
+                       + [{"ref": f"Weapons/Corner/QuickBar/Slot{i + 1}/Key"} for i in range(QUICK_SLOTS)],
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
@@ -350,7 +352,8 @@ def weapon_selection():
     ], [quick_slot(0, "toolgun")] + [quick_slot(i) for i in range(1, QUICK_SLOTS)])
     open_list = button("ListButton", rect((0, 1), (0, 1), (236, SLOT), (0, -SLOT - 14), pivot=(0, 1)),
                        linear("#3C4456", 0.88), call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList"),
-                       [label("Label", "hud_weapons_open", rect((0, 0), (1, 1), (-16, 0)), 28, fit=18)])
+                       [label("Label", "hud_weapons_open", rect((0, 0), (1, 1), (-80, 0), (-28, 0)), 28, fit=18),
+                        key_badge("I", (-32, 0))])
     ammo = node("Ammo", [rect((0, 1), (0, 1), (160, SLOT), (236 + 14, -SLOT - 14), pivot=(0, 1))], [
         node("Count", [rect((0, 0), (1, 1), (0, 0)), text(40, align="MiddleLeft"), {"type": "AmmoDisplay"}]),
     ])
@@ -710,9 +713,16 @@ def grid_toggle():
     ], active=False)
 
 
+def key_badge(letter, at):
+    """A keyboard key shown on a button; the phone HUD hides it (TouchHud's key badges)."""
+    return node("Key", [rect((1, 0.5), (1, 0.5), (44, 44), at), image(linear("#000000", 0.35))],
+                [node("Letter", [centred((44, 44)), text(24, outline=0, value=letter)])])
+
+
 def build_button():
     return button("BuildButton", rect((0, 1), (0, 1), (240, 96), (36, -420), pivot=(0, 1)), linear("#2F7FE0", 0.92),
-                  build_call("BuildButtonPressed"), [label("Label", "building_build", centred((230, 90)), 32, fit=20)])
+                  build_call("BuildButtonPressed"), [label("Label", "building_build", centred((160, 90), (-24, 0)), 32, fit=20),
+                                                     key_badge("F", (-34, 0))])
 
 
 # The long-press card (what a finger held still on a prop or a bot can do with it): a tap beside
