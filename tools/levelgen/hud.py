@@ -250,7 +250,8 @@ def touch_controls():
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "TouchHud", "_touchControls": {"ref": "Touch/Safe"}, "_keyBadges": [{"ref": "RewardOffer/Key"}, {"ref": "Building/BuildButton/Key"},
                                                                                   {"ref": "Weapons/Corner/ListButton/Key"}]
-                       + [{"ref": f"Weapons/Corner/QuickBar/Slot{i + 1}/Key"} for i in range(QUICK_SLOTS)],
+                       + [{"ref": f"Weapons/Corner/QuickBar/Slot{i + 1}/Key"} for i in range(QUICK_SLOTS)]
+                       + control_key_badges(),
          "_safeArea": {"ref": "Touch/Safe"}, "_thumbClusters": [{"ref": "Touch/Safe/Buttons"}],
          "_buttonUnits": BUTTON_MIN, "_minButtonMm": 9,
          # Buttons a finger also presses: each grows on its own when it would be too small.
@@ -371,7 +372,7 @@ def weapon_selection():
                        [card], active=False)
     # The tool gun's range: shown while it holds something; a finger dragged up pushes it away.
     range_control = node("ToolGunRange", [
-        rect((1, 0.5), (1, 0.5), (150, 300), (-95, 215)), image(linear("#10141E", 0.55), hits=True),
+        rect((1, 0.5), (1, 0.5), (150, 300), (-700, 40)), image(linear("#10141E", 0.55), hits=True),
         {"type": "ScrollUI", "_knob": {"ref": "Weapons/ToolGunRange/Knob"}, "_speed": 15},
     ], [
         node("Track", [centred((10, 240)), image(linear("#FFFFFF", 0.35))]),
@@ -678,25 +679,40 @@ CONTROLS = [
 ]
 
 
-CONTROL_W = 130
-CONTROL_GAP = 12
+CONTROL_W = 120
+CONTROL_GAP = 10
+CONTROL_ROWS = [CONTROLS[:4], CONTROLS[4:]]  # placing (cancel, turn, delete), then the history and saves
+CONTROL_KEYS = {"Delete": "E"}  # keyboard badges, hidden by the phone HUD
 
 
 def placement_controls():
-    items = []
-    for name, key, method in CONTROLS:
-        on_click = build_call(method)
-        colour = linear("#B8432E", 0.92) if name in ("Delete", "Clear") else BUILD_BUTTON
-        items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (CONTROL_W, 84)), colour, on_click,
-                            [label("Label", key, centred((CONTROL_W - 8, 80)), 28, fit=18)]))
+    rows = []
+    for r, row in enumerate(CONTROL_ROWS):
+        items = []
+        for name, key, method in row:
+            on_click = build_call(method)
+            colour = linear("#B8432E", 0.92) if name in ("Delete", "Clear") else BUILD_BUTTON
+            children = [label("Label", key, centred((CONTROL_W - 8, 80)), 28, fit=18)]
+            if name in CONTROL_KEYS:
+                children.append(node("Key", [rect((0, 1), (0, 1), (26, 26), (14, -14)),
+                                             text(20, linear("#FFFFFF", 0.8), outline=0.6, value=CONTROL_KEYS[name])]))
+            items.append(button(name, rect((0.5, 0.5), (0.5, 0.5), (CONTROL_W, 84)), colour, on_click, children))
+        width = CONTROL_W * len(row) + CONTROL_GAP * (len(row) - 1)
+        rows.append(node(f"Row{r + 1}", [
+            rect((0.5, 1), (0.5, 1), (width, 84), (0, -r * (84 + CONTROL_GAP)), pivot=(0.5, 1)),
+            {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/Row{r + 1}/{n}"} for n, _, _ in row],
+             "_offset": CONTROL_GAP},
+        ], items))
     return node("Controls", [
-        # Beside the weapons button and the ammo, under the quick bar (which widens with long guns)
-        # and left of the tool gun's range: clear of the phone's stick and thumb buttons and of the
-        # preview in the middle.
-        rect((0, 1), (0, 1), (CONTROL_W * len(CONTROLS) + CONTROL_GAP * (len(CONTROLS) - 1), 84),
-             (458, -(150 + SLOT + 14) - 6), pivot=(0, 1)),
-        {"type": "HorizontalGrid", "Items": [{"ref": f"Building/Controls/{n}"} for n, _, _ in CONTROLS], "_offset": CONTROL_GAP},
-    ], items, active=False)
+        # Top middle, in two short rows: between the quick bar and the pause button, above the
+        # preview, and clear of the stick, the thumb buttons and the tool gun's range.
+        rect((0.5, 1), (0.5, 1), (CONTROL_W * 5 + CONTROL_GAP * 4, 2 * 84 + CONTROL_GAP), (0, -24), pivot=(0.5, 1)),
+    ], rows, active=False)
+
+
+def control_key_badges():
+    return [{"ref": f"Building/Controls/Row{r + 1}/{name}/Key"} for r, row in enumerate(CONTROL_ROWS)
+            for name, _, _ in row if name in CONTROL_KEYS]
 
 
 def grid_toggle():
