@@ -538,8 +538,7 @@ void Puppet::ApplyState() {
         _held = false;
         SetBodiesKinematic(_mode == PuppetMode::Kinematic);
     }
-    _restTimer = 0.0f;
-    _slept = false;
+    _rest.Reset();
     if (_currentState == PuppetState::Alive) WakeBodies();
     if (_currentState == PuppetState::Alive && from != PuppetState::Alive)
         for (size_t i = 0; i < _behaviours.size(); ++i)
@@ -555,33 +554,15 @@ void Puppet::UpdateBlend(float dt) {
 
 void Puppet::UpdateRest(float dt) {
     if (_currentState == PuppetState::Alive || _held) return;
-    // Averages: the solver keeps nudging single light limbs, the body as a whole lies still.
-    float v2 = 0.0f, w2 = 0.0f;
-    int n = 0;
     for (const Muscle& m : _muscleRuntime)
-        if (const Rigidbody* rb = m.body.Get(); rb && rb->IsActiveAndEnabled()) {
-            const glm::vec3 v = rb->Velocity(), w = rb->AngularVelocity();
-            v2 += glm::dot(v, v);
-            w2 += glm::dot(w, w);
-            ++n;
-        }
-    if (n == 0) return;
-    const float count = static_cast<float>(n);
-    if (v2 > _restSpeed * _restSpeed * count || w2 > _restSpin * _restSpin * count) {
-        _restTimer = 0.0f;
-        _slept = false;
-        return;
-    }
-    if (_slept) return;
-    _restTimer += dt;
-    if (_restTimer < _restTime) return;
+        if (const Rigidbody* rb = m.body.Get(); rb && rb->IsActiveAndEnabled()) _rest.Add(*rb);
+    if (!_rest.End(dt, _restSpeed, _restSpin, _restTime)) return;
     if (_currentState == PuppetState::Frozen) {
         SetBodiesKinematic(true);
         _held = true;
     } else {
         for (const Muscle& m : _muscleRuntime)
             if (Rigidbody* rb = m.body.Get()) rb->Sleep();
-        _slept = true;
     }
 }
 

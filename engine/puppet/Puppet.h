@@ -34,6 +34,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectMacros.h"
+#include "engine/physics/RestWatch.h"
 #include "engine/puppet/Muscle.h"
 #include "engine/puppet/MuscleConfig.h"
 #include "engine/puppet/PuppetBehaviour.h"
@@ -240,8 +241,7 @@ private:
     bool _hasRead = false;
     bool _mapped = false;  // the last write moved the model's bones
     bool _held = false;    // frozen at rest: the bodies are kinematic
-    bool _slept = false;   // dead at rest: put to sleep (until something wakes it)
-    float _restTimer = 0.0f;
+    RestWatch _rest;       // a limp ragdoll at rest is put to sleep (until something wakes it)
     double _readTime = 0.0;
 };
 

@@ -89,16 +89,14 @@ void BotRagdoll::BuildFromRig() {
 
 void BotRagdoll::StartRagdoll() {
     _active = true;
-    _atRest = false;
-    _restTimer = 0.0f;
+    _rest.Reset();
     for (const auto& part : _ragdollParts)
         if (part) part->Activate();
 }
 
 void BotRagdoll::DisableRagdoll() {
     _active = false;
-    _atRest = false;
-    _restTimer = 0.0f;
+    _rest.Reset();
     for (const auto& part : _ragdollParts)
         if (part) part->Deactivate();
 }
@@ -112,28 +110,11 @@ void BotRagdoll::OnFixedUpdate() {
 // averages decide, and every body is put to sleep at once. A hit wakes them (forces and contacts
 // do), the averages rise and the ragdoll is watched again.
 void BotRagdoll::UpdateRest(float dt) {
-    float v2 = 0.0f, w2 = 0.0f;
-    int n = 0;
     for (const auto& part : _ragdollParts)
-        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) {
-            const glm::vec3 v = rb->Velocity(), w = rb->AngularVelocity();
-            v2 += glm::dot(v, v);
-            w2 += glm::dot(w, w);
-            ++n;
-        }
-    if (n == 0) return;
-    const float count = static_cast<float>(n);
-    if (v2 > RestSpeed * RestSpeed * count || w2 > RestSpin * RestSpin * count) {
-        _restTimer = 0.0f;
-        _atRest = false;
-        return;
-    }
-    if (_atRest) return;
-    _restTimer += dt;
-    if (_restTimer < RestTime) return;
+        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) _rest.Add(*rb);
+    if (!_rest.End(dt, RestSpeed, RestSpin, RestTime)) return;
     for (const auto& part : _ragdollParts)
         if (Engine::Rigidbody* rb = part ? part->Body() : nullptr) rb->Sleep();
-    _atRest = true;
 }
 
 void BotRagdoll::OnDestroy() {

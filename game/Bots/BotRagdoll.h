@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/physics/RestWatch.h"
 
 namespace Engine {
 class Humanoid;
@@ -32,7 +33,7 @@ public:
     const std::vector<Engine::Ref<BotRagdollPart>>& RagdollParts() const { return _ragdollParts; }
     bool IsRagdollActive() const { return _active; }
     // The physical ragdoll has been put to sleep at rest.
-    bool IsAtRest() const { return _atRest; }
+    bool IsAtRest() const { return _rest.AtRest(); }
 
     Engine::Event<> OnInitialized;
     Engine::Event<bool> OnGrabbed;
@@ -57,9 +58,8 @@ private:
     bool _buildFromRig = false;
     bool _initialized = false;
     float _totalMass = 70.0f;
-    float _restTimer = 0.0f;
+    Engine::RestWatch _rest;
     bool _active = false;
-    bool _atRest = false;
 };
 
 }  // namespace Bots
