@@ -16,6 +16,7 @@
 
 #include "app/Autopilot.h"
 #include "app/FrameProfiler.h"
+#include "bench/ThreadClock.h"
 #include "engine/core/Core.h"
 
 extern char** environ;
@@ -28,11 +29,7 @@ constexpr float Dt = 1.0f / 60.0f;
 constexpr int WarmFrames = 300;  // the copies drop, settle and fall asleep; pools reach their size
 constexpr int MeasuredFrames = 600;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 // Each prop of the level gets `copies` more of itself on a spiral around it, a little above the
 // ground, so the level holds that many times its props spread as the designers spread them.

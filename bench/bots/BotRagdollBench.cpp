@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "engine/anim/Humanoid.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/MathUtil.h"
@@ -24,11 +25,7 @@ namespace {
 constexpr int Bots = 12;
 constexpr float FrameTime = 1.0f / 60.0f;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 struct BotLevel {
     World world;

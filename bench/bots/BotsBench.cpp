@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FrameProfiler.h"
+#include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "game/Bots/AttentionPoint.h"
@@ -29,11 +30,7 @@ constexpr int MeasuredFrames = 300;
 const char* const Templates[] = {"templates/bots/bot_grunt.json", "templates/bots/bot_scout.json",
                                  "templates/bots/bot_heavy.json"};
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 struct Measured {
     double frameMs = 0;

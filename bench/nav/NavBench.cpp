@@ -10,6 +10,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/Core.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
@@ -21,11 +22,7 @@ namespace {
 constexpr int Agents = 64;
 constexpr float Dt = 1.0f / 60.0f;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 std::unique_ptr<World> DemoLevel(benchmark::State& state) {
     WorldOptions o;

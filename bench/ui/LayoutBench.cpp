@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/Core.h"
 #include "engine/ui/UISystem.h"
 
@@ -11,11 +12,7 @@ using namespace Engine;
 
 namespace {
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 void BmHudLayout(benchmark::State& state) {
     WorldOptions o;

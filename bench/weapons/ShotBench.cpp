@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/core/Registry.h"
@@ -30,11 +31,7 @@ constexpr int ShotsPerFrame = 20;  // 1,000 a second
 constexpr int Bodies = 100;
 constexpr int WarmUpFrames = 300;  // pools, rings of marks and lists at their size
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 Json Wall(const char* name, float x, float z, float yaw) {
     return {{"name", name},

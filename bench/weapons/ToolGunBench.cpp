@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/core/MathUtil.h"
@@ -20,11 +21,7 @@ constexpr float StepTime = 0.02f;
 constexpr int Bodies = 100;
 constexpr int WarmUpSteps = 200;
 
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using Bench::ThreadSeconds;
 
 WorldOptions Options() {
     WorldOptions o;
