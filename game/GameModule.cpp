@@ -81,6 +81,11 @@
 #include "game/ui/HudDamageFeedback.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/weapons/WeaponsModule.h"
+#include "game/bosses/BossesModule.h"
+#include "game/rewards/LootModule.h"
+#include "game/triggers/TriggersModule.h"
+#include "game/effects/EffectsModule.h"
+#include "game/player/HoverBoardModule.h"
 // Weapon selection UI.
 #include "game/ui/AmmoDisplay.h"
 #include "game/ui/FastSelectorItem.h"
@@ -184,6 +189,11 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     RegisterWeaponsModule(r);
     RegisterBotsModule(r);
     RegisterBuildingModule(r);
+    RegisterBossesModule(r);
+    RegisterLootModule(r);
+    RegisterTriggersModule(r);
+    RegisterEffectsModule(r);
+    RegisterHoverBoardModule(r);
 #endif
 }
 

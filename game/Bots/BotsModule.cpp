@@ -1,8 +1,6 @@
 #include "game/Bots/BotsModule.h"
 
 #include "engine/core/Registry.h"
-#include "game/bosses/BossActivator.h"
-#include "game/bosses/BossCenter.h"
 
 // The brain, its decisions and the background walker.
 #include "game/Bots/BotBehaviour.h"
@@ -32,9 +30,6 @@
 namespace Game {
 
 void RegisterBotsModule(Engine::Registry& r) {
-    r.AddType<::BossActivator>("BossActivator");
-    r.AddType<::BossCenter>("BossCenter");
-
     // The brain, its decisions and the background walker.
     r.AddEnum<Bots::BotStates::States>(
         {{"Idle", 0}, {"Walk", 1}, {"Run", 2}, {"LookAtPlayer", 3}, {"FollowPlayer", 4}, {"Aggressive", 5}});

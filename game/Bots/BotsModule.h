@@ -4,6 +4,6 @@ class Registry;
 }  // namespace Engine
 
 namespace Game {
-// The bots and the bosses' World-wide pieces they listen to.
+// The bots.
 void RegisterBotsModule(Engine::Registry& r);
 }  // namespace Game

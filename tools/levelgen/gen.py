@@ -2,8 +2,11 @@
 """Writes content/levels/sandbox.json. Run again after changing the layout below."""
 import json
 import os, math, sys
+import arena
 import buildings
 import hud
+import loot
+import zones
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content/levels/sandbox.json")
@@ -450,6 +453,8 @@ def building_objects():
     buildings.write_templates(ROOT)
     return buildings.level_objects()
 objects.extend(building_objects())
+for part in (arena, loot, zones):
+    objects.extend(part.level_objects(ROOT))
 
 # The player starts on the first spawn point and respawns on any of them.
 objects.append({"template": "templates/player.json", "position": [0, 0, 0],

@@ -10,7 +10,10 @@ them (sRGB) and stored linear, as the UI blends them."""
 import json
 import os
 
+import arena
 import buildings
+import loot
+import zones
 
 TEMPLATE = "templates/ui/hud.json"
 
@@ -786,7 +789,8 @@ def hud():
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
     ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(),
-        weapon_selection(), offer(), action_card(), toast(), controls_card(), panel(), gift(), start_screen(), pause_menu(), settings(),
+        weapon_selection(), offer(), action_card(), toast(), controls_card(), panel(), gift(),
+        *arena.hud_nodes(), *loot.hud_nodes(), *zones.hud_nodes(), start_screen(), pause_menu(), settings(),
         shell()])
 
 

@@ -1,0 +1,11 @@
+"""Triggers and zones: markers, the hold-to-open interaction, lava, gates, animated pieces."""
+
+
+def level_objects(root):
+    """The objects this part adds to the sandbox level."""
+    return []
+
+
+def hud_nodes():
+    """The nodes this part adds to the HUD canvas (drawn under the menus)."""
+    return []
