@@ -74,6 +74,11 @@
 #include "game/ui/TouchHud.h"
 // Shell: start screen, pause, settings.
 #include "game/Bots/BotsModule.h"
+#include "game/bosses/BossesModule.h"
+#include "game/effects/EffectsModule.h"
+#include "game/player/HoverBoardModule.h"
+#include "game/rewards/LootModule.h"
+#include "game/triggers/TriggersModule.h"
 #include "game/ui/CameraShake.h"
 #include "game/ui/ControlsOverlay.h"
 #include "game/ui/FrameCounter.h"
@@ -81,11 +86,6 @@
 #include "game/ui/HudDamageFeedback.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/weapons/WeaponsModule.h"
-#include "game/bosses/BossesModule.h"
-#include "game/rewards/LootModule.h"
-#include "game/triggers/TriggersModule.h"
-#include "game/effects/EffectsModule.h"
-#include "game/player/HoverBoardModule.h"
 // Weapon selection UI.
 #include "game/ui/AmmoDisplay.h"
 #include "game/ui/FastSelectorItem.h"
