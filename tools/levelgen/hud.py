@@ -710,6 +710,8 @@ def placement_controls():
         # Top middle, in two short rows: between the quick bar and the pause button, above the
         # preview, and clear of the stick, the thumb buttons and the tool gun's range.
         rect((0.5, 1), (0.5, 1), (CONTROL_W * 5 + CONTROL_GAP * 4, 2 * 84 + CONTROL_GAP), (0, -24), pivot=(0.5, 1)),
+        # A pad walks them as a menu after d-pad down (the canvas turns it on and off).
+        {"type": "MenuNavigation", "padOnly": True, "enabled": False},
     ], rows, active=False)
 
 
