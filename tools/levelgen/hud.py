@@ -465,12 +465,15 @@ SETTINGS_RIGHT = [
     ("resolutionScale", "settings_resolution"), ("vsync", "settings_vsync"), ("frameCap", "settings_frame_cap"),
     ("showFps", "settings_show_fps"), ("touchLayoutSize", "settings_touch_size"),
 ]
-# Rows of the controls page: (action, device, label key).
+# Rows of the controls page, keyboard on the left and gamepad on the right: (action, device,
+# label key, composite part or "").
 BINDINGS = [
-    ("Player/Jump", "Keyboard", "bind_jump_keyboard"), ("Player/Hit", "Keyboard", "bind_shoot_keyboard"),
-    ("Player/AimMode", "Keyboard", "bind_aim_keyboard"),
-    ("Player/Jump", "Gamepad", "bind_jump_gamepad"), ("Player/Hit", "Gamepad", "bind_shoot_gamepad"),
-    ("Player/AimMode", "Gamepad", "bind_aim_gamepad"),
+    [("Player/Move", "Keyboard", "bind_forward_keyboard", "up"), ("Player/Move", "Keyboard", "bind_back_keyboard", "down"),
+     ("Player/Move", "Keyboard", "bind_left_keyboard", "left"), ("Player/Move", "Keyboard", "bind_right_keyboard", "right"),
+     ("Player/Jump", "Keyboard", "bind_jump_keyboard", ""), ("Player/Hit", "Keyboard", "bind_shoot_keyboard", ""),
+     ("Player/AimMode", "Keyboard", "bind_aim_keyboard", ""), ("Weapons/Next", "Keyboard", "bind_next_keyboard", "")],
+    [("Player/Jump", "Gamepad", "bind_jump_gamepad", ""), ("Player/Hit", "Gamepad", "bind_shoot_gamepad", ""),
+     ("Player/AimMode", "Gamepad", "bind_aim_gamepad", ""), ("Weapons/Next", "Gamepad", "bind_next_gamepad", "")],
 ]
 ROW = (780, 78)
 ROW_STEP = 88
@@ -502,15 +505,17 @@ def settings():
     general = node("General", [rect((0, 0), (1, 1), (0, 0))], general_rows)
 
     binding_rows = []
-    actions, devices, bbuttons, bvalues = [], [], [], []
-    for i, (action, device, key) in enumerate(BINDINGS):
-        row = f"Bind_{i}"
-        binding_rows.append(setting_row(row, key, (0, 300 - i * ROW_STEP)))
-        actions.append(action)
-        devices.append(device)
-        bbuttons.append({"ref": f"Settings/Controls/{row}"})
-        bvalues.append({"ref": f"Settings/Controls/{row}/Value"})
-    binding_rows.append(label("Hint", "controls_hint", centred((1400, 60), (0, -250)), 28, colour=DIM, fit=20))
+    actions, devices, parts, bbuttons, bvalues = [], [], [], [], []
+    for column, x in ((BINDINGS[0], -420), (BINDINGS[1], 420)):
+        for i, (action, device, key, part) in enumerate(column):
+            row = f"Bind_{len(actions)}"
+            binding_rows.append(setting_row(row, key, (x, 330 - i * ROW_STEP)))
+            actions.append(action)
+            devices.append(device)
+            parts.append(part)
+            bbuttons.append({"ref": f"Settings/Controls/{row}"})
+            bvalues.append({"ref": f"Settings/Controls/{row}/Value"})
+    binding_rows.append(label("Hint", "controls_hint", centred((1400, 56), (0, -372)), 28, colour=DIM, fit=20))
     binding_rows.append(menu_button("Restore", "settings_restore", (-300, -470), call("Settings", "SettingsMenu", "RestoreDefaults"),
                                     size=(520, 90)))
     binding_rows.append(menu_button("Back", "settings_back", (300, -470), call("Settings", "SettingsMenu", "ShowGeneral"),
@@ -523,7 +528,7 @@ def settings():
     ], dim=linear("#0B0F18", 0.94))
     root["components"].append({
         "type": "SettingsMenu", "_settingNames": names, "_settingButtons": buttons, "_settingValues": values,
-        "_bindingActions": actions, "_bindingDevices": devices, "_bindingButtons": bbuttons, "_bindingValues": bvalues,
+        "_bindingActions": actions, "_bindingDevices": devices, "_bindingParts": parts, "_bindingButtons": bbuttons, "_bindingValues": bvalues,
         "_generalPage": {"ref": "Settings/General"}, "_controlsPage": {"ref": "Settings/Controls"}})
     return root
 
