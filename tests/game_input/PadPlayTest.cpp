@@ -76,6 +76,7 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
 2.0 tap <Gamepad>/dpad/down
 2.2 tap <Gamepad>/dpad/down
 2.4 tap <Gamepad>/dpad/down
+2.45 tap <Gamepad>/dpad/down
 2.6 tap <Gamepad>/dpad/right
 2.8 tap <Gamepad>/dpad/left
 3.0 tap <Gamepad>/buttonSouth
@@ -88,7 +89,7 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
     ASSERT_TRUE(Shown(Catalogue));
     EXPECT_EQ(Focus(Catalogue), "Tab0") << "the keys and the left stick are the player's meanwhile";
     Until(2.5);
-    EXPECT_EQ(Focus(Catalogue), "crate") << "down walks past the tabs to the first entry";
+    EXPECT_EQ(Focus(Catalogue), "crate") << "down walks past the four tabs to the first entry";
     Until(2.9);
     EXPECT_EQ(Focus(Catalogue), "crate") << "right and left walk the row";
     const auto* player = _world->FindObjectOfType<UserControlThirdPerson>();
@@ -127,6 +128,7 @@ TEST_F(PadPlay, DpadDownOpensThePlacementRowAsAMenuWithNothingSelected) {
 1.2 tap <Gamepad>/dpad/down
 1.3 tap <Gamepad>/dpad/down
 1.4 tap <Gamepad>/dpad/down
+1.45 tap <Gamepad>/dpad/down
 1.5 tap <Gamepad>/buttonSouth
 1.7 tap <Gamepad>/leftStickPress
 2.0 tap <Gamepad>/rightShoulder

@@ -612,8 +612,9 @@ def build_call(method, args=None):
     return [c]
 
 
-def catalogue_entry(page, i, path, mode):
-    name = os.path.splitext(os.path.basename(path))[0]
+def catalogue_entry(page, i, path, mode, name=None):
+    """One entry; with `path` None an empty one (the Recent tab fills its entries as it opens)."""
+    name = name or os.path.splitext(os.path.basename(path))[0]
     col, row = i % COLUMNS, i // COLUMNS
     width = COLUMNS * ENTRY + (COLUMNS - 1) * ENTRY_GAP
     x = -width / 2 + ENTRY / 2 + col * (ENTRY + ENTRY_GAP)
@@ -622,7 +623,8 @@ def catalogue_entry(page, i, path, mode):
     entry = {"type": "PropPanelUI", "_typeOfBuilding": mode, "_selectImage": {"ref": here + "/Frame"},
              "_imageIco": {"ref": here + "/Icon"}}
     # Bots are listed by path: their templates come with the bots and may be absent from a build.
-    if mode == "BOTS": entry["_templatePath"] = path
+    if path is None: pass
+    elif mode == "BOTS": entry["_templatePath"] = path
     else: entry["template"] = {"template": path}
     return node(name, [
         rect((0.5, 1), (0.5, 1), (ENTRY, ENTRY + 44), (x, y), pivot=(0.5, 1)),
@@ -636,14 +638,28 @@ def catalogue_entry(page, i, path, mode):
         node("Inner", [rect((0, 0), (1, 1), (-6, -6)), image(WHITE)]),
         node("Icon", [rect((0.5, 1), (0.5, 1), (ENTRY - 16, ENTRY - 16), (0, -8), pivot=(0.5, 1)),
                       {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False, "preserveAspect": True}]),
-        label("Label", f"building_item_{name}", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
-    ])
+        label("Label", f"building_item_{name}" if path else "", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
+    ], active=path is not None)
+
+
+RECENT_ENTRIES = 8  # RecentTemplates::MaxCount
+
+
+def recent_page(i):
+    here = f"Building/Catalogue/Page{i}"
+    entries = [catalogue_entry(i, j, None, "PROPS", name=f"Recent{j}") for j in range(RECENT_ENTRIES)]
+    empty = label("Empty", "building_recent_empty", centred((1200, 80), (0, -40)), 30, colour=DIM, fit=20)
+    return node(f"Page{i}", [rect((0, 0), (1, 1), (0, -120), (0, -60)),
+                             {"type": "RecentCataloguePage", "_entries": [{"ref": f"{here}/Recent{j}"} for j in range(RECENT_ENTRIES)],
+                              "_empty": {"ref": f"{here}/Empty"}}],
+                entries + [empty], active=False)
 
 
 def catalogue():
     tabs, pages = [], []
-    for i, (key, entries) in enumerate(buildings.TABS):
-        x = (i - (len(buildings.TABS) - 1) / 2) * 330
+    all_tabs = buildings.TABS + [("building_tab_recent", None)]
+    for i, (key, entries) in enumerate(all_tabs):
+        x = (i - (len(all_tabs) - 1) / 2) * 330
         tabs.append(node(f"Tab{i}", [
             rect((0.5, 1), (0.5, 1), (310, 76), (x, -20), pivot=(0.5, 1)),
             image(WHITE, hits=True),
@@ -658,6 +674,9 @@ def catalogue():
             node("Selected", [rect((0, 0), (1, 0), (0, 8), (0, 4)), image(BUILD_ACCENT, rounded=False)]),
             label("Label", key, centred((290, 70)), 32, fit=20),
         ]))
+        if entries is None:
+            pages.append(recent_page(i))
+            continue
         pages.append(node(f"Page{i}", [rect((0, 0), (1, 1), (0, -120), (0, -60))],
                           [catalogue_entry(i, j, p, m) for j, (p, m) in enumerate(entries)], active=(i == 0)))
     close = button("Close", rect((1, 1), (1, 1), (76, 76), (-20, -20), pivot=(1, 1)), linear("#454D60"),
