@@ -8,6 +8,7 @@
 #include "engine/anim/Blend1DState.h"
 #include "engine/anim/ClipState.h"
 #include "engine/core/MathUtil.h"
+#include "engine/ik/AimIK.h"
 #include "engine/core/SettingCheck.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -125,6 +126,12 @@ void BossBehaviour::OnStart() {
         if (!_walkTransition.children.empty()) _walkBlend = &player->CreateBlend(_walkTransition);
         else Log::Warning("{}: field _walkTransition holds no clips; the boss walks unanimated", SettingWhere(*this));
     }
+    const AIAimGun* guns[2] = {_gunLeft.Get(), _gunRight.Get()};
+    for (int i = 0; i < 2; ++i) {
+        Transform* bone = guns[i] && guns[i]->GetAimIK() ? guns[i]->GetAimIK()->FirstBone() : nullptr;
+        _gunBones[i] = bone;
+        if (bone) _gunRest[i] = bone->LocalRotation();
+    }
     auto rage = std::make_unique<Rage>(_rage);
     rage->Setup(this);
     std::vector<std::unique_ptr<State<BossBehaviour>>> states;
@@ -135,7 +142,22 @@ void BossBehaviour::OnStart() {
     _stateMachine.SetState<Patrol>();
 }
 
-void BossBehaviour::OnUpdate() { _stateMachine.Run(); }
+void BossBehaviour::OnUpdate() {
+    _stateMachine.Run();
+    RestGuns(GetClock().DeltaTime());
+}
+
+void BossBehaviour::RestGuns(float dt) {
+    // An aim chain that is not animated keeps the last turn its solver gave it; a gun without
+    // a target eases back to where it rests, so it never lingers aiming at the floor or behind.
+    const AIAimGun* guns[2] = {_gunLeft.Get(), _gunRight.Get()};
+    const float t = 1.0f - std::exp(-GunRestRate * dt);
+    for (int i = 0; i < 2; ++i) {
+        Transform* bone = _gunBones[i].Get();
+        if (!bone || !guns[i] || guns[i]->HasTarget()) continue;
+        bone->SetLocalRotation(glm::slerp(bone->LocalRotation(), _gunRest[i], t));
+    }
+}
 
 void BossBehaviour::ProcessDamage() {
     const Health* health = _health.Get();

@@ -43,6 +43,8 @@ public:
     static constexpr float MaxRageDelay = 30.0f;
     static constexpr float BlendSeconds = 0.2f;
     static constexpr float TurnSeconds = 0.7f;
+    // How fast a gun's aim chain turns back to its rest pose once the gun has let its target go.
+    static constexpr float GunRestRate = 3.0f;
 
     // Walk between the way points; scan every second; aim each gun at a target on its side.
     class Patrol final : public State<BossBehaviour> {
@@ -146,6 +148,7 @@ private:
     void PlayWalk();
     void TweenWalkBlend(Engine::Tween& tween, float value);
     void ThrowProjectile();
+    void RestGuns(float dt);
     Engine::Routine Attack(Rage* rage);
 
     Engine::Ref<Engine::AnimationPlayer> _animationPlayer;
@@ -171,6 +174,9 @@ private:
     Engine::SubscriptionId _deathDamage = 0;
     Engine::SubscriptionId _deathSet = 0;
     Engine::SubscriptionId _damaged = 0;
+    // The first bone of each gun's aim chain and its rest pose, taken at the release.
+    Engine::Ref<Engine::Transform> _gunBones[2];
+    glm::quat _gunRest[2] = {glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0)};
     bool _warnedNoWayPoints = false;
     int _thrown = 0;
 };

@@ -51,18 +51,21 @@ def clip(path, fade=0.3, speed=1.0):
 
 
 def gun_pod(side, x, y, v):
-    """A shoulder pod that turns the boss gun on it; its aim chain is the pod alone."""
+    """A shoulder pod that turns the boss gun on it; its aim chain is the pod alone. It rides on
+    the chest bone, so it walks, strikes and falls with the body."""
     name = f"GunMount{side}"
     gun = f"Gun{side}"
+    path = f"Boss/Model/{name}"
     scale = round(v["height"] / 2.0, 3)
-    return {"name": name, "position": rnd([x, y, 0.15]), "components": [
-        {"type": "AimIK", "_weight": 0, "_bones": [{"bone": ref(f"Boss/{name}"), "weight": 1}],
-         "_aimTransform": ref(f"Boss/{name}/{gun}/Muzzle"), "_clampWeight": 0.05}],
+    return {"name": name, "components": [
+        {"type": "WeaponSocket", "_bone": "Chest", "_localPosition": rnd([x, y, 0.05]), "_localRotation": [0, 0, 0]},
+        {"type": "AimIK", "_weight": 0, "_bones": [{"bone": ref(path), "weight": 1}],
+         "_aimTransform": ref(f"{path}/{gun}/Muzzle"), "_clampWeight": 0.05}],
         "children": [
             {"name": "Pod", "position": [0, -0.12, 0.05], "scale": [0.45, 0.3, 0.7],
              "components": [{"type": "MeshRenderer", "mesh": "box", "_materials": [{"asset": "materials/weapon_boss.json"}]}]},
             {"template": "templates/weapons/boss_gun.json", "name": gun, "scale": [scale, scale, scale],
-             "overrides": {"": {"AIAimGun": {"_aimIK": ref(f"Boss/{name}"), "_layerMask": GUN_LAYERS,
+             "overrides": {"": {"AIAimGun": {"_aimIK": ref(path), "_layerMask": GUN_LAYERS,
                                              "_shotDelay": v["shot_delay"], "_damage": v["gun_damage"]}}}},
         ]}
 
@@ -79,8 +82,9 @@ def throw_points(v):
 
 def boss(v):
     h = v["height"]
+    # Beside the shoulders, in the chest bone's space.
     shoulder_x = round(0.24 * h / 1.8 * v["bulk"] ** 0.5 + 0.45, 3)
-    shoulder_y = round(h * 0.8, 3)
+    shoulder_y = round(0.12 * h, 3)
     spawns = [f"Boss/ThrowPoints/Throw{i + 1}" for i in range(5)]
     return {"name": v["name"], "children": [{
         "name": "Boss",
@@ -100,7 +104,8 @@ def boss(v):
              "_maxSpeed": v["run"], "_walkSpeed": v["walk"],
              "_rb": ref("Boss/HitBody"),
              "_visibleZone": ref("Boss/VisibleZone"), "_visibleMask": VISIBLE,
-             "_gunLeft": ref("Boss/GunMountL/GunL", "AIAimGun"), "_gunRight": ref("Boss/GunMountR/GunR", "AIAimGun"),
+             "_gunLeft": ref("Boss/Model/GunMountL/GunL", "AIAimGun"),
+             "_gunRight": ref("Boss/Model/GunMountR/GunR", "AIAimGun"),
              "_health": ref("Boss"),
              "_onDeathPlayer": ref("Boss/DeathFeedback"),
              "SRage": {"_ragePlayer": ref("Boss/RageFeedback"),
@@ -116,7 +121,7 @@ def boss(v):
                 {"type": "AnimationPlayer"},
                 {"type": "SegmentedRenderer"},
                 {"type": "HumanoidBody", "_material": {"asset": "materials/default.json"}},
-            ]},
+            ], "children": [gun_pod("L", -shoulder_x, shoulder_y, v), gun_pod("R", shoulder_x, shoulder_y, v)]},
             {"name": "Center", "position": [0, round(0.62 * h, 3), 0]},
             # What the bots aim at and walk towards: low on the body, so the point is still
             # within a bot's reach of the navigation mesh below it.
@@ -128,8 +133,6 @@ def boss(v):
             # The scan zones: their x scale is the radius.
             {"name": "VisibleZone", "position": [0, 1.5, 0], "scale": [v["scan"], v["scan"], v["scan"]]},
             {"name": "RageZone", "position": [0, 1.5, 0], "scale": [v["rage"], v["rage"], v["rage"]]},
-            gun_pod("L", -shoulder_x, shoulder_y, v),
-            gun_pod("R", shoulder_x, shoulder_y, v),
             throw_points(v),
             {"name": "RageFeedback", "components": [{"type": "FeedbackPlayer", "_feedbacks": [
                 {"Type": "Sound", "Clips": [{"asset": "sounds/explosion.wav"}], "Volume": 0.7, "Pitch": [0.45, 0.55]},
