@@ -83,7 +83,8 @@ bool RunFight(Measured& out, std::string& error) {
                     root->GetTransform());
     }
     world.StepFrames(1, Dt);
-    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>()) states->Stop(Bots::BotStates::States::Walk);
+    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>())
+        states->Stop(Bots::BotStates::States::Walk);
 
     // The same bots with the boss still caged, for what the boss adds to the count.
     world.StepFrames(WarmFrames, Dt);

@@ -8,8 +8,8 @@
 #include "engine/anim/Blend1DState.h"
 #include "engine/anim/ClipState.h"
 #include "engine/core/MathUtil.h"
-#include "engine/ik/AimIK.h"
 #include "engine/core/SettingCheck.h"
+#include "engine/ik/AimIK.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -93,12 +93,15 @@ void BossBehaviour::OnCreate() {
     _agent = GetComponent<NavPathAgent>();
     if (!_agent) Log::Warning("{}: no NavPathAgent on this object; the boss stands", where);
     if (!_animationPlayer) _animationPlayer = GetGameObject()->GetComponentInChildren<AnimationPlayer>(true);
-    if (!_animationPlayer) Log::Warning("{}: no AnimationPlayer on this object or below it; the boss does not animate", where);
+    if (!_animationPlayer)
+        Log::Warning("{}: no AnimationPlayer on this object or below it; the boss does not animate", where);
     if (!_health) _health = GetComponent<Health>();
     if (!_health) Log::Warning("{}: field _health: no Health; the boss cannot be hurt", where);
     if (!_visibleZone) Log::Warning("{}: field _visibleZone: none; the boss finds no targets", where);
-    if (!_gunLeft || !_gunRight) Log::Warning("{}: fields _gunLeft/_gunRight: a gun is missing; that side does not shoot", where);
-    if (!_rage._projectile) Log::Warning("{}: field SRage._projectile: no projectile template; a rage throws nothing", where);
+    if (!_gunLeft || !_gunRight)
+        Log::Warning("{}: fields _gunLeft/_gunRight: a gun is missing; that side does not shoot", where);
+    if (!_rage._projectile)
+        Log::Warning("{}: field SRage._projectile: no projectile template; a rage throws nothing", where);
     else if (_rage._projectileSpawns.empty())
         Log::Warning("{}: field SRage._projectileSpawns: no throw point; a rage throws nothing", where);
     if (!_rage._rageZone) Log::Warning("{}: field SRage._rageZone: none; a rage finds no target", where);
@@ -257,13 +260,15 @@ void BossBehaviour::Patrol::Scan() {
     visibleTargetsNum = 0;
     const Transform* zone = b->_visibleZone.Get();
     if (!zone) return;
-    const int found = Physics(b->GetWorld()).OverlapSphereNonAlloc(zone->Position(), zoneScale, _shapes, b->_visibleMask);
+    const int found =
+        Physics(b->GetWorld()).OverlapSphereNonAlloc(zone->Position(), zoneScale, _shapes, b->_visibleMask);
     for (int i = 0; i < found; ++i) {
         Health* health = _shapes[static_cast<size_t>(i)]->GetComponentInParent<Health>();
         // The boss's own body may lie on a scanned layer; it never aims at itself.
         if (!health || health == b->_health.Get()) continue;
         bool listed = false;
-        for (int k = 0; k < visibleTargetsNum && !listed; ++k) listed = visibleTargets[static_cast<size_t>(k)].Get() == health;
+        for (int k = 0; k < visibleTargetsNum && !listed; ++k)
+            listed = visibleTargets[static_cast<size_t>(k)].Get() == health;
         if (!listed) visibleTargets[static_cast<size_t>(visibleTargetsNum++)] = health;
     }
     for (size_t k = static_cast<size_t>(visibleTargetsNum); k < visibleTargets.size(); ++k) visibleTargets[k].Reset();
@@ -298,7 +303,8 @@ void BossBehaviour::Rage::Setup(BossBehaviour* owner) { _initializer = owner; }
 void BossBehaviour::Rage::OnEnter() {
     BossBehaviour* b = _initializer;
     AnimationPlayer* player = b->_animationPlayer.Get();
-    if (!_heavyAttackState && player && b->_heavyAttack.clip) _heavyAttackState = &player->CreateClipState(b->_heavyAttack.clip);
+    if (!_heavyAttackState && player && b->_heavyAttack.clip)
+        _heavyAttackState = &player->CreateClipState(b->_heavyAttack.clip);
 
     _candidatesNum = 0;
     if (const Transform* zone = _rageZone.Get()) {

@@ -12,9 +12,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/ClipTransition.h"
 #include "engine/core/Core.h"
-#include "engine/anim/AnimationPlayer.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"

@@ -23,8 +23,8 @@ protected:
     void SetUp() override {
         BossWorld::SetUp();
         Localization::ResetForTests();
-        ASSERT_TRUE(Localization::ReadTable(R"({"bosses_countdown": {"en": "Boss in {0}", "zh-Hans": "战斗倒计时：{0}"}})",
-                                            "bosses test"));
+        ASSERT_TRUE(Localization::ReadTable(
+            R"({"bosses_countdown": {"en": "Boss in {0}", "zh-Hans": "战斗倒计时：{0}"}})", "bosses test"));
         Localization::SetCurrentLanguage("zh-Hans");
     }
     void TearDown() override {
@@ -34,10 +34,11 @@ protected:
 
     static Json Marked(const char* name) {
         return {{"name", name},
-                {"components", Json::array({{{"type", "FeedbackPlayer"},
-                                             {"_feedbacks", Json::array({{{"Type", "SetActive"},
-                                                                          {"Target", {{"ref", std::string(name) + "/Mark"}}},
-                                                                          {"Active", true}}})}}})},
+                {"components",
+                 Json::array({{{"type", "FeedbackPlayer"},
+                               {"_feedbacks", Json::array({{{"Type", "SetActive"},
+                                                            {"Target", {{"ref", std::string(name) + "/Mark"}}},
+                                                            {"Active", true}}})}}})},
                 {"children", Json::array({{{"name", "Mark"}, {"active", false}}})}};
     }
 
@@ -51,17 +52,20 @@ protected:
         _ui = Build(ui)->GetComponent<BossUI>();
         const Json arena = {
             {"name", "Arena"},
-            {"components", Json::array({{{"type", "BossActivator"},
-                                         {"_delaySeconds", delaySeconds},
-                                         {"_spawnPoint", {{"ref", "Spawn"}}},
-                                         {"_wayTargets", Json::array({{{"ref", "Way"}}})},
-                                         {"_availableBosses", Json::array({{{"template", "templates/bosses/boss_heavy.json"}}})},
-                                         {"_warningPlayer", {{"ref", "Warning"}}},
-                                         {"_doorsOpenPlayer", {{"ref", "Open"}}},
-                                         {"_doorsClosePlayer", {{"ref", "Close"}}}}})},
+            {"components",
+             Json::array({{{"type", "BossActivator"},
+                           {"_delaySeconds", delaySeconds},
+                           {"_spawnPoint", {{"ref", "Spawn"}}},
+                           {"_wayTargets", Json::array({{{"ref", "Way"}}})},
+                           {"_availableBosses", Json::array({{{"template", "templates/bosses/boss_heavy.json"}}})},
+                           {"_warningPlayer", {{"ref", "Warning"}}},
+                           {"_doorsOpenPlayer", {{"ref", "Open"}}},
+                           {"_doorsClosePlayer", {{"ref", "Close"}}}}})},
             {"children", Json::array({{{"name", "Spawn"}, {"position", {5, 0, 5}}},
                                       {{"name", "Way"}, {"position", {20, 0, 0}}},
-                                      Marked("Warning"), Marked("Open"), Marked("Close")})}};
+                                      Marked("Warning"),
+                                      Marked("Open"),
+                                      Marked("Close")})}};
         GameObject* go = Build(arena, "arena fixture");
         BossActivator::OnTimerUpdated(GetWorld()).Add([this](int s) { _events.push_back({s, Now()}); });
         BossActivator::OnBossSpawned(GetWorld()).Add([this] { _spawnedAt.push_back(Now()); });
@@ -73,7 +77,12 @@ protected:
     double Now() const { return GetWorld().GetClock().GetTime(); }
 
     bool Played(const char* name) const {
-        return GetWorld().Find("Arena")->GetTransform()->Find(std::string(name) + "/Mark")->GetGameObject()->ActiveSelf();
+        return GetWorld()
+            .Find("Arena")
+            ->GetTransform()
+            ->Find(std::string(name) + "/Mark")
+            ->GetGameObject()
+            ->ActiveSelf();
     }
 
     // Steps frame by frame until `seconds` have passed, noting when each marker came on.

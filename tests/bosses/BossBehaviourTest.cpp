@@ -60,7 +60,8 @@ TEST_F(BossBrain, TheFirstNonStunnedTargetOnASideIsAimedAtAndWithoutARightOneBec
     // The scan lists in the physics' order; the first one listed that is not stunned is aimed at.
     Health* firstListed = nullptr;
     for (int i = 0; i < patrol->visibleTargetsNum && !firstListed; ++i)
-        if (!patrol->visibleTargets[static_cast<size_t>(i)]->isStunned) firstListed = patrol->visibleTargets[static_cast<size_t>(i)].Get();
+        if (!patrol->visibleTargets[static_cast<size_t>(i)]->isStunned)
+            firstListed = patrol->visibleTargets[static_cast<size_t>(i)].Get();
     first = firstListed;
     EXPECT_EQ(patrol->leftTarget.Get(), first);
     EXPECT_FALSE(patrol->rightTarget);
