@@ -5,6 +5,7 @@
 #include "bosses/BossFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/bosses/ArenaDoor.h"
 #include "game/weapons/AIAimGun.h"
 #include "game/weapons/Explosible.h"
 #include "game/weapons/Projectile.h"
@@ -164,6 +165,39 @@ TEST_F(BossBrain, EveryHitAndTheDeathTellTheHealthAfterItAndTheDeathStateStops) 
     EXPECT_FLOAT_EQ(boss->Agent()->MaxSpeed(), 0.0f);
     RunFor(1.0f);
     EXPECT_TRUE(boss->GetStateMachine().IsIn<BossBehaviour::Death>());
+}
+
+TEST_F(BossBrain, ABossKilledDuringItsRageStaysDeadWhenTheRageWouldHaveEnded) {
+    BossBehaviour* boss = ReleasedBoss();
+    ASSERT_NE(boss, nullptr);
+    Target("Near", {3, 0, 4});
+    Step();
+    boss->SPatrol()->rageDelay = 1e-4f;
+    Step();
+    ASSERT_TRUE(boss->GetStateMachine().IsIn<BossBehaviour::Rage>());
+    RunFor(1.5f);
+    boss->GetHealth()->Kill();
+    RunFor(3.0f);  // past the rage's end; the salvo that had begun is still thrown
+    EXPECT_TRUE(boss->GetStateMachine().IsIn<BossBehaviour::Death>());
+    EXPECT_FALSE(_log.Contains("Exit rage"));
+    EXPECT_EQ(boss->ThrownCount(), 10);
+}
+
+TEST_F(BossBrain, AnArenaDoorSlidesOpenByItsOffsetAndBack) {
+    const Json j = Json::parse(R"({"name": "Door", "position": [2, 1, 0], "components": [
+        {"type": "ArenaDoor", "_openOffset": [-3, 0, 0], "_seconds": 1}]})");
+    GameObject* go = Build(j, "door");
+    auto* door = go->GetComponent<ArenaDoor>();
+    door->Open();
+    RunFor(0.5f);
+    EXPECT_GT(go->GetTransform()->Position().x, -1.0f);
+    EXPECT_LT(go->GetTransform()->Position().x, 2.0f);
+    RunFor(0.6f);
+    EXPECT_NEAR(go->GetTransform()->Position().x, -1.0f, 1e-4f);
+    EXPECT_TRUE(door->IsOpen());
+    door->Close();
+    RunFor(1.1f);
+    EXPECT_NEAR(go->GetTransform()->Position().x, 2.0f, 1e-4f);
 }
 
 }  // namespace

@@ -130,10 +130,11 @@ def level_objects(root):
 
 def hud_nodes():
     """The nodes this part adds to the HUD canvas (drawn under the menus): the boss health bar
-    with its trailing bar, top centre, and the countdown line under it."""
+    with its trailing bar, top centre (narrow enough to keep clear of the phone HUD's pause
+    button), and the countdown line under it."""
     import hud
     back = hud.linear("#000000", 0.5)
-    bar = hud.node("BossHealth", [hud.rect((0.5, 1), (0.5, 1), (760, 34), (0, -34), pivot=(0.5, 1)), hud.image(back)], [
+    bar = hud.node("BossHealth", [hud.rect((0.5, 1), (0.5, 1), (600, 34), (0, -34), pivot=(0.5, 1)), hud.image(back)], [
         hud.node("SubFill", [hud.rect((0, 0), (1, 1), (-8, -8)),
                              {"type": "Image", "color": hud.linear("#F2D16B"), "raycastTarget": False,
                               "imageType": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1}]),
@@ -142,7 +143,7 @@ def hud_nodes():
                            "imageType": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0, "fillAmount": 1}]),
         hud.label("Name", "bosses_name", hud.rect((0, 0), (1, 1), (0, 0)), 24),
     ])
-    timer = hud.node("Countdown", [hud.rect((0.5, 1), (0.5, 1), (760, 56), (0, -76), pivot=(0.5, 1)),
+    timer = hud.node("Countdown", [hud.rect((0.5, 1), (0.5, 1), (600, 56), (0, -76), pivot=(0.5, 1)),
                                    hud.text(40, hud.linear("#FFE08A"), outline=2.0)], active=False)
     return [hud.node("BossUI", [hud.rect((0, 0), (1, 1), (0, 0)),
                                 {"type": "BossUI", "_healthFill": {"ref": "BossUI/BossHealth/Fill"},
