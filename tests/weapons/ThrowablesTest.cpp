@@ -279,5 +279,37 @@ TEST_F(Throwables, AGrenadeFliesAlongTheArcTheLineShowsAndTheHandRefillsASecondL
     EXPECT_FALSE(Line()->Enabled());
 }
 
+// On a character with a model and its animation player, the throw clip releases the grenade.
+class ThrowSwing : public ArmedCharacter {};
+
+TEST_F(ThrowSwing, TheClipReleasesOneGrenadePerSwingAndASecondPressRestartsIt) {
+    Load();
+    std::string error;
+    GameObject* proto = GetWorld().Assets().LoadTemplate("templates/weapons/grenade_caster.json", error);
+    ASSERT_NE(proto, nullptr) << error;
+    _controller->CreateAndChangeWeapon(proto->GetComponent<AbstractWeapon>());
+    auto* thrower = dynamic_cast<ThrowableCaster*>(_controller->Weapon());
+    ASSERT_NE(thrower, nullptr);
+    Step();
+    auto thrown = [&] {
+        int n = 0;
+        for (Projectile* p : _world->FindObjectsOfType<Projectile>())
+            if (p->GetTransform()->Root() != _controller->GetTransform()) ++n;
+        return n;
+    };
+    // The release comes 0.48 s into the swing.
+    thrower->HitStart();
+    RunFor(0.3f);
+    EXPECT_EQ(thrown(), 0) << "still swinging";
+    thrower->HitStart();  // the swing starts again
+    RunFor(0.3f);
+    EXPECT_EQ(thrown(), 0) << "the second swing has not reached its release";
+    RunFor(0.3f);
+    EXPECT_EQ(thrown(), 1);
+    EXPECT_FALSE(thrower->IsLoaded());
+    RunFor(0.5f);
+    EXPECT_EQ(thrown(), 1) << "one grenade per swing";
+}
+
 }  // namespace
 }  // namespace Testing
