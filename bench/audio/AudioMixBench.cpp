@@ -81,3 +81,40 @@ static void BmAudioMix64Voices(benchmark::State& state) {
     state.counters["audio_peak"] = peak;
 }
 BENCHMARK(BmAudioMix64Voices)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// What the live game adds on a device, where OpenAL mixes: the mixer's own step over 64 voices
+// (the limiter's reckoning, the voice clocks, the listener), without the software mix.
+static void BmAudioMixerStep64Voices(benchmark::State& state) {
+    AudioMixer mixer(std::make_unique<SilentAudioBackend>(Voices));
+    const std::shared_ptr<AudioClip> loop = SoundLibrary::Get("toolgun_beam_loop");
+    const std::shared_ptr<AudioClip> impact = SoundLibrary::Get("body_impact");
+    for (int i = 0; i < Voices - 4; ++i) {
+        VoiceParams p;
+        p.loop = true;
+        p.spatial = true;
+        p.position = {static_cast<float>(i % 8) - 4.0f, 0, static_cast<float>(i / 8)};
+        mixer.Play(static_cast<AudioOwner>(i + 1), loop, p);
+    }
+    float yaw = 0.0f;
+    const auto step = [&] {
+        yaw += 0.01f;
+        mixer.SetListener({0, 1, 0}, glm::angleAxis(yaw, glm::vec3(0, 1, 0)), 1.0f);
+        while (mixer.ActiveVoices() < Voices)
+            if (mixer.PlayOneShot(0, impact, VoiceParams{}) < 0) break;
+        mixer.Advance(1.0 / 60.0);
+    };
+    for (int i = 0; i < 120; ++i) step();
+    uint64_t allocs = 0, frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const uint64_t before = AllocCounter::Count();
+        const double t0 = Bench::ThreadSeconds();
+        step();
+        seconds += Bench::ThreadSeconds() - t0;
+        allocs += AllocCounter::Count() - before;
+        ++frames;
+    }
+    state.counters["audio_step_us"] = seconds * 1e6 / static_cast<double>(frames);
+    state.counters["audio_step_allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+}
+BENCHMARK(BmAudioMixerStep64Voices)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -10,9 +10,11 @@
 #include "engine/render/PostProcessSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
+#include "game/effects/CustomPPFeature.h"
 #include "game/effects/DetachOnDestroy.h"
 #include "game/effects/DetachRigidbody.h"
 #include "game/effects/PPController.h"
+#include "game/effects/RenderFeatureToggler.h"
 #include "game/effects/ReplaceMaterials.h"
 #include "game/effects/SetupOutlinable.h"
 #include "tests/support/TestWorld.h"
@@ -159,4 +161,26 @@ TEST_F(EffectHelpers, ReplaceWithOverrideKeepsTextureAndSmoothness) {
     EXPECT_FALSE(replace->ReplaceWithOverride());
     EXPECT_TRUE(renderer->SharedMaterials().empty());
     EXPECT_TRUE(_log.Contains(LogLevel::Warning, "0 materials for 1 replacements"));
+}
+
+TEST_F(EffectHelpers, RenderFeaturesSwitchByTheirPlaceInTheList) {
+    GameObject* go = Build(R"({"name": "Features", "components": [{"type": "RenderFeatureToggler",
+        "renderFeatures": [{"feature": "Decals"}, {"feature": "ScreenEffects"}, {"feature": "NoSuchFeature"}]}]})");
+    auto* toggler = go->GetComponent<Effects::RenderFeatureToggler>();
+    RenderSystem* render = GetWorld().Get<RenderSystem>();
+    EXPECT_TRUE(toggler->FeatureSetActive(1, false));
+    EXPECT_FALSE(render->FindFeature("ScreenEffects")->IsActive());
+    EXPECT_TRUE(render->FindFeature("Decals")->IsActive());
+    EXPECT_TRUE(toggler->FeatureSetActive(1, true));
+    EXPECT_TRUE(render->FindFeature("ScreenEffects")->IsActive());
+    EXPECT_FALSE(toggler->FeatureSetActive(2, false));
+    EXPECT_FALSE(toggler->FeatureSetActive(7, false));
+    EXPECT_EQ(_log.Count(LogLevel::Warning), 2);
+
+    // A feature of our own joins the pipeline with its two materials.
+    auto custom = std::make_shared<Effects::CustomPPFeature>("Standard", "Unlit");
+    render->AddFeature(custom);
+    EXPECT_EQ(render->FindFeature(Effects::CustomPPFeature::FeatureName), custom.get());
+    ASSERT_NE(custom->FeatureMaterial(), nullptr);
+    EXPECT_EQ(custom->CompositeMaterial()->ShaderName(), "Unlit");
 }
