@@ -16,12 +16,12 @@ bool AudioMixer::Sounding(int voice) const {
     return v.active && (v.standIn || _backend->IsPlaying(voice));
 }
 
-int AudioMixer::Acquire(float loudness) {
+int AudioMixer::Acquire(float loudness, bool mayRefuse) {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
         if (!Sounding(i)) return i;
     // Everything is busy: the quietest effect goes first (the oldest of equals); loops and the
-    // music only when nothing else is left. A newcomer quieter than every effect it could
-    // replace is the one that does not play.
+    // music only when nothing else is left. A one-shot quieter than every effect it could
+    // replace is the one that does not play; a channel's own sound (music, a loop) always does.
     int best = -1;
     int bestRank = 3;
     float bestLoudness = 0.0f;
@@ -39,7 +39,7 @@ int AudioMixer::Acquire(float loudness) {
             bestLoudness = l;
         }
     }
-    if (bestRank == 0 && loudness < bestLoudness) {
+    if (mayRefuse && bestRank == 0 && loudness < bestLoudness) {
         ++_refused;
         return -1;
     }
@@ -144,7 +144,7 @@ int AudioMixer::Play(AudioOwner owner, std::shared_ptr<const AudioClip> clip, co
             if (v.active && v.owner == owner && !v.oneShot) voice = i;
         }
     if (voice >= 0) _backend->Stop(voice);
-    else voice = Acquire(LoudnessOf(clip, params, 0.0));
+    else voice = Acquire(LoudnessOf(clip, params, 0.0), false);
     if (voice < 0) return -1;
     return Start(voice, owner, std::move(clip), params, false, 1.0f, 1.0f);
 }
@@ -156,7 +156,7 @@ int AudioMixer::PlayOneShot(AudioOwner owner, std::shared_ptr<const AudioClip> c
     scaled.volume *= volumeScale;
     scaled.pitch *= pitchScale;
     scaled.loop = false;
-    const int voice = Acquire(LoudnessOf(clip, scaled, 0.0));
+    const int voice = Acquire(LoudnessOf(clip, scaled, 0.0), true);
     if (voice < 0) return -1;
     return Start(voice, owner, std::move(clip), params, true, volumeScale, pitchScale);
 }

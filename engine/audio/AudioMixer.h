@@ -2,8 +2,8 @@
 // Voice bookkeeping over a backend, independent of scene objects: each voice belongs to an
 // owner (an audio source, or none for free-standing sounds). An owner has at most one main
 // voice (Play replaces it) and any number of one-shots that overlap it. When every voice is
-// busy the quietest effect at the listener gives way (a new sound quieter than all of them is
-// not started), and loops and the music go last, so a busy fight never silences the music.
+// busy the quietest effect at the listener gives way (a new one-shot quieter than all of them
+// is not started), and loops and the music go last, so a busy fight never silences the music.
 // A limiter on the effects group keeps their sum under full scale: it reckons each effect's
 // loudest sample over the next moment (the clip's peak envelope, its volume, the group's and
 // the master volume, its distance), turns the whole group down at once when that sum would
@@ -92,7 +92,7 @@ public:
 
 private:
     VoiceParams Effective(const VoiceParams& params) const;
-    int Acquire(float loudness);
+    int Acquire(float loudness, bool mayRefuse);
     // A voice's loudest sample at the listener over the limiter's window, without the limiter.
     float Loudness(const MixerVoice& voice, double time) const;
     float LoudnessOf(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params, double time) const;

@@ -72,6 +72,19 @@ TEST(MixerLevels, TwoHundredImpactsKeepTheLoudestAndTheMusic) {
     EXPECT_EQ(rig.mixer->ActiveVoices(), 1);
 }
 
+// Music (here a silent stand-in, the quietest thing there is) asked for while every voice is
+// busy with loud impacts still gets a voice: only one-shots are ever refused.
+TEST(MixerLevels, MusicStartsEvenWhenLoudImpactsFillEveryVoice) {
+    Rig rig(8);
+    for (int i = 0; i < 8; ++i) rig.mixer->PlayOneShot(0, Thump(), {});
+    VoiceParams music;
+    music.group = AudioGroup::Music;
+    EXPECT_GE(rig.mixer->Play(1, AudioClip::StandIn("track", 2, Rate, Rate * 4), music), 0);
+    EXPECT_TRUE(rig.mixer->IsPlaying(1));
+    EXPECT_EQ(rig.mixer->PlayOneShot(0, Tone(0.2f, 0.01f), {}), -1);  // a whisper among thumps
+    EXPECT_EQ(rig.mixer->RefusedStarts(), 1);
+}
+
 // Thirty bodies landing within a frame: the limiter turns the effects down before the first
 // sample, so the mix stays under full scale; the music is not limited, and the effects come
 // back to full volume after the crowd.
