@@ -41,6 +41,8 @@ void PPController::OnCreate() {
     // Drawn from this object from now on, so what gameplay changes is what the screen shows.
     if (render) render->postProcess = _postProcessorSettings;
     current.settings = _postProcessorSettings;
+    // Until the first frame remembers the level's value, a reset goes back to what there is now.
+    _authoredSoftThreshold = _postProcessorSettings->bloomSoftThreshold;
 }
 
 void PPController::OnStart() {
