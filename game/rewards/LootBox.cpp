@@ -75,7 +75,7 @@ void LootBox::GetReward() {
     // A payment that reaches a box already opened (or going) is not a second reward.
     if (!_isAvailable || _isOpening || _dissolving) return;
     _isOpening = true;
-    _isAvailable = false;
+    SetAvailable(false);
     const AbstractWeapon* weapon = _weapon.Get();
     AnalyticsSender::SendEvent(GetWorld(), AnalyticsEventType::Reward,
                                AnalyticsMessage{{"reward", weapon ? weapon->InventoryName() : std::string()},
@@ -135,6 +135,12 @@ void LootBox::RefreshLook() {
     }
 }
 
+void LootBox::SetAvailable(bool available) {
+    if (_isAvailable == available) return;
+    _isAvailable = available;
+    OnAvailabilityChanged.Invoke();
+}
+
 void LootBox::ClearPreview() {
     if (GameObject* copy = _visualPreview.Get()) Destroy(copy);
     _visualPreview.Reset();
@@ -153,25 +159,31 @@ Routine LootBox::Opening() {
         t->SetLocalPosition(glm::vec3(0.0f));
         tweens.MoveLocal(t, {0.0f, 1.0f, 0.0f}, 0.5f).SetDelay(0.5f).SetEase(Ease::InOutCubic);
         tweens.RotateBy(t, {0.0f, 3600.0f, 0.0f}, ShowSeconds).SetEase(Ease::OutExpo);
-        if (Renderer* renderer = copy->GetComponentInChildren<Renderer>(); renderer && !renderer->Materials().empty())
-            tweens.MaterialFloat(renderer, renderer->Materials()[0], "_Form", 1.0f, 1.0f)
-                .SetDelay(0.7f)
-                .SetEase(Ease::OutSine);
+        // A preview is a model of several parts: each lights up, not only the first.
+        for (Renderer* renderer : copy->GetComponentsInChildren<Renderer>())
+            if (!renderer->Materials().empty())
+                tweens.MaterialFloat(renderer, renderer->Materials()[0], "_Form", 1.0f, 1.0f)
+                    .SetDelay(0.7f)
+                    .SetEase(Ease::OutSine);
     }
     co_await TimersHelper::Wait3;
     if (GameObject* copy = _visualPreview.Get()) {
-        // The model melts away; it has done its part once the weapon is in hand.
-        if (Renderer* renderer = copy->GetComponentInChildren<Renderer>()) {
-            Ref<GameObject> gone(copy);
-            Tween last;
+        // The model melts away (its parts take the box's dissolving material first); it has
+        // done its part once the weapon is in hand, so it goes when it has melted.
+        Ref<GameObject> gone(copy);
+        Tween last;
+        for (Renderer* renderer : copy->GetComponentsInChildren<Renderer>()) {
+            if (_dissolveMaterial)
+                renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(
+                    std::max<size_t>(1, renderer->SharedMaterials().size()), _dissolveMaterial->Clone()));
             for (const auto& material : renderer->Materials())
                 last = tweens.MaterialFloat(renderer, material, "_Dissolve", 1.0f, 0.5f);
-            if (last)
-                last.OnComplete([gone] {
-                    if (GameObject* o = gone.Get()) Destroy(o);
-                });
-            else Destroy(copy);
         }
+        if (last)
+            last.OnComplete([gone] {
+                if (GameObject* o = gone.Get()) Destroy(o);
+            });
+        else Destroy(copy);
     }
     if (const AbstractWeapon* weapon = _weapon.Get()) {
         Inventory::AddWeaponUsingS(world, weapon->InventoryName(), _count);
@@ -186,7 +198,7 @@ Routine LootBox::Opening() {
 
 // Game time: the cool-down stands still while the game is paused.
 Routine LootBox::CoolDownRoutine() {
-    _isAvailable = false;
+    SetAvailable(false);
     _timer = TimeSpan(_coolDown);
     while (_timer.count() > 0.0) {
         co_await TimersHelper::Wait1;
@@ -194,13 +206,14 @@ Routine LootBox::CoolDownRoutine() {
         _onTimerUpdated.Invoke(_timer);
     }
     if (FeedbackPlayer* close = _closePlayer.Get()) close->Play();
-    _isAvailable = true;
+    SetAvailable(true);
 }
 
 void LootBox::Dissolve() {
     if (_dissolving) return;
     _dissolving = true;
     _isAvailable = false;
+    OnAvailabilityChanged.Invoke();
     Tweens& tweens = *GetWorld().Get<Tweens>();
     Ref<GameObject> self(GetGameObject());
     bool fading = false;

@@ -41,6 +41,9 @@ public:
 
     // Fired after each opening, once the weapon is in hand.
     Engine::Event<> OnOpen;
+    // Fired whenever the box becomes available or stops being so (an opening, the end of a
+    // cool-down, melting away), for displays of its state.
+    Engine::Event<> OnAvailabilityChanged;
 
     void Interact() override;
     // The reward handler: opens the box (the ad has paid).
@@ -53,6 +56,8 @@ public:
 
     bool IsAvailable() const { return _isAvailable; }
     bool IsOpening() const { return _isOpening; }
+    // Opened for good: it is melting away.
+    bool IsUsedUp() const { return _dissolving; }
     // Waiting for an ad that would pay this box.
     bool IsAsking() const;
     AbstractWeapon* Weapon() const;
@@ -68,6 +73,7 @@ private:
     Engine::Routine Opening();
     Engine::Routine CoolDownRoutine();
     void ClearPreview();
+    void SetAvailable(bool available);
 
     Engine::Ref<AbstractWeapon> _weapon;
     Engine::Ref<Engine::GameObject> _preview;

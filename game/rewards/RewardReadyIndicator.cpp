@@ -30,7 +30,7 @@ void RewardReadyIndicator::OnEnable() {
     }
     if (LootBox* box = _lootBox.Get()) {
         box->OnTimerUpdated().Add(this, &RewardReadyIndicator::TimerTicked);
-        box->OnOpen.Add(this, &RewardReadyIndicator::CheckReady);
+        box->OnAvailabilityChanged.Add(this, &RewardReadyIndicator::CheckReady);
         _boxWatched = _lootBox;
     }
     CheckReady();
@@ -47,7 +47,7 @@ void RewardReadyIndicator::Unsubscribe() {
     _adsWatched.Reset();
     if (LootBox* box = _boxWatched.Get()) {
         box->OnTimerUpdated().Remove(this, &RewardReadyIndicator::TimerTicked);
-        box->OnOpen.Remove(this, &RewardReadyIndicator::CheckReady);
+        box->OnAvailabilityChanged.Remove(this, &RewardReadyIndicator::CheckReady);
     }
     _boxWatched.Reset();
     // Disabling stopped the routine that waited for the ads.
@@ -69,9 +69,14 @@ void RewardReadyIndicator::CheckReady() {
         }
         return;
     }
+    const LootBox* box = _lootBox.Get();
+    if (box && box->IsUsedUp()) {
+        // Nothing more to take from it, and nothing to wait for.
+        Show(false, false, false);
+        return;
+    }
     // With ads switched off a box pays at once, as if an ad were always loaded.
     if (!AdsInit::AdsEnabled(world) || manager->IsReady(Engine::AdType::Rewarded)) {
-        const LootBox* box = _lootBox.Get();
         const bool boxReady = !box || (box->Timer().count() <= 0.0 && box->IsAvailable());
         if (AdsInit::IsRewardedAvailable(world) && boxReady) Show(true, false, false);
         else Show(false, true, false);

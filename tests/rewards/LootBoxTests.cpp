@@ -123,7 +123,8 @@ TEST_F(LootTest, APaidBoxOpensAfterThreeSecondsAndHandsTheWeaponOver) {
     EXPECT_EQ(opened, 1);
     // No cool-down: the box melts away 5 s later over 1 s and is gone.
     RunFor(5.5f);
-    EXPECT_NE(_world->Find("BoxA"), nullptr);
+    ASSERT_NE(_world->Find("BoxA"), nullptr);
+    EXPECT_TRUE(box->IsUsedUp());
     RunFor(0.7f);
     EXPECT_EQ(_world->Find("BoxA"), nullptr);
 }
@@ -273,7 +274,8 @@ TEST_F(LootTest, TheIndicatorSwitchesByItselfWhenAnAdLoadsAndWhenTheWaitEnds) {
     EXPECT_EQ(views(), "take");
     BoxNamed("BoxB")->Interact();
     _network->CompleteRewarded();
-    RunFor(3.05f + 30.0f - 60.0f + 60.0f - 1.0f);  // the box's 30 s are out, the global 60 s not yet
+    EXPECT_EQ(views(), "wait") << "opening: taken at once";
+    RunFor(32.05f);  // the box's 30 s are out, the global 60 s not yet
     EXPECT_EQ(views(), "wait") << "a minute of wait left still reads as waiting";
     RunFor(28.0f);
     EXPECT_EQ(views(), "take") << "the view turns when the last wait runs out";
