@@ -191,6 +191,7 @@ Routine LootBox::Opening() {
         else Log::Warning("{}: no player to hand the {} to", SettingWhere(*this), weapon->InventoryName());
     }
     _isOpening = false;
+    OnAvailabilityChanged.Invoke();
     if (_coolDown != 0) StartRoutine(CoolDownRoutine());
     else Dissolve();
     OnOpen.Invoke();

@@ -41,8 +41,8 @@ public:
 
     // Fired after each opening, once the weapon is in hand.
     Engine::Event<> OnOpen;
-    // Fired whenever the box becomes available or stops being so (an opening, the end of a
-    // cool-down, melting away), for displays of its state.
+    // Fired whenever the box's state changes (taken by a payment, opened, free again after
+    // its cool-down, melting away), for displays of its state.
     Engine::Event<> OnAvailabilityChanged;
 
     void Interact() override;

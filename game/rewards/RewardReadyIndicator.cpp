@@ -54,9 +54,9 @@ void RewardReadyIndicator::Unsubscribe() {
     _awaitingAds = false;
 }
 
-void RewardReadyIndicator::TimerTicked(TimeSpan left) {
-    if (left.count() <= 0.0) CheckReady();
-}
+// Every tick, not only the last: the first tick of the reward pause is how a display without
+// a box learns that the pause has begun.
+void RewardReadyIndicator::TimerTicked(TimeSpan) { CheckReady(); }
 
 void RewardReadyIndicator::CheckReady() {
     Engine::World& world = GetWorld();
@@ -70,8 +70,8 @@ void RewardReadyIndicator::CheckReady() {
         return;
     }
     const LootBox* box = _lootBox.Get();
-    if (box && box->IsUsedUp()) {
-        // Nothing more to take from it, and nothing to wait for.
+    if (box && (box->IsUsedUp() || box->IsOpening())) {
+        // Nothing to take from it and nothing to wait for: it is giving its weapon, or gone.
         Show(false, false, false);
         return;
     }

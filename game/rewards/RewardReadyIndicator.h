@@ -2,7 +2,7 @@
 // Tells whether a loot box can be taken now: `_mainTake` when an ad is loaded and no wait is
 // left, `_timerIndicator` while the box cools down or the reward pause runs, and
 // `_unavailableIndicator` while no rewarded ad is loaded. It looks again when an ad arrives,
-// when either wait runs out and when the box is taken or free again; a box used up shows none.
+// when either wait runs out and when the box changes; a box opening or used up shows none.
 // Without a box it speaks of the ads alone.
 //   {"type": "RewardReadyIndicator", "_lootBox": {"ref": "Box", "component": "LootBox"},
 //    "_mainTake": {"ref": "Panel/Take"}, "_timerIndicator": {"ref": "Panel/Wait"},

@@ -274,8 +274,10 @@ TEST_F(LootTest, TheIndicatorSwitchesByItselfWhenAnAdLoadsAndWhenTheWaitEnds) {
     EXPECT_EQ(views(), "take");
     BoxNamed("BoxB")->Interact();
     _network->CompleteRewarded();
-    EXPECT_EQ(views(), "wait") << "opening: taken at once";
-    RunFor(32.05f);  // the box's 30 s are out, the global 60 s not yet
+    EXPECT_EQ(views(), "") << "opening: nothing to take, nothing to wait for";
+    RunFor(3.05f);
+    EXPECT_EQ(views(), "wait") << "cooling down";
+    RunFor(29.0f);  // the box's 30 s are out, the global 60 s not yet
     EXPECT_EQ(views(), "wait") << "a minute of wait left still reads as waiting";
     RunFor(28.0f);
     EXPECT_EQ(views(), "take") << "the view turns when the last wait runs out";

@@ -4,7 +4,7 @@ Writes the box template and the weapon previews under content/templates/loot/ (t
 level_objects, which writes them first), and gives the level the dropper with its light ray and
 landing points, a box by the start that cools down between openings, and the population: the
 autospawner fills the lawn 3 s in and the controller replaces bots that die. The HUD gets the
-reward state under the offer (ready, the time left, or no ad) and the bot count."""
+reward state (ready, the time left, or no ad) and the bot count at the top."""
 import json
 import os
 
@@ -206,8 +206,9 @@ def level_objects(root):
 
 # ---------------------------------------------------------------- HUD
 def hud_nodes():
-    """The nodes this part adds to the HUD canvas (drawn under the menus): under the offer in the
-    top-right corner, the reward state (ready, the time left, or no ad) and the bot count."""
+    """The nodes this part adds to the HUD canvas (drawn under the menus): one row at the top in
+    the middle, below where the building controls open and clear of the phone's buttons, with
+    the reward state (ready, the time left, or no ad) and the bot count."""
     import hud
     panel = hud.linear("#10141E", 0.72)
 
@@ -222,13 +223,13 @@ def hud_nodes():
         return hud.node(name, comps, children, active=False)
 
     status = hud.node("LootStatus", [
-        hud.rect((1, 1), (1, 1), (470, 64), (-36, -166), pivot=(1, 1)), hud.image(panel),
+        hud.rect((0.5, 1), (0.5, 1), (440, 60), (-130, -214), pivot=(0.5, 1)), hud.image(panel),
         {"type": "RewardReadyIndicator", "_mainTake": {"ref": "LootStatus/Ready"},
          "_timerIndicator": {"ref": "LootStatus/Wait"}, "_unavailableIndicator": {"ref": "LootStatus/NoAd"}},
     ], [view("Ready", "loot_ready", hud.linear("#9CF59C")), view("Wait", "loot_wait", hud.linear("#FFFFFF", 0.9), timer=True),
         view("NoAd", "loot_no_ad_hud", hud.linear("#FFFFFF", 0.7))])
     bots = hud.node("BotCount", [
-        hud.rect((1, 1), (1, 1), (300, 64), (-36, -242), pivot=(1, 1)), hud.image(panel),
+        hud.rect((0.5, 1), (0.5, 1), (260, 60), (240, -214), pivot=(0.5, 1)), hud.image(panel),
     ], [hud.label("Label", "loot_bots", hud.rect((0, 0.5), (0, 0.5), (130, 56), (80, 0)), 28, fit=18, align="MiddleLeft"),
         hud.node("Count", [hud.rect((1, 0.5), (1, 0.5), (150, 56), (-90, 0)), hud.text(34, align="MiddleRight"),
                            {"type": "BotsCountUI", "_countTMP": {"ref": "BotCount/Count"}}])])
