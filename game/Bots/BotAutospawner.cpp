@@ -31,9 +31,11 @@ void BotAutospawner::OnStart() {
                              _bots.bots.empty() ? "_bots.bots has no bot template and" : "_spawnPoints");
         return;
     }
-    if (_minimumBots < 0) {
-        Engine::Log::Warning("{}: field _minimumBots is {}; below 0, so 0 it is", where, _minimumBots);
-        _minimumBots = 0;
+    if (_minimumBots < 0 || _minimumBots > MaxMinimumBots) {
+        const int fixed = _minimumBots < 0 ? 0 : MaxMinimumBots;
+        Engine::Log::Warning("{}: field _minimumBots is {}; it must be 0 to {}, so {} it is", where, _minimumBots,
+                             MaxMinimumBots, fixed);
+        _minimumBots = fixed;
     }
     StartRoutine(Spawning());
 }

@@ -26,6 +26,8 @@ public:
 
     static constexpr float FirstFillSeconds = 3.0f;
     static constexpr float TopUpSeconds = 5.0f;
+    // The fill makes its bots in one frame: more than this would stall the game for long.
+    static constexpr int MaxMinimumBots = 200;
 
     int MinimumBots() const { return _minimumBots; }
 

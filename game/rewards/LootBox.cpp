@@ -55,7 +55,8 @@ bool LootBox::IsAsking() const {
 }
 
 void LootBox::Interact() {
-    if (!_isAvailable || _isOpening || _dissolving) return;
+    // An empty box would have the player watch an ad for nothing.
+    if (!_isAvailable || _isOpening || _dissolving || !_weapon) return;
     World& world = GetWorld();
     AdsInit* ads = AdsInit::Instance(world);
     if (!ads) {
@@ -87,6 +88,7 @@ void LootBox::Setup(AbstractWeapon* weapon, GameObject* preview, int count) {
     _weapon = Ref<AbstractWeapon>(weapon);
     _preview = Ref<GameObject>(preview);
     _count = count;
+    CheckCount();
     RefreshLook();
 }
 
@@ -95,12 +97,16 @@ void LootBox::OnStart() {
         Log::Warning("{}: field _coolDown is {}; below 0, so the box is single-use", SettingWhere(*this), _coolDown);
         _coolDown = 0;
     }
-    if (_count < 1) {
-        Log::Warning("{}: field _count is {}; a box holds at least 1 use, so 1 it is", SettingWhere(*this), _count);
-        _count = 1;
-    }
+    CheckCount();
     if (!_weapon) Log::Warning("{}: field _weapon is unset; opening it grants nothing", SettingWhere(*this));
     else RefreshLook();
+}
+
+void LootBox::CheckCount() {
+    if (_count >= 1) return;
+    // Fewer would take uses away from the player.
+    Log::Warning("{}: field _count is {}; a box holds at least 1 use, so 1 it is", SettingWhere(*this), _count);
+    _count = 1;
 }
 
 void LootBox::OnDestroy() {

@@ -74,6 +74,7 @@ private:
     Engine::Routine CoolDownRoutine();
     void ClearPreview();
     void SetAvailable(bool available);
+    void CheckCount();
 
     Engine::Ref<AbstractWeapon> _weapon;
     Engine::Ref<Engine::GameObject> _preview;

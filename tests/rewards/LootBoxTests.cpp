@@ -106,6 +106,17 @@ TEST_F(LootTest, TheCountShowsFromTwoUsesOn) {
     EXPECT_EQ(TextOf("BoxB/Count"), "x3");
 }
 
+TEST_F(LootTest, AnEmptyBoxAsksForNoAdAndABoxNeverTakesUses) {
+    Load();
+    LootBox* box = BoxNamed("BoxA");
+    box->Setup(nullptr, nullptr, 1);
+    box->Interact();
+    EXPECT_TRUE(_network->shown.empty()) << "no ad watched for nothing";
+    box->Setup(BoxNamed("BoxB")->Weapon(), nullptr, -5);
+    EXPECT_EQ(box->Count(), 1);
+    EXPECT_TRUE(_log.Contains("field _count is -5"));
+}
+
 TEST_F(LootTest, APaidBoxOpensAfterThreeSecondsAndHandsTheWeaponOver) {
     Load();
     LootBox* box = BoxNamed("BoxA");
