@@ -19,6 +19,11 @@ void CharacterTriggerEvent::OnCreate() {
     _wait = static_cast<float>(_delay);
 }
 
+void CharacterTriggerEvent::OnEnable() {
+    // Switching off stopped the cool-down routine; without this the marker would never report again.
+    if (!_isReady) StartRoutine(CoolDown());
+}
+
 void CharacterTriggerEvent::OnCharacterEnter() {
     if (!_isReady) return;
     Engine::Log::Info("Triggered {}", _analMessage);

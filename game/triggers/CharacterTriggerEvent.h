@@ -1,6 +1,7 @@
 #pragma once
 // An analytics marker on a path: the character walking in reports the marker's name, at most
-// once per _delay seconds however often it is crossed.
+// once per _delay seconds however often it is crossed. A marker switched off while cooling
+// down cools down afresh when it comes back, rather than staying silent for good.
 //   {"type": "CharacterTriggerEvent", "_analMessage": "ReachedBridge", "_delay": 30}
 #include <string>
 
@@ -15,6 +16,7 @@ public:
     bool IsReady() const { return _isReady; }
 
     void OnCreate() override;
+    void OnEnable() override;
 
 protected:
     void OnCharacterEnter() override;

@@ -24,13 +24,21 @@ void InteractionDelayIndicator::SetTrigger(TriggerInteractionDelayed* trigger) {
 
 float InteractionDelayIndicator::Fill() const { return _fillImage ? _fillImage->fillAmount : 0.0f; }
 
-void InteractionDelayIndicator::OnEnable() {
+void InteractionDelayIndicator::OnEnable() { Subscribe(false); }
+
+// A HUD made before the level's objects finds the trigger at its first frame instead.
+void InteractionDelayIndicator::OnStart() {
+    if (!_subscribed) Subscribe(true);
+}
+
+void InteractionDelayIndicator::Subscribe(bool warn) {
     if (!_delayedTrigger && !_delayedTriggerPath.empty())
         if (Engine::GameObject* go = GetWorld().Find(_delayedTriggerPath))
             _delayedTrigger = go->GetComponent<TriggerInteractionDelayed>();
     if (!_delayedTrigger) {
-        Engine::Log::Warning("InteractionDelayIndicator {}: no TriggerInteractionDelayed{}; it shows nothing", Name(),
-                             _delayedTriggerPath.empty() ? "" : " at '" + _delayedTriggerPath + "'");
+        if (warn)
+            Engine::Log::Warning("InteractionDelayIndicator {}: no TriggerInteractionDelayed{}; it shows nothing",
+                                 Name(), _delayedTriggerPath.empty() ? "" : " at '" + _delayedTriggerPath + "'");
         return;
     }
     // Once per enabling, and taken off again when disabled: an indicator switched on and off

@@ -27,9 +27,11 @@ public:
     float Fill() const;
 
     void OnEnable() override;
+    void OnStart() override;
     void OnDisable() override;
 
 private:
+    void Subscribe(bool warn);
     void ShowProgress(float seconds);
     void Break();
     void SetIdleLook(bool idle);

@@ -33,7 +33,6 @@ void TweenOpacityOnEnable::TweenTo(float value) {
     if (auto* tweens = GetWorld().Get<Engine::Tweens>())
         tweens
             ->To(
-                image, [image] { return image->color.a; }, [image](float a) { image->color.a = a; }, value,
-                _duration)
+                image, [image] { return image->color.a; }, [image](float a) { image->color.a = a; }, value, _duration)
             .SetUnscaledTime();
 }

@@ -40,10 +40,7 @@ void TweenShowHideScale::Hide() {
     if (!tweens) return;
     tweens->Kill(GetGameObject());
     Engine::Ref<Engine::GameObject> holder(Holder());
-    tweens->Scale(GetTransform(), 0.0f, _duration)
-        .SetEase(_hideEase)
-        .SetUnscaledTime()
-        .OnComplete([holder] {
-            if (holder) holder->SetActive(false);
-        });
+    tweens->Scale(GetTransform(), 0.0f, _duration).SetEase(_hideEase).SetUnscaledTime().OnComplete([holder] {
+        if (holder) holder->SetActive(false);
+    });
 }

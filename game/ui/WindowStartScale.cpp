@@ -1,6 +1,8 @@
 #include "game/ui/WindowStartScale.h"
 
-SANDBOX_DESCRIBE(WindowStartScale) { t.Field("_curve", &WindowStartScale::_curve).Field("_back", &WindowStartScale::_back); }
+SANDBOX_DESCRIBE(WindowStartScale) {
+    t.Field("_curve", &WindowStartScale::_curve).Field("_back", &WindowStartScale::_back);
+}
 
 void WindowStartScale::OnEnable() {
     _curveX = 0.0f;

@@ -38,6 +38,18 @@ TEST_F(CharacterTriggersTest, AMarkerReportsOncePerCoolDownHoweverOftenItIsCross
     MoveTo(player, 0.0f);
     Steps(2);
     EXPECT_EQ(LogLinesWith("Triggered Bridge"), 2) << "after the cool-down it reports again";
+
+    // Switched off during the cool-down (its routine stops), it still comes back.
+    MoveTo(player, 10.0f);
+    Steps(2);
+    GameObject* marker = GetWorld().Find("Marker");
+    marker->SetActive(false);
+    Steps(2);
+    marker->SetActive(true);
+    _world->RunFor(30.5f, Tick);
+    MoveTo(player, 0.0f);
+    Steps(2);
+    EXPECT_EQ(LogLinesWith("Triggered Bridge"), 3);
 }
 
 class DelayedTriggerTest : public TriggerFixture {

@@ -24,7 +24,8 @@ protected:
         Engine::GameObject* go = Object(name, {x, 0, 0}, Engine::Layers::NameToLayer(layer));
         go->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
         for (int i = 0; i < shapes; ++i) {
-            Engine::GameObject* part = Object("Part", {x, 0.3f * static_cast<float>(i), 0}, go->Layer(), go->GetTransform());
+            Engine::GameObject* part =
+                Object("Part", {x, 0.3f * static_cast<float>(i), 0}, go->Layer(), go->GetTransform());
             part->AddComponent<Engine::SphereCollider>()->SetRadius(0.2f);
         }
         return go;
