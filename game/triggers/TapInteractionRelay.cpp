@@ -11,6 +11,7 @@ SANDBOX_DESCRIBE(TapInteractionRelay) { t.Field("_panel", &TapInteractionRelay::
 
 bool TapInteractionRelay::ActivateAt(const Engine::RaycastHit& hit) {
     if (!hit.collider) return false;
+    Engine::Log::Debug("Tap on {}", hit.collider->GetGameObject()->Name());
     auto* target = hit.collider->GetGameObject()->GetComponent<RaycastInteractionTarget>();
     if (!target || !target->IsActiveAndEnabled()) return false;
     target->Activate();

@@ -54,6 +54,7 @@ Engine::Routine TriggerAnimatorOnOff::StartUp() {
                                 Engine::QueryTriggerInteraction::Ignore);
     }
     if (!near) SetAnimating(false);
+    Engine::Log::Debug("{} {} after its start", Name(), near ? "stays awake" : "sleeps");
 }
 
 void TriggerAnimatorOnOff::OnTriggerEnter(Engine::Collider& other) {

@@ -178,8 +178,9 @@ def bonus_button():
     button = obj("Button", [0, 1.15, 0], comps=[
         box_collider([0.7, 0.3, 0.7]), {"type": "RaycastInteractionEvent", "OnActivation": drop}],
         children=[obj("Mesh", scale=[0.6, 0.15, 0.6], comps=[renderer("cylinder", "level_ball_red")])])
-    reach = obj("Reach", [0, 1.0, 0], layer="Trigger", comps=[
-        box_collider([2.4, 2.0, 2.4], trigger=True),
+    # Knee high, so the camera's tap ray passes over it to the button.
+    reach = obj("Reach", [0, 0.4, 0], layer="Trigger", comps=[
+        box_collider([2.4, 0.8, 2.4], trigger=True),
         {"type": "TriggerInteraction",
          "_targetInteractable": {"ref": "Zones/BonusButton/Button", "component": "RaycastInteractionEvent"}}])
     return obj("BonusButton", at(-6, 0, -6), children=[
