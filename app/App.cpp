@@ -85,7 +85,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--seconds", out.seconds, "Run this many game seconds, then exit")
         ->check(FiniteNumber)
         ->check(CLI::Range(0.0, 1.0e9));
-    cli.add_option("--fixed-dt", out.fixedDt, "Frame time in seconds of headless runs")
+    cli.add_option("--fixed-dt", out.fixedDt,
+                   "Frame time in seconds of headless runs; given with a window, every frame steps it too "
+                   "(a script's screenshots then come out alike on a slow display)")
         ->check(FiniteNumber)
         ->check(CLI::Range(0.0001, 1.0))
         ->capture_default_str();
@@ -126,6 +128,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
         return cli.exit(e);
     }
     out.levelGiven = cli.count("--level") > 0;
+    out.fixedDtGiven = cli.count("--fixed-dt") > 0;
     for (const std::string& s : shots) {
         TimedShot shot;
         if (!ParseShot(s, shot)) {
@@ -262,9 +265,10 @@ int RunWithOptions(const AppOptions& options) {
     for (;;) {
         if (render && render->GetWindow() && !render->GetWindow()->PollEvents()) break;
         const auto now = std::chrono::steady_clock::now();
-        float dt = options.headless ? options.fixedDt : std::chrono::duration<float>(now - last).count();
+        const bool fixedStep = options.headless || options.fixedDtGiven;
+        float dt = fixedStep ? options.fixedDt : std::chrono::duration<float>(now - last).count();
         last = now;
-        if (!options.headless) dt = std::min(dt, 0.1f);
+        if (!fixedStep) dt = std::min(dt, 0.1f);
         // On the script's clock, so a shot can catch what shows while the game stands still.
         const double t = world.GetClock().unscaledTime;
         for (auto it = pendingShots.begin(); it != pendingShots.end();) {

@@ -21,6 +21,7 @@ struct AppOptions {
     bool headless = false;
     std::optional<double> seconds;
     float fixedDt = 1.0f / 60.0f;  // frame time of headless runs
+    bool fixedDtGiven = false;     // then windowed frames step it too
     uint64_t seed = 1;
     std::string dataDir;
     std::string logFile;

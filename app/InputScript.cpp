@@ -94,7 +94,7 @@ bool ParseInputScript(const std::string& text, const std::string& label, InputSc
             c.kind = K::Touch;
             double id;
             // Ten fingers at most, and a script has no cancel: it lifts its fingers with up.
-            if (w.size() != 6 || !ParseNumber(w[2], id) || id < 0 || id > 9 || id != std::floor(id)) {
+            if (w.size() < 5 || !ParseNumber(w[2], id) || id < 0 || id > 9 || id != std::floor(id)) {
                 fail("touch expects ID (0..9) down|move|up X Y");
                 continue;
             }
@@ -102,7 +102,21 @@ bool ParseInputScript(const std::string& text, const std::string& label, InputSc
                 fail("touch phase must be down, move or up, got \"" + w[3] + "\"");
                 continue;
             }
-            if (!device(Join(w, 1))) continue;
+            if (w[4].size() > 1 && w[4][0] == '@') {
+                // At a HUD element: where it is on screen is known only when the line plays.
+                double dx = 0, dy = 0;
+                if (w.size() == 6 || (w.size() == 7 && (!ParseNumber(w[5], dx) || !ParseNumber(w[6], dy)))) {
+                    fail("touch at an object expects ID down|move|up @OBJECT [DX DY]");
+                    continue;
+                }
+                c.path = w[4].substr(1);
+                c.dx = static_cast<float>(dx);
+                c.dy = static_cast<float>(dy);
+                if (!device("touch " + w[2] + " " + w[3] + " 0 0")) continue;
+            } else if (w.size() != 6) {
+                fail("touch expects ID (0..9) down|move|up X Y");
+                continue;
+            } else if (!device(Join(w, 1))) continue;
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (w.size() != 3) {
@@ -161,7 +175,14 @@ std::string FormatScriptCommand(const ScriptCommand& c) {
         case K::Up:
         case K::Set:
         case K::Delta:
-        case K::Touch: return t + " " + Engine::InputCommand::Format(c.device.event);
+        case K::Touch:
+            if (c.kind == K::Touch && !c.path.empty()) {
+                const std::string phase = Engine::InputCommand::Format(c.device.event);
+                // "touch ID PHASE 0 0" with the place put back.
+                const std::string head = phase.substr(0, phase.rfind(' ', phase.rfind(' ') - 1));
+                return fmt::format("{} {} @{} {} {}", t, head, c.path, c.dx, c.dy);
+            }
+            return t + " " + Engine::InputCommand::Format(c.device.event);
         case K::Tap: return t + " tap " + c.path;
         case K::Screenshot: return t + " screenshot " + c.path;
         case K::Call: {

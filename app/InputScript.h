@@ -1,9 +1,12 @@
 #pragma once
 // A plain-text input timeline, one command per line ('#' starts a comment):
 //   T down PATH | T up PATH | T tap PATH | T set PATH X [Y] | T delta PATH X Y
-//   T touch ID down|move|up X Y | T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
+//   T touch ID down|move|up X Y | T touch ID down|move|up @OBJECT [DX DY]
+//   T screenshot FILE | T call OBJECT COMPONENT METHOD [ARGS...]
 //   T quit
-// T is seconds of unscaled time (it runs on while the game stands still). Paths use the binding syntax
+// A touch at @OBJECT lands on the middle of that HUD element as it is on screen then (DX, DY
+// pixels off it), so one script plays at every window size and layout. T is seconds of unscaled time (it runs on while
+// the game stands still). Paths use the binding syntax
 // ("<Keyboard>/space"). Device lines are parsed once, here, into the input command the player
 // queues as it is.
 #include <string>
@@ -17,7 +20,8 @@ struct ScriptCommand {
     enum class Kind { Down, Up, Tap, Set, Delta, Touch, Screenshot, Call, Quit };
     double time = 0;
     Kind kind = Kind::Quit;
-    std::string path;  // control path, file, or object name
+    std::string path;      // control path, file, or object name (a touch's @OBJECT)
+    float dx = 0, dy = 0;  // a touch's offset from its @OBJECT
     // The device change of down, up, set, delta and touch; tap holds its press.
     Engine::InputCommand device;
     std::string component, method;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Sandbox {
 
@@ -41,8 +42,13 @@ void ScriptPlayer::Apply() {
             case K::Up:
             case K::Set:
             case K::Delta:
-            case K::Touch:
                 if (input) input->ApplyCommand(c.device, Engine::InputSource::Script);
+                break;
+            case K::Touch:
+                if (!input) break;
+                if (c.path.empty()) input->ApplyCommand(c.device, Engine::InputSource::Script);
+                else if (Engine::InputCommand at = c.device; TouchAt(c, at))
+                    input->ApplyCommand(at, Engine::InputSource::Script);
                 break;
             case K::Tap:
                 if (input) {
@@ -59,6 +65,19 @@ void ScriptPlayer::Apply() {
             case K::Quit: _quit = true; break;
         }
     }
+}
+
+bool ScriptPlayer::TouchAt(const ScriptCommand& c, Engine::InputCommand& out) const {
+    const Engine::GameObject* go = _world.Find(c.path);
+    const auto* rect = go ? go->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect || !go->ActiveInHierarchy()) {
+        Engine::Log::Error("script line {}: no HUD element {} on screen to touch", c.line, c.path);
+        return false;
+    }
+    glm::vec3 corners[4];
+    rect->GetWorldCorners(corners);
+    out.event.value = glm::vec2((corners[0] + corners[2]) * 0.5f) + glm::vec2(c.dx, c.dy);
+    return true;
 }
 
 void ScriptPlayer::Call(const ScriptCommand& c) {

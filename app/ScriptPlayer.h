@@ -24,6 +24,8 @@ public:
 private:
     void Apply();
     void Call(const ScriptCommand& c);
+    // A touch at a HUD element: `out` gets where the element is on screen now.
+    bool TouchAt(const ScriptCommand& c, Engine::InputCommand& out) const;
 
     Engine::World& _world;
     InputScript _script;

@@ -27,10 +27,9 @@ void Placeable::Place() {
     _placing = StartRoutine(Placing());
 }
 
-// The physics library's ray test misses very large boxes (the level's ground is one box 600 units
-// across) when the ray is as short as an item's reach. So the look starts higher up, and only
-// what it meets within the item's own reach counts: the nearest such surface, as a ray from the
-// item's reach would have met it.
+// The look starts above the item: a ray starting inside a shape does not see it, and an item
+// that settled a hair into the surface it rests on must still find that surface. Only what it
+// meets within the item's own reach counts: the nearest such surface.
 bool Placeable::FindSurface(const glm::vec3& position, const glm::vec3& up, RaycastHit& outHit) {
     const float reachStart = ProbeLift - RayLift;
     // Trigger volumes are no surface: an item must not hang on a zone it was dropped into.

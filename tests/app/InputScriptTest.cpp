@@ -45,7 +45,7 @@ TEST(InputScript, ParsesEveryCommandSortedByTime) {
     InputScript again;
     std::string joined;
     for (auto& c : s.commands) joined += FormatScriptCommand(c) + "\n";
-    ASSERT_TRUE(ParseInputScript(joined, "again", again, errors));
+    ASSERT_TRUE(ParseInputScript(joined, "again", again, errors)) << errors.front() << "\n" << joined;
     EXPECT_EQ(again.commands.size(), s.commands.size());
 }
 
@@ -86,4 +86,35 @@ TEST(InputScript, EveryBadLineIsReportedWithItsNumber) {
             << errors[static_cast<size_t>(i)];
     EXPECT_NE(errors[8].find("unknown control"), std::string::npos);
     EXPECT_NE(errors[17].find("\"1e39\" is not a finite number in a float's range"), std::string::npos) << errors[17];
+}
+
+// A touch may name a HUD element instead of a place: the player finds it on screen as the line
+// plays, so one script serves every window size.
+TEST(InputScript, ATouchAtAnObjectKeepsItsPathAndOffsetAndWritesBackTheSame) {
+    const char* text =
+        "1 touch 2 down @HUD/Touch/Safe/Buttons/Jump 5 -3\n"
+        "1.5 touch 2 up @HUD/Touch/Safe/Buttons/Jump\n";
+    InputScript s;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ParseInputScript(text, "at.txt", s, errors)) << errors.front();
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, K::Touch);
+    EXPECT_EQ(s.commands[0].path, "HUD/Touch/Safe/Buttons/Jump");
+    EXPECT_EQ(s.commands[0].dx, 5.0f);
+    EXPECT_EQ(s.commands[0].dy, -3.0f);
+    EXPECT_EQ(s.commands[0].device.event.touchId, 2);
+    EXPECT_EQ(s.commands[1].device.event.touchPhase, Engine::TouchPhase::Ended);
+    InputScript again;
+    std::string joined;
+    for (auto& c : s.commands) joined += FormatScriptCommand(c) + "\n";
+    ASSERT_TRUE(ParseInputScript(joined, "again.txt", again, errors)) << joined;
+    EXPECT_EQ(again.commands[0].path, s.commands[0].path);
+    EXPECT_EQ(again.commands[0].dy, -3.0f);
+
+    for (const char* bad :
+         {"1 touch 1 down @HUD/Jump 5\n", "1 touch 1 down @HUD/Jump a b\n", "1 touch 1 down @ 1 2\n"}) {
+        InputScript b;
+        std::vector<std::string> e;
+        EXPECT_FALSE(ParseInputScript(bad, "bad.txt", b, e)) << bad;
+    }
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Layers.h"
@@ -34,6 +35,36 @@ TEST_F(PhysicsQueries, RaycastReportsClosestHitWithPointNormalAndBody) {
     EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 1}, 4.4f)) << "too short to reach the crate";
     EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 1, 0}));
     EXPECT_FALSE(Physics(GetWorld()).Raycast({0, 0, 0}, {0, 0, 0})) << "a zero direction hits nothing";
+}
+
+// The level's ground is one box 600 units across; short rays a little above it (an item feeling
+// for the surface it lands on, a foot probe) must meet it everywhere, not only near its middle.
+TEST_F(PhysicsQueries, AShortRayJustAboveAHugeBoxMeetsItEverywhere) {
+    StaticBox("Ground", {0, -0.5f, 0}, {600, 1, 600});
+    int missed = 0;
+    float worst = 0.0f;
+    for (float x = -250.0f; x <= 250.0f; x += 12.5f)
+        for (float z = -250.0f; z <= 250.0f; z += 12.5f)
+            for (const float above : {0.02f, 0.1f, 0.3f}) {
+                RaycastHit hit;
+                if (!Physics(GetWorld()).Raycast({x, above, z}, {0, -1, 0}, hit, above + 0.2f)) {
+                    ++missed;
+                    continue;
+                }
+                worst = std::max(worst, std::fabs(hit.point.y));
+            }
+    EXPECT_EQ(missed, 0);
+    EXPECT_LT(worst, 1e-3f) << "and where the surface is";
+
+    // A turned box is met on its turned face.
+    GameObject* turned = StaticBox("Turned", {0, 5, 20}, {2, 2, 2});
+    turned->GetTransform()->SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)));
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics(GetWorld()).Raycast({-10, 5, 20}, {1, 0, 0}, hit, 20.0f));
+    EXPECT_NEAR(hit.distance, 10.0f - std::sqrt(2.0f), 1e-3f) << "the edge points at the ray";
+    EXPECT_NEAR(hit.normal.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(hit.normal.x), std::sqrt(0.5f), 1e-3f);
 }
 
 TEST_F(PhysicsQueries, RaycastHonoursLayerMask) {

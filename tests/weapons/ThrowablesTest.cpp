@@ -141,7 +141,9 @@ TEST_F(Throwables, EachUseSpendsOneAndTheLastFallsBackAtOnce) {
         weapon->HitStart();
         EXPECT_EQ(Held(), c.heldAfter);
         EXPECT_EQ(AmmoShown(), *c.ammoAfter != '\0');
-        if (AmmoShown()) EXPECT_EQ(_ammo->text, c.ammoAfter);
+        if (AmmoShown()) {
+            EXPECT_EQ(_ammo->text, c.ammoAfter);
+        }
         EXPECT_EQ(Live<Placeable>() - mines + Live<Projectile>() - grenades, c.copies);
         EXPECT_EQ(Inventory::GetWeaponCountS(GetWorld(), c.weapon), std::max(0, c.uses - 1));
         Steps(1);

@@ -1,5 +1,9 @@
 #include "engine/physics/detail/SceneQueries.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/GameObject.h"
@@ -39,7 +43,23 @@ public:
     RayBase(const btVector3& from, const btVector3& to, const QueryFilter& f) : _from(from), _to(to), _filter(f) {
         if (!f.hitBackfaces) m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
     }
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyPasses(proxy, _filter); }
+    // Plain boxes are met here, exactly: the library's iterative ray test against convex shapes
+    // stops early on large boxes, so a short ray just above the level's 600-unit ground missed it
+    // away from its middle. Other shapes go on to the library's test.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyPasses(proxy, _filter)) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction = 0;
+        btVector3 normal;
+        if (RayBox(object->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+                   fraction, normal)) {
+            btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+            const_cast<RayBase*>(this)->addSingleResult(hit, true);
+        }
+        return false;
+    }
 
 protected:
     // The hit's collider if it counts; rays starting inside a shape do not see it.
@@ -54,6 +74,37 @@ protected:
 
     btVector3 _from, _to;
     QueryFilter _filter;
+
+private:
+    // The slab test in the box's own space: where the ray enters (0..1 along it) and the face's
+    // world normal. A ray starting inside the box does not see it, as with every other shape.
+    bool RayBox(const btTransform& box, const btVector3& half, btScalar& outFraction, btVector3& outNormal) const {
+        const btVector3 from = box.invXform(_from);
+        const btVector3 dir = box.invXform(_to) - from;
+        btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int axis = -1;
+        bool inside = true;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(from[i]) > half[i]) inside = false;
+            if (btFabs(dir[i]) < SIMD_EPSILON) {
+                if (btFabs(from[i]) > half[i]) return false;
+                continue;
+            }
+            btScalar near = (-half[i] - from[i]) / dir[i], far = (half[i] - from[i]) / dir[i];
+            if (near > far) std::swap(near, far);
+            if (near > enter) {
+                enter = near;
+                axis = i;
+            }
+            exit = std::min(exit, far);
+        }
+        if (inside || axis < 0 || enter > exit || enter <= 0 || enter > 1) return false;
+        btVector3 local(0, 0, 0);
+        local[axis] = dir[axis] > 0 ? -1 : 1;
+        outFraction = enter;
+        outNormal = box.getBasis() * local;
+        return true;
+    }
 };
 
 class ClosestRay final : public RayBase {
