@@ -69,6 +69,7 @@
 #include "game/triggers/MovingPlatform.h"
 #include "game/ui/FreeCursorWhileShown.h"
 #include "game/ui/HudToast.h"
+#include "game/ui/NarrowScreenShift.h"
 #include "game/ui/PortraitFieldOfView.h"
 #include "game/ui/RewardedOfferButton.h"
 #include "game/ui/TouchHud.h"
@@ -160,6 +161,7 @@ void RegisterGameModule([[maybe_unused]] Engine::Registry& r) {
     r.AddType<::TouchButton>("TouchButton");
     r.AddType<::TouchStick>("TouchStick");
     r.AddType<::PortraitFieldOfView>("PortraitFieldOfView");
+    r.AddType<::NarrowScreenShift>("NarrowScreenShift");
     r.AddType<::TouchHud>("TouchHud");
     // Camera rig and views.
     r.AddType<::CameraLookPoint>("CameraLookPoint");

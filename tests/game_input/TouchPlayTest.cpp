@@ -5,17 +5,22 @@
 
 #include <fmt/format.h>
 
+#include "app/InputScript.h"
+#include "app/ScriptPlayer.h"
 #include "engine/core/Core.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/BuildingSystem/BuildingHistory.h"
 #include "game/input/Controls.h"
 #include "game/input/InputLockObject.h"
 #include "game/input/TouchButton.h"
 #include "game/player/CameraController.h"
 #include "game/ui/TouchHud.h"
+#include "game/weapons/Inventory.h"
+#include "game/weapons/ToolGun.h"
 #include "game/weapons/WeaponAnimationSystem.h"
 #include "game/weapons/WeaponCycler.h"
 
@@ -234,3 +239,51 @@ INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreens,
                          });
 
 }  // namespace
+
+// The whole round of tools/scripts/touch-round.txt, played headless on a phone-sized screen: the
+// script names the HUD's elements, not places, so it plays as the layout stands.
+TEST_F(TouchPlay, AWholeRoundByFingersOnlyFromTheScript) {
+    // The level's wanderers would walk into the crate and the aim; the round is the player's.
+    for (const char* wanderers : {"Bots", "Population"})
+        if (GameObject* go = _world->Find(wanderers)) _world->DestroyImmediate(go);
+    Sandbox::InputScript script;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(Sandbox::LoadInputScript("tools/scripts/touch-round.txt", script, errors)) << errors.front();
+    Sandbox::ScriptPlayer player(*_world, std::move(script), nullptr);
+    auto until = [&](double seconds) {
+        while (_world->GetClock().unscaledTime < seconds) Step();
+    };
+    const glm::vec3 start = Where();
+    const float yaw = _camera->Yaw();
+    until(2.45);
+    EXPECT_GT(std::fabs(_camera->Yaw() - yaw), 10.0f) << "the look finger turned the view";
+    float highest = Where().y;
+    while (_world->GetClock().unscaledTime < 3.3) {
+        Step();
+        highest = std::max(highest, Where().y);
+    }
+    EXPECT_GT(highest - start.y, 0.3f) << "jumped";
+    until(3.5);
+    EXPECT_GT(glm::length(glm::vec2(Where().x - start.x, Where().z - start.z)), 2.0f) << "walked";
+    until(4.6);
+    EXPECT_TRUE(_log.Contains("HitStarted")) << "shot";
+    auto* history = _world->FindObjectOfType<BuildingSystem::BuildingHistory>();
+    ASSERT_NE(history, nullptr);
+    until(6.9);
+    ASSERT_EQ(history->Built().size(), 1u) << "a crate built from the catalogue";
+    until(8.9);
+    ToolGun* gun = nullptr;
+    for (ToolGun* g : _world->FindObjectsOfType<ToolGun>())
+        if (g->IsActiveAndEnabled()) gun = g;
+    ASSERT_NE(gun, nullptr) << "the tool gun in hand";
+    ASSERT_NE(gun->LinkedBody(), nullptr) << "the tool gun carries something";
+    const float range = gun->LinkedRange();
+    until(9.65);
+    EXPECT_GT(gun->LinkedRange(), range * 1.1f) << "spread fingers pushed it farther";
+    until(10.2);
+    EXPECT_EQ(gun->LinkedBody(), nullptr) << "let go";
+    EXPECT_GT(glm::length(gun->LastFlick()), 1.0f) << "with a flick";
+    until(11.1);
+    EXPECT_TRUE(player.QuitRequested());
+    EXPECT_FALSE(_log.Contains(LogLevel::Error, ""));
+}

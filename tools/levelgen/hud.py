@@ -593,8 +593,9 @@ def shell():
 
 
 def pause_button():
-    """The phone's pause button: top-right, beside the offer, where no thumb rests."""
-    return node("Pause", [rect((1, 1), (1, 1), (116, 116), (-530, -36), pivot=(1, 1)), round_image(linear("#10141E", 0.6), hits=True),
+    """The phone's pause button: top-right, under the offer, where no thumb rests (beside the
+    offer it ran into the health bar on a phone held upright)."""
+    return node("Pause", [rect((1, 1), (1, 1), (116, 116), (-36, -166), pivot=(1, 1)), round_image(linear("#10141E", 0.6), hits=True),
                           {"type": "Button", "highlightedColor": [1.15, 1.15, 1.15, 1], "pressedColor": [0.75, 0.75, 0.75, 1],
                            "onClick": shell_call("Pause")}],
                 [node("Bar1", [centred((16, 52), (-14, 0)), image(WHITE, rounded=False)]),
@@ -820,6 +821,8 @@ def hud():
         {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
         {"type": "PortraitFieldOfView"},
+        {"type": "NarrowScreenShift", "_elements": [{"ref": r} for r in ("BossUI/BossHealth", "BossUI/Countdown", "LootStatus", "BotCount")],
+         "_drop": 520},
     ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(),
         weapon_selection(), offer(), action_card(), toast(), controls_card(), panel(), gift(),
         *arena.hud_nodes(), *loot.hud_nodes(), *zones.hud_nodes(), start_screen(), pause_menu(), settings(),
