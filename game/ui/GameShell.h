@@ -49,6 +49,9 @@ public:
     void Resume();
     void TogglePause();
     void Play();
+    // From the start screen: plays another level (a path inside content/), which a restart
+    // then reloads.
+    void PlayLevel(const std::string& level);
     void Restart();
     void QuitToStart();
     void Quit();
