@@ -103,7 +103,7 @@ def rig():
     ], children=[
         obj("HitOverlap", [0, -0.4, 0.8], scale=[0.7, 0.7, 0.7]),
         obj("BoardHolder", [0, -BOARD_HEIGHT + 0.06, 0], children=[
-            obj("Deck", scale=[0.62, 0.07, 1.7], comps=[renderer("box", "ramp")]),
+            obj("Deck", scale=[0.62, 0.07, 1.7], comps=[renderer("box", "ball_red")]),
             obj("Glow", [0, -0.06, 0], scale=[0.45, 0.03, 1.4], comps=[renderer("box", "hurdle")]),
         ]),
         {"template": f"{TEMPLATES}/skin_{SKINS[0]['id']}.json", "name": "Skin", "position": [0, -HOVER_HEIGHT, 0]},
@@ -160,7 +160,10 @@ def hud_nodes():
 
 # --- The board level's HUD: the house HUD without weapons, building and loot pieces ---
 
-HIDDEN = {"Building", "Weapons", "RewardOffer", "RewardPanel", "ActionCard", "BallShower", "Crosshair", "Health"}
+HIDDEN = {"Building", "Weapons", "RewardOffer", "RewardPanel", "ActionCard", "BallShower", "Crosshair", "Health",
+          "Aim", "View"}
+# Thumb buttons that mean something else on the board: name, label key.
+RELABEL = {"Weapon": "skins_board_toggle", "Hit": "skins_touch_dig"}
 
 
 def board_hud(root=ROOT):
@@ -169,10 +172,11 @@ def board_hud(root=ROOT):
 
     def walk(n):
         if n.get("name") in HIDDEN: n["active"] = False
-        if n.get("name") == "Weapon":  # the fourth thumb button: <Gamepad>/buttonNorth, the board's key
+        # The weapon button feeds <Gamepad>/buttonNorth, the board's key; the shoot button digs.
+        if n.get("name") in RELABEL and any(c.get("type") == "TouchButton" for c in n["components"]):
             for c in n.get("children", []):
                 for comp in c["components"]:
-                    if comp.get("type") == "LocalizedTextExt": comp["LocalizationKey"] = "skins_board_toggle"
+                    if comp.get("type") == "LocalizedTextExt": comp["LocalizationKey"] = RELABEL[n["name"]]
         for c in n.get("children", []): walk(c)
     walk(tree)
     path = os.path.join(root, "content", TEMPLATES, "hud.json")
@@ -234,8 +238,8 @@ def level(root=ROOT):
 
     # Things to dig up or knock down: mounds of earth and crates, a few blows each.
     diggables = []
-    for i, (x, z, kind) in enumerate([(-6, 5, "mound"), (-3.5, 6.5, "mound"), (4, 6, "crate"), (6.5, 4.5, "crate"),
-                                      (-8, 1, "mound")]):
+    for i, (x, z, kind) in enumerate([(0, -4.2, "mound"), (-6, 5, "mound"), (-3.5, 6.5, "mound"),
+                                      (2.5, 5.5, "crate"), (-1.2, 5, "crate"), (-8, 1, "mound")]):
         if kind == "mound":
             diggables.append(obj(f"Mound{i + 1}", [x, 0.1, z], scale=[1.4, 0.9, 1.4], layer="Prop", comps=[
                 {"type": "SphereCollider", "_radius": 0.5}, {"type": "DigSpot", "_hits": 3}],
