@@ -1,7 +1,5 @@
 #include "game/rewards/SkinSaveData.h"
 
-#include <regex>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -20,18 +18,55 @@ bool ReadOpen(const nlohmann::json& value, bool& out) {
     return true;
 }
 
-// What a damaged text still shows: every complete {"Id": "...", "IsOpen": ...} pair.
+// A JSON string starting at `at` (its opening quote), decoded; npos-safe on damaged text.
+bool ReadString(std::string_view text, size_t& at, std::string& out) {
+    if (at >= text.size() || text[at] != '"') return false;
+    size_t end = at + 1;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size()) return false;
+    const nlohmann::json decoded = nlohmann::json::parse(text.substr(at, end - at + 1), nullptr, false);
+    if (!decoded.is_string()) return false;
+    out = decoded.get<std::string>();
+    at = end + 1;
+    return true;
+}
+
+void SkipSpace(std::string_view text, size_t& at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+}
+
+bool Expect(std::string_view text, size_t& at, std::string_view what) {
+    SkipSpace(text, at);
+    if (text.substr(at, what.size()) != what) return false;
+    at += what.size();
+    return true;
+}
+
+// What a damaged text still shows: every complete "Id": "...", "IsOpen": ... pair, and the
+// selection. A plain scan, one pass over the text: damaged text can be of any size and shape.
 void Salvage(std::string_view text, SkinsData& out) {
-    static const std::regex Entry(R"re(\{\s*"Id"\s*:\s*"((?:[^"\\]|\\.)*)"\s*,\s*"IsOpen"\s*:\s*(true|false|1|0))re");
-    static const std::regex Selected(R"re("SelectedSkin"\s*:\s*"((?:[^"\\]|\\.)*)")re");
-    const std::string whole(text);
-    for (auto it = std::sregex_iterator(whole.begin(), whole.end(), Entry); it != std::sregex_iterator(); ++it) {
-        const std::string id = (*it)[1].str();
-        if (id.empty()) continue;
-        out.Add(id, (*it)[2].str() == "true" || (*it)[2].str() == "1");
+    for (size_t at = text.find("\"Id\""); at != std::string_view::npos; at = text.find("\"Id\"", at)) {
+        at += 4;
+        std::string id;
+        if (!Expect(text, at, ":")) continue;
+        SkipSpace(text, at);
+        if (!ReadString(text, at, id) || !Expect(text, at, ",") || !Expect(text, at, "\"IsOpen\"") ||
+            !Expect(text, at, ":"))
+            continue;
+        SkipSpace(text, at);
+        bool open = false;
+        if (text.substr(at, 4) == "true" || text.substr(at, 1) == "1") open = true;
+        else if (text.substr(at, 5) != "false" && text.substr(at, 1) != "0") continue;
+        if (!id.empty()) out.Add(id, open);
     }
-    std::smatch selected;
-    if (std::regex_search(whole, selected, Selected)) out.selectedSkin = selected[1].str();
+    if (size_t at = text.find("\"SelectedSkin\""); at != std::string_view::npos) {
+        at += 14;
+        std::string selected;
+        if (Expect(text, at, ":")) {
+            SkipSpace(text, at);
+            if (ReadString(text, at, selected)) out.selectedSkin = selected;
+        }
+    }
 }
 
 }  // namespace

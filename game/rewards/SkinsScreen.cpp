@@ -45,12 +45,15 @@ SkinsScreen::RowState SkinsScreen::StateOf(Engine::World& world, const std::stri
 void SkinsScreen::OnCreate() { GetWorld().Local<ScreenSlot>().screen = this; }
 
 void SkinsScreen::OnDestroy() {
+    if (_subscribed) Engine::Localization::OnLanguageChanged().Remove(this, &SkinsScreen::Relocalize);
     ScreenSlot& slot = GetWorld().Local<ScreenSlot>();
     if (slot.screen.Get() == this) slot.screen = nullptr;
 }
 
 void SkinsScreen::OnStart() {
     if (auto* nav = GetComponent<Engine::MenuNavigation>()) nav->OnBack.Add(this, &SkinsScreen::Close);
+    Engine::Localization::OnLanguageChanged().Add(this, &SkinsScreen::Relocalize);
+    _subscribed = true;
     Refresh(true);
 }
 
@@ -114,6 +117,11 @@ void SkinsScreen::Choose(int index) {
 }
 
 void SkinsScreen::OnUpdate() { Refresh(false); }
+
+void SkinsScreen::Relocalize() {
+    if (!_messageKey.empty()) ShowMessage(_messageKey);
+    Refresh(true);
+}
 
 void SkinsScreen::Refresh(bool force) {
     Engine::World& world = GetWorld();

@@ -38,6 +38,7 @@ public:
 private:
     std::string SkinIdAt(int index) const;
     void Refresh(bool force);
+    void Relocalize();
 
     Engine::Ref<Engine::GameObject> _startScreen;
     std::vector<Engine::Ref<Engine::Text>> _status;
@@ -45,4 +46,5 @@ private:
 
     std::vector<int> _shown;
     std::string _messageKey;
+    bool _subscribed = false;
 };

@@ -144,6 +144,28 @@ TEST_F(Skins, DamagedOrOlderStoredTextLoadsSafelyAndLosesNoUnlock) {
     }
 }
 
+TEST(SkinsData, AHugeOrDeeplyBrokenStoredTextIsReadInOnePass) {
+    // A cut-off record whose last id runs on for 300000 bytes, and a long run of unclosed entries.
+    const std::string huge = R"({"SkinsDataList":[{"Id":"miner","IsOpen":true},{"Id":")" + std::string(300000, 'x');
+    std::string text = R"({"SkinsDataList":[)";
+    for (int i = 0; i < 20000; ++i) text += R"({"Id":"s)" + std::to_string(i) + R"(","IsOpen":true},)";
+    const std::string many = text;
+    for (const std::string* text : {&huge, &many}) {
+        SkinsData data;
+        std::vector<std::string> warnings;
+        EXPECT_FALSE(SkinsData::Parse(*text, data, warnings));
+        ASSERT_FALSE(data.skinsDataList.empty());
+        EXPECT_TRUE(data.skinsDataList.front().isOpen);
+    }
+    SkinsData data;
+    std::vector<std::string> warnings;
+    SkinsData::Parse(many, data, warnings);
+    EXPECT_EQ(data.skinsDataList.size(), 20000u);
+    // An escaped quote inside an id is part of the id.
+    EXPECT_FALSE(SkinsData::Parse(R"({"SkinsDataList":[{"Id":"a\"b","IsOpen":true},{"Id)", data, warnings));
+    ASSERT_NE(data.Find("a\"b"), nullptr);
+}
+
 TEST_F(Skins, TheSelectedSkinWaitsForTheLoadAndKeepsTheSkinsPlace) {
     Prefs::SetString(
         SkinsMetaData::PrefsKey,
