@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/MenuNavigation.h"
 #include "engine/ui/Text.h"
@@ -116,7 +117,15 @@ void SkinsScreen::Choose(int index) {
     AdsInit::Instance(world)->ShowRewarded();
 }
 
-void SkinsScreen::OnUpdate() { Refresh(false); }
+void SkinsScreen::OnUpdate() {
+    // Escape backs out as it does of every menu (the shell leaves it alone on the start screen).
+    if (Engine::InputSystem* input = GetWorld().Get<Engine::InputSystem>();
+        input && input->GetKeyboard().WasPressedThisFrame(Engine::Key::Escape)) {
+        Close();
+        return;
+    }
+    Refresh(false);
+}
 
 void SkinsScreen::Relocalize() {
     if (!_messageKey.empty()) ShowMessage(_messageKey);

@@ -109,7 +109,13 @@ void GameShell::TogglePause() {
 }
 
 void GameShell::Play() {
-    ShellState::Of(GetWorld()).startScreen = false;
+    ShellState& state = ShellState::Of(GetWorld());
+    // From another level's start screen, Play goes back to the sandbox.
+    if (state.level != state.playLevel) {
+        PlayLevel(state.playLevel);
+        return;
+    }
+    state.startScreen = false;
     Show(Screen::None);
 }
 
