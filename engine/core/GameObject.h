@@ -33,6 +33,8 @@ public:
     Scene* GetScene() const { return _scene; }
     // A template's prototype: never runs hooks, never found by searches.
     bool IsPrototype() const { return _prototype; }
+    // Destroy was called; the object goes at the end of the frame.
+    bool IsDestroyRequested() const { return _destroyRequested || _destroyed; }
     // The content file this object was built from ("template templates/weapons/pistol.json"),
     // kept by its copies, so a component that finds a bad setting only when it starts can
     // still name the file; empty for objects made in code.

@@ -18,6 +18,7 @@ InputAction::InputAction(InputActionMap& map, const InputActionDescriptionEntry&
         BindingState state;
         state.desc = &b;
         state.control = b.control;
+        for (const InputPartDescription& part : b.parts) state.parts.push_back(part.path);
         state.interaction = b.interaction.type != InteractionType::None ? b.interaction : desc.interaction;
         _hasInteractions = _hasInteractions || state.interaction.type != InteractionType::None;
         _bindings.push_back(state);
@@ -32,12 +33,16 @@ void InputAction::MarkReads() {
     };
     for (const BindingState& b : _bindings) {
         if (b.desc->IsComposite())
-            for (const InputPartDescription& part : b.desc->parts) mark(part.path);
+            for (const ControlPath& part : b.parts) mark(part);
         else mark(b.control);
     }
 }
 
 bool InputAction::OverrideBinding(int index, std::string_view path, std::string* outError) {
+    return OverrideBinding(index, -1, path, outError);
+}
+
+bool InputAction::OverrideBinding(int index, int part, std::string_view path, std::string* outError) {
     auto fail = [&](std::string why) {
         if (outError) *outError = std::move(why);
         return false;
@@ -45,18 +50,23 @@ bool InputAction::OverrideBinding(int index, std::string_view path, std::string*
     if (index < 0 || index >= BindingCount())
         return fail(fmt::format("action \"{}\" has no binding {}", Name(), index));
     BindingState& b = _bindings[static_cast<size_t>(index)];
-    if (b.desc->IsComposite()) return fail(fmt::format("binding {} of \"{}\" is a composite", index, Name()));
-    ControlPath control = b.desc->control;
+    if (part < 0 && b.desc->IsComposite())
+        return fail(fmt::format("binding {} of \"{}\" is a composite", index, Name()));
+    if (part >= 0 && part >= static_cast<int>(b.parts.size()))
+        return fail(fmt::format("binding {} of \"{}\" has no part {}", index, Name(), part));
+    const ControlPath& original = part < 0 ? b.desc->control : b.desc->parts[static_cast<size_t>(part)].path;
+    ControlPath control = original;
     if (!path.empty()) {
         std::string error;
         if (!ControlPath::TryParse(path, control, &error)) return fail(error);
-        if (control.device != b.desc->control.device)
-            return fail(fmt::format("\"{}\" is on another kind of device than \"{}\"", path, b.desc->path));
+        if (control.device != original.device)
+            return fail(
+                fmt::format("\"{}\" is on another kind of device than binding {} of \"{}\"", path, index, Name()));
     }
     // A change under a held control would leave the action pressed by a key nobody holds.
     const bool wasEnabled = _enabled;
     if (wasEnabled) Disable();
-    b.control = control;
+    (part < 0 ? b.control : b.parts[static_cast<size_t>(part)]) = control;
     MarkReads();
     if (wasEnabled) Enable();
     return true;
@@ -213,16 +223,18 @@ InputAction::Sample InputAction::SampleBinding(const BindingState& b) const {
 
     float parts[6] = {0, 0, 0, 0, 0, 0};
     float strongest = -1.0f;
-    for (const InputPartDescription& part : d.parts) {
-        for (const InputDevice* device : s->Devices(part.path.device)) {
-            glm::vec2 v = device->Read(part.path);
+    for (size_t i = 0; i < d.parts.size(); ++i) {
+        const InputPartDescription& part = d.parts[i];
+        const ControlPath& path = b.parts[i];
+        for (const InputDevice* device : s->Devices(path.device)) {
+            glm::vec2 v = device->Read(path);
             for (const InputProcessor& p : part.processors) v = p.Apply(v);
             float& slot = parts[static_cast<int>(part.part)];
             if (std::fabs(v.x) > std::fabs(slot)) slot = v.x;
             if (std::fabs(v.x) > strongest) {
                 strongest = std::fabs(v.x);
                 best.device = device;
-                best.control = part.path;
+                best.control = path;
             }
         }
     }

@@ -98,6 +98,13 @@ public:
     // this live set only; an empty path restores the description's. False with a reason for a
     // bad path, a composite binding, another device kind or an index out of range.
     bool OverrideBinding(int index, std::string_view path, std::string* outError = nullptr);
+    // The same for part `part` (its place in the binding's parts) of a composite binding; part
+    // -1 is the plain binding itself.
+    bool OverrideBinding(int index, int part, std::string_view path, std::string* outError);
+    // The control part `part` of composite binding `index` reads now.
+    const ControlPath& PartControl(int index, int part) const {
+        return _bindings[static_cast<size_t>(index)].parts[static_cast<size_t>(part)];
+    }
 
     template <class T>
     T Convert(glm::vec2 value) const;
@@ -116,7 +123,8 @@ private:
     enum class TapState : uint8_t { Idle, Pressed, WaitRelease };
     struct BindingState {
         const InputBindingDescription* desc = nullptr;
-        ControlPath control;  // plain bindings: the description's control or its override
+        ControlPath control;             // plain bindings: the description's control or its override
+        std::vector<ControlPath> parts;  // composites: each part's control or its override
         InputInteraction interaction;
         bool suppressed = false;  // held when the action was enabled without an initial check
         TapState tap = TapState::Idle;

@@ -12,6 +12,7 @@
 #include "game/BuildingSystem/BuildableObject.h"
 #include "game/BuildingSystem/BuildingBotsLimit.h"
 #include "game/BuildingSystem/BuildingPivot.h"
+#include "game/BuildingSystem/RecentTemplates.h"
 #include "game/input/InputProvider.h"
 #include "game/player/UserControlThirdPerson.h"
 #include "game/rewards/AnalyticsSender.h"
@@ -22,6 +23,9 @@
 using namespace Engine;
 
 namespace BuildingSystem {
+namespace {
+constexpr std::string_view TemplateLabelPrefix = "template ";
+}  // namespace
 namespace {
 struct BuildEvents {
     Event<GameObject*> onBuild;
@@ -127,7 +131,12 @@ GameObject* BuildingCreator::Build() {
 GameObject* BuildingCreator::PlaceCopy() {
     const glm::vec3 at = _pivot ? _pivot->GetTransform()->Position() : GetTransform()->Position();
     GameObject* copy = Engine::Instantiate(*_selected->GetGameObject(), at, _previewRotation);
-    if (copy) OnBuild(GetWorld()).Invoke(copy);
+    if (!copy) return nullptr;
+    // The catalogue's Recent tab lists what was placed (a template's copies name its file).
+    const std::string& label = _selected->GetGameObject()->SourceLabel();
+    if (label.rfind(TemplateLabelPrefix, 0) == 0)
+        RecentTemplates::Of(GetWorld()).Add(label.substr(TemplateLabelPrefix.size()));
+    OnBuild(GetWorld()).Invoke(copy);
     return copy;
 }
 

@@ -8,7 +8,9 @@
 #include "engine/services/AtomicFile.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Storage.h"
+#include "game/Bots/BotBehaviour.h"
 #include "game/BuildingSystem/BuildableObject.h"
+#include "game/BuildingSystem/BuildingBotsLimit.h"
 #include "game/BuildingSystem/BuildingCreator.h"
 #include "game/BuildingSystem/BuildingSceneFile.h"
 #include "game/BuildingSystem/DeletableBuilding.h"
@@ -110,13 +112,30 @@ void BuildingHistory::Push(Step step) {
     _redo.clear();
 }
 
-void BuildingHistory::Bring(Item& item) {
+bool BuildingHistory::BotRoomLeft(const GameObject& prototype) {
+    if (!prototype.GetComponent<Bots::BotBehaviour>()) return true;
+    const BuildingBotsLimit* limit = GetWorld().FindObjectOfType<BuildingBotsLimit>();
+    if (!limit) return true;
+    // The limit's own count follows the bots' start and disable, a frame late: count the bots
+    // that are there now, copies made this frame in and bots going at its end out.
+    int alive = 0;
+    for (const Bots::BotBehaviour* bot : GetWorld().FindObjectsOfType<Bots::BotBehaviour>())
+        if (!bot->IsPreview() && !bot->GetGameObject()->IsDestroyRequested()) ++alive;
+    return alive < limit->MaxBotsCount();
+}
+
+bool BuildingHistory::Bring(Item& item) {
     const GameObject* proto = item.prototype.Get();
-    if (!proto) return;
+    if (!proto) return false;
+    if (!BotRoomLeft(*proto)) {
+        ++_botsHeldBack;
+        return false;
+    }
     _applying = true;
     item.live = Ref<GameObject>(Engine::Instantiate(*proto, item.position, item.rotation));
     _applying = false;
     if (item.live) _built.push_back(item);
+    return item.live.Get() != nullptr;
 }
 
 void BuildingHistory::Remove(Item& item) {
@@ -132,7 +151,11 @@ bool BuildingHistory::Undo() {
     if (_undo.empty()) return false;
     Step step = std::move(_undo.back());
     _undo.pop_back();
-    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) step.placed ? Remove(*it) : Bring(*it);
+    for (auto it = step.items.rbegin(); it != step.items.rend(); ++it) {
+        if (step.placed) Remove(*it);
+        else Bring(*it);
+    }
+    TellHeldBack();
     _redo.push_back(std::move(step));
     return true;
 }
@@ -141,7 +164,11 @@ bool BuildingHistory::Redo() {
     if (_redo.empty()) return false;
     Step step = std::move(_redo.back());
     _redo.pop_back();
-    for (Item& item : step.items) step.placed ? Bring(item) : Remove(item);
+    for (Item& item : step.items) {
+        if (step.placed) Bring(item);
+        else Remove(item);
+    }
+    TellHeldBack();
     _undo.push_back(std::move(step));
     return true;
 }
@@ -229,12 +256,21 @@ BuildingHistory::LoadReport BuildingHistory::LoadSceneText(std::string_view text
         item.templatePath = e.templatePath;
         item.position = e.position;
         item.rotation = e.rotation;
-        Bring(item);
-        ++report.loaded;
+        if (Bring(item)) ++report.loaded;
+        else if (_botsHeldBack > 0) report.skipped.push_back(e.templatePath + ": the bot limit is reached");
     }
+    _botsHeldBack = 0;  // the load's own report names them
     for (const std::string& s : report.skipped) Log::Warning("Building: the save {} skipped {}", label, s);
     report.ok = true;
     return report;
+}
+
+void BuildingHistory::TellHeldBack() {
+    if (_botsHeldBack == 0) return;
+    Log::Warning("Building: {} bot(s) stayed away, the bot limit is reached", _botsHeldBack);
+    const std::string values[] = {std::to_string(_botsHeldBack)};
+    Toast(Localization::Localize("building_bots_held_back", values));
+    _botsHeldBack = 0;
 }
 
 void BuildingHistory::Toast(const std::string& text) {

@@ -2,8 +2,8 @@
 // What the player built, as a history: every placement and deletion can be undone and redone
 // (Ctrl+Z / Ctrl+Y, or the canvas buttons), everything built can be cleared at once (one step
 // of the history too), and the built scene can be saved under a name and loaded back (F5 / F9
-// use the name "quicksave"). Things are remembered by their template and pose, so an undone
-// deletion comes back as a fresh copy where the thing last was.
+// use the name "quicksave"). Bots come back only while the bot limit has room. Things are remembered by their template
+// and pose, so an undone deletion comes back as a fresh copy where the thing last was.
 //   {"type": "BuildingHistory", "_toast": {"ref": "HUD/Toast"}}
 #include <string>
 #include <vector>
@@ -68,10 +68,13 @@ private:
     void Deleting(Engine::GameObject* object);
     void Push(Step step);
     void Remember(Item& item);
-    void Bring(Item& item);
+    // False when the thing cannot come back (a bot over the bot limit).
+    bool Bring(Item& item);
+    bool BotRoomLeft(const Engine::GameObject& prototype);
     void Remove(Item& item);
     void Forget(const Engine::GameObject* object);
     void Toast(const std::string& text);
+    void TellHeldBack();
     void UndoPressed() { Undo(); }
     void RedoPressed() { Redo(); }
     void ClearPressed() { ClearAll(); }
@@ -82,6 +85,8 @@ private:
     std::vector<Item> _built;
     // Set while the history itself adds or removes things, which are no new steps.
     bool _applying = false;
+    // Bots an undo, redo or load left out at the limit, told once per such step.
+    int _botsHeldBack = 0;
 };
 
 }  // namespace BuildingSystem

@@ -21,6 +21,7 @@
 #include "game/BuildingSystem/HorizontalGrid.h"
 #include "game/BuildingSystem/ItemIconHolder.h"
 #include "game/BuildingSystem/PropPanelUI.h"
+#include "game/BuildingSystem/RecentCataloguePage.h"
 
 namespace Game {
 
@@ -44,6 +45,7 @@ void RegisterBuildingModule(Engine::Registry& r) {
     // The catalogue and its icons.
     r.AddType<GetPrefabSprite>("GetPrefabSprite");
     r.AddType<PropPanelUI>("PropPanelUI");
+    r.AddType<RecentCataloguePage>("RecentCataloguePage");
     r.AddType<BuildingSystemCanvas>("BuildingSystemCanvas");
     r.AddType<BuildingsUICategories>("BuildingsUICategories");
     r.AddType<BuildingsUICategoriesButton>("BuildingsUICategoriesButton");

@@ -44,13 +44,17 @@ constexpr std::string_view PadJson = R"json({
       {"name": "TurnLeft", "type": "button"},
       {"name": "TurnRight", "type": "button"},
       {"name": "Delete", "type": "button"},
-      {"name": "Cancel", "type": "button"}
+      {"name": "Cancel", "type": "button"},
+      {"name": "Tools", "type": "button"},
+      {"name": "Grid", "type": "button"}
     ],
     "bindings": [
       {"action": "TurnLeft", "path": "<Gamepad>/dpad/left"},
       {"action": "TurnRight", "path": "<Gamepad>/dpad/right"},
       {"action": "Delete", "path": "<Gamepad>/leftShoulder"},
-      {"action": "Cancel", "path": "<Gamepad>/buttonEast"}
+      {"action": "Cancel", "path": "<Gamepad>/buttonEast"},
+      {"action": "Tools", "path": "<Gamepad>/dpad/down"},
+      {"action": "Grid", "path": "<Gamepad>/leftStickPress"}
     ]
   }]
 })json";
@@ -99,10 +103,16 @@ void BuildingSystemCanvas::OnCreate() {
     _turnRight = _padActions->FindAction("Building/TurnRight");
     _delete = _padActions->FindAction("Building/Delete");
     _cancel = _padActions->FindAction("Building/Cancel");
+    _tools = _padActions->FindAction("Building/Tools");
+    _grid = _padActions->FindAction("Building/Grid");
     _padActions->Enable();
     if (MenuNavigation* navigation = CatalogueNavigation()) {
         navigation->OnBack.Add(this, &BuildingSystemCanvas::CatalogueBack);
         navigation->OnAdjust.Add(this, &BuildingSystemCanvas::CatalogueAdjust);
+    }
+    if (MenuNavigation* tools = ToolsNavigation()) {
+        tools->OnBack.Add(this, &BuildingSystemCanvas::ClosePadTools);
+        tools->OnAdjust.Add(this, &BuildingSystemCanvas::ToolsAdjust);
     }
 }
 
@@ -111,6 +121,10 @@ void BuildingSystemCanvas::OnDestroy() {
     if (MenuNavigation* navigation = CatalogueNavigation()) {
         navigation->OnBack.Remove(this, &BuildingSystemCanvas::CatalogueBack);
         navigation->OnAdjust.Remove(this, &BuildingSystemCanvas::CatalogueAdjust);
+    }
+    if (MenuNavigation* tools = ToolsNavigation()) {
+        tools->OnBack.Remove(this, &BuildingSystemCanvas::ClosePadTools);
+        tools->OnAdjust.Remove(this, &BuildingSystemCanvas::ToolsAdjust);
     }
     _padActions.reset();
 }
@@ -128,17 +142,57 @@ void BuildingSystemCanvas::CatalogueAdjust(Button*, int direction) {
     if (MenuNavigation* navigation = CatalogueNavigation()) navigation->Move(direction);
 }
 
+MenuNavigation* BuildingSystemCanvas::ToolsNavigation() const {
+    return _control ? _control->GetComponent<MenuNavigation>() : nullptr;
+}
+
+// The tools stand in rows: left and right walk them like up and down.
+void BuildingSystemCanvas::ToolsAdjust(Button*, int direction) {
+    if (MenuNavigation* tools = ToolsNavigation()) tools->Move(direction);
+}
+
+bool BuildingSystemCanvas::PadToolsOpen() const {
+    const MenuNavigation* tools = ToolsNavigation();
+    return tools && tools->IsActiveAndEnabled();
+}
+
+void BuildingSystemCanvas::OpenPadTools() {
+    GameObject* control = _control.Get();
+    MenuNavigation* tools = ToolsNavigation();
+    if (!control || !tools) return;
+    if (!control->ActiveSelf()) {
+        // Undo, redo, clear and the saves are wanted with nothing selected too.
+        _toolsShownByPad = true;
+        control->SetActive(true);
+    }
+    tools->SetEnabled(true);
+}
+
+void BuildingSystemCanvas::ClosePadTools() {
+    if (MenuNavigation* tools = ToolsNavigation()) tools->SetEnabled(false);
+    if (_toolsShownByPad) {
+        _toolsShownByPad = false;
+        const BuildingCreator* creator = Creator();
+        if (GameObject* control = _control.Get(); control && !(creator && creator->PreviewBuilding()))
+            control->SetActive(false);
+    }
+}
+
 void BuildingSystemCanvas::PadUpdate() {
     const bool turnLeft = _turnLeft && _turnLeft->WasPressedThisFrame();
     const bool turnRight = _turnRight && _turnRight->WasPressedThisFrame();
     const bool remove = _delete && _delete->WasPressedThisFrame();
     const bool cancel = _cancel && _cancel->WasPressedThisFrame();
-    if (!turnLeft && !turnRight && !remove && !cancel) return;
-    // An open menu (the catalogue, the weapon list, the pause menu) has the pad to itself.
+    const bool tools = _tools && _tools->WasPressedThisFrame();
+    const bool grid = _grid && _grid->WasPressedThisFrame();
+    if (!turnLeft && !turnRight && !remove && !cancel && !tools && !grid) return;
+    // An open menu (the catalogue, the weapon list, the pause menu, the tools) has the pad to itself.
     if (MenuNavigation::AnyOpen(GetWorld())) return;
+    if (tools) return OpenPadTools();
     if (remove) DeleteButtonPressed();
     const BuildingCreator* creator = Creator();
     if (!creator || !creator->PreviewBuilding()) return;  // the d-pad is the quick bar's then
+    if (grid) GridPressed();
     if (turnLeft) RotateLeftPressed();
     if (turnRight) RotateRightPressed();
     if (cancel) CancelPressed();
@@ -196,6 +250,7 @@ void BuildingSystemCanvas::ToggleCatalogue() {
 }
 
 void BuildingSystemCanvas::ShowUI() {
+    _toolsShownByPad = false;  // the selection holds them up now
     if (GameObject* control = _control.Get()) control->SetActive(true);
     if (GameObject* grid = _gridActivator.Get()) grid->SetActive(true);
     // The catalogue steps aside so the preview can be seen and aimed.
@@ -203,6 +258,9 @@ void BuildingSystemCanvas::ShowUI() {
 }
 
 void BuildingSystemCanvas::HideUI() {
+    // The tools' navigation would come back on by itself with the row next time.
+    if (MenuNavigation* tools = ToolsNavigation()) tools->SetEnabled(false);
+    _toolsShownByPad = false;
     if (GameObject* control = _control.Get()) control->SetActive(false);
     if (GameObject* grid = _gridActivator.Get()) grid->SetActive(false);
 }

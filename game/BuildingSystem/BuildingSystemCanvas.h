@@ -2,8 +2,10 @@
 // The building controls on screen: cancel, grid (with its indicator), delete and the two turns,
 // shown while something is selected; the catalogue panel itself, opened by the build key or
 // the build button while nothing is selected and closed by picking an entry. On a pad the d-pad
-// turns the preview, the left shoulder deletes and the east button stops building; the
-// catalogue's menu navigation walks its tabs and entries, and its back closes it.
+// turns the preview, the left shoulder deletes, the left stick's press snaps to the grid and the
+// east button stops building; d-pad down opens the controls as a menu (with nothing selected
+// too), so that undo, redo, clearing and the saves are a pad's as well; the catalogue's menu
+// navigation walks its tabs and entries, and its back closes it.
 //   {"type": "BuildingSystemCanvas", "_control": {"ref": ".../Controls"}, "_gridActivator": {"ref": ".../Grid"},
 //    "_gridSelectImage": {"ref": ".../Grid/On"}, "_catalogue": {"ref": ".../Catalogue"}}
 #include <memory>
@@ -46,6 +48,10 @@ public:
     // Opens the catalogue, or closes it when it is open.
     void ToggleCatalogue();
     bool CatalogueOpen() const;
+    // The controls walked as a menu on a pad (d-pad down; east closes).
+    void OpenPadTools();
+    void ClosePadTools();
+    bool PadToolsOpen() const;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -63,6 +69,8 @@ private:
     void CatalogueBack();
     void CatalogueAdjust(Engine::Button*, int direction);
     Engine::MenuNavigation* CatalogueNavigation() const;
+    Engine::MenuNavigation* ToolsNavigation() const;
+    void ToolsAdjust(Engine::Button*, int direction);
 
     Engine::Ref<Engine::GameObject> _control;
     Engine::Ref<Engine::GameObject> _gridActivator;
@@ -74,6 +82,10 @@ private:
     Engine::InputAction* _turnRight = nullptr;
     Engine::InputAction* _delete = nullptr;
     Engine::InputAction* _cancel = nullptr;
+    Engine::InputAction* _tools = nullptr;
+    Engine::InputAction* _grid = nullptr;
+    // The controls were brought up for the pad with nothing selected: closing them hides them.
+    bool _toolsShownByPad = false;
     // Subscriptions wait for the first frame, when the controller is known.
     bool _started = false;
 };

@@ -4,9 +4,11 @@
 #include "engine/core/SettingCheck.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/Bots/BotBehaviour.h"
 #include "game/BuildingSystem/BuildableObject.h"
 #include "game/BuildingSystem/BuildingCreator.h"
 #include "game/BuildingSystem/GetPrefabSprite.h"
+#include "game/rewards/LocalizedTextExt.h"
 
 using namespace Engine;
 
@@ -55,14 +57,40 @@ void PropPanelUI::ResolveTemplate() {
 
 void PropPanelUI::OnStart() {
     ResolveTemplate();
+    ShowIcon();
+}
+
+void PropPanelUI::ShowIcon() {
+    if (!_button) _button = GetComponent<Button>();
+    if (Button* button = _button.Get()) button->interactable = _template.Get() != nullptr;
+    Image* icon = _imageIco.Get();
+    if (!icon) return;
     if (!_template) {
-        if (Button* button = _button.Get()) button->interactable = false;
+        icon->color = Color(1, 1, 1, 0);
         return;
     }
-    if (Image* icon = _imageIco.Get()) {
-        icon->sprite = GetPrefabSprite::GetSpriteFromPrefab(*_template->GetGameObject());
-        icon->color = Color(1, 1, 1, 1);
+    icon->sprite = GetPrefabSprite::GetSpriteFromPrefab(*_template->GetGameObject());
+    icon->color = Color(1, 1, 1, 1);
+}
+
+bool PropPanelUI::Show(const std::string& templatePath) {
+    _template = nullptr;
+    _templatePath = templatePath;
+    _resolved = false;
+    ResolveTemplate();
+    if (const BuildableObject* buildable = _template.Get())
+        _typeOfBuilding = buildable->GetComponent<Bots::BotBehaviour>() ? BuildMode::BOTS : BuildMode::PROPS;
+    ShowIcon();
+    // The name under the icon, from the file's name as the fixed pages have it.
+    const size_t slash = templatePath.find_last_of('/');
+    std::string stem = templatePath.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+    for (LocalizedTextExt* text : GetGameObject()->GetComponentsInChildren<LocalizedTextExt>(true)) {
+        text->localizationKey = "building_item_" + stem;
+        text->Localize();
     }
+    Deselect();
+    return _template.Get() != nullptr;
 }
 
 bool PropPanelUI::Selected() const {

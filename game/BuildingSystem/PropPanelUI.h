@@ -30,6 +30,9 @@ public:
     void Deselect();
     // What a click does.
     void Select();
+    // Makes this entry show another template (the Recent tab fills its entries so): its icon,
+    // its name, and bots or props by what the template is. False when it is no catalogue template.
+    bool Show(const std::string& templatePath);
 
     void OnCreate() override;
     void OnEnable() override;
@@ -39,6 +42,7 @@ public:
 private:
     void Clicked() { Select(); }
     void ResolveTemplate();
+    void ShowIcon();
 
     Engine::Ref<BuildableObject> _template;
     std::string _templatePath;

@@ -19,6 +19,7 @@
 #include "game/Bots/BotRagdoll.h"
 #include "game/Bots/BotRagdollPart.h"
 #include "game/BuildingSystem/IDeletable.h"
+#include "game/BuildingSystem/RecentTemplates.h"
 #include "game/input/JoystickCamera.h"
 #include "game/player/UserControlThirdPerson.h"
 #include "game/ui/HudToast.h"
@@ -40,15 +41,6 @@ SANDBOX_DESCRIBE(PropActionCard) {
         .Method("Copy", &PropActionCard::CopyTarget)
         .Method("Close", &PropActionCard::Close);
 }
-
-void RecentTemplates::Add(const std::string& path) {
-    if (path.empty()) return;
-    std::erase(paths, path);
-    paths.insert(paths.begin(), path);
-    if (paths.size() > static_cast<std::size_t>(MaxCount)) paths.resize(static_cast<std::size_t>(MaxCount));
-}
-
-RecentTemplates& RecentTemplates::Of(World& world) { return world.Local<RecentTemplates>(); }
 
 namespace {
 constexpr std::string_view TemplatePrefix = "template ";
@@ -259,7 +251,7 @@ void PropActionCard::CopyTarget() {
     if (path.empty()) {
         Say(Localization::Localize("hud_card_copy_none", values));
     } else {
-        RecentTemplates::Of(GetWorld()).Add(path);
+        BuildingSystem::RecentTemplates::Of(GetWorld()).Add(path);
         Say(Localization::Localize("hud_card_copied", values));
     }
     Close();

@@ -24,14 +24,6 @@ class Text;
 }  // namespace Engine
 class HudToast;
 
-// Templates copied from the world, newest first, without repeats: the catalogue's recent list.
-struct RecentTemplates {
-    static constexpr int MaxCount = 8;
-    std::vector<std::string> paths;
-    void Add(const std::string& path);
-    static RecentTemplates& Of(Engine::World& world);
-};
-
 class PropActionCard : public Engine::Behaviour {
     SANDBOX_REFLECT(PropActionCard);
 

@@ -24,6 +24,7 @@ SANDBOX_DESCRIBE(SettingsMenu) {
         .Field("_settingValues", &SettingsMenu::_settingValues)
         .Field("_bindingActions", &SettingsMenu::_bindingActions)
         .Field("_bindingDevices", &SettingsMenu::_bindingDevices)
+        .Field("_bindingParts", &SettingsMenu::_bindingParts)
         .Field("_bindingButtons", &SettingsMenu::_bindingButtons)
         .Field("_bindingValues", &SettingsMenu::_bindingValues)
         .Field("_generalPage", &SettingsMenu::_generalPage)
@@ -162,16 +163,25 @@ void SettingsMenu::Changed() {
     Refresh();
 }
 
+// The binding a row sets: (binding, part) of its action, part -1 for a plain one; {-1, -1} for none.
+std::pair<int, int> SettingsMenu::RowBinding(const Engine::InputAction& action, int row) const {
+    const std::string& device = _bindingDevices[static_cast<size_t>(row)];
+    const std::string& part = _bindingParts[static_cast<size_t>(row)];
+    if (!part.empty()) return BindingOverrides::FindPart(action, device, part);
+    const int b = BindingOverrides::FindBinding(action, device);
+    return {b, -1};
+}
+
 std::string SettingsMenu::BindingText(int row) const {
     if (row < 0 || row >= static_cast<int>(_bindingActions.size())) return {};
     if (row == _listening)
         return Localization::Localize(_bindingDevices[static_cast<size_t>(row)] == "Gamepad" ? "settings_press_button"
                                                                                              : "settings_press_key");
-    Engine::InputAction* action =
-        InputProvider::GameControls(GetWorld()).GetAsset().FindAction(_bindingActions[static_cast<size_t>(row)]);
+    Engine::InputAction* action = BindingOverrides::FindAction(GetWorld(), _bindingActions[static_cast<size_t>(row)]);
     if (!action) return "?";
-    const int b = BindingOverrides::FindBinding(*action, _bindingDevices[static_cast<size_t>(row)]);
-    return b < 0 ? "\u2014" : ControlName(action->BindingControl(b));
+    const auto [b, part] = RowBinding(*action, row);
+    if (b < 0) return "\u2014";
+    return ControlName(part < 0 ? action->BindingControl(b) : action->PartControl(b, part));
 }
 
 void SettingsMenu::Listen(int row) {
@@ -193,9 +203,9 @@ void SettingsMenu::StopListening() {
 bool SettingsMenu::Bind(int row, const std::string& path) {
     if (row < 0 || row >= static_cast<int>(_bindingActions.size())) return false;
     const std::string& actionName = _bindingActions[static_cast<size_t>(row)];
-    Engine::InputAction* action = InputProvider::GameControls(GetWorld()).GetAsset().FindAction(actionName);
-    const int b = action ? BindingOverrides::FindBinding(*action, _bindingDevices[static_cast<size_t>(row)]) : -1;
-    const bool ok = b >= 0 && BindingOverrides::Set(GetWorld(), actionName, b, path);
+    Engine::InputAction* action = BindingOverrides::FindAction(GetWorld(), actionName);
+    const auto [b, part] = action ? RowBinding(*action, row) : std::pair<int, int>{-1, -1};
+    const bool ok = b >= 0 && BindingOverrides::Set(GetWorld(), actionName, b, part, path);
     if (row == _listening) StopListening();
     else Refresh();
     return ok;
@@ -243,6 +253,8 @@ void SettingsMenu::OnStart() {
         _bindingActions.resize(n);
         _bindingDevices.resize(n);
     }
+    // Parts are for the composite rows only (the move keys); the rest may leave theirs out.
+    _bindingParts.resize(_bindingActions.size());
     for (size_t i = 0; i < _settingNames.size(); ++i)
         if (ValueText(static_cast<int>(i)).empty())
             Engine::Log::Error("{}: _settingNames[{}] \"{}\" is no setting; its row does nothing",

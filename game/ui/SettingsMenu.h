@@ -6,6 +6,7 @@
 // action's binding; Escape, or the pad's Start, gives up waiting. "Restore defaults" brings
 // back the built-in bindings.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -13,6 +14,7 @@
 namespace Engine {
 class Button;
 class Text;
+class InputAction;
 }  // namespace Engine
 
 class SettingsMenu : public Engine::Behaviour {
@@ -34,6 +36,7 @@ public:
     // The text a setting row shows now.
     std::string ValueText(int row) const;
     std::string BindingText(int row) const;
+    std::pair<int, int> RowBinding(const Engine::InputAction& action, int row) const;
     int RowOf(const std::string& setting) const;
 
     void OnStart() override;
@@ -56,6 +59,8 @@ private:
     // The controls page: "Player/Jump" and "Keyboard" or "Gamepad" per row.
     std::vector<std::string> _bindingActions;
     std::vector<std::string> _bindingDevices;
+    // A composite's part ("up") for the rows of the move keys; empty for the others.
+    std::vector<std::string> _bindingParts;
     std::vector<Engine::Ref<Engine::Button>> _bindingButtons;
     std::vector<Engine::Ref<Engine::Text>> _bindingValues;
     Engine::Ref<Engine::GameObject> _generalPage;

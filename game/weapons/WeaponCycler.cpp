@@ -2,6 +2,7 @@
 
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
+#include "game/input/BindingOverrides.h"
 #include "game/ui/SelectWeapon.h"
 #include "game/weapons/AbstractWeapon.h"
 #include "game/weapons/Inventory.h"
@@ -49,13 +50,18 @@ void WeaponCycler::OnCreate() {
     _actions = std::make_unique<InputActionAsset>(CycleDescription(), GetWorld().Get<InputSystem>());
     if (InputAction* next = _actions->FindAction("Weapons/Next")) next->OnPerformed.Add(this, &WeaponCycler::Pressed);
     _actions->Enable();
+    // The player may choose the weapon key in the settings like the game's own keys.
+    BindingOverrides::Join(GetWorld(), *_actions);
 }
 
 void WeaponCycler::OnStart() {
     if (_equipFirst) Next();
 }
 
-void WeaponCycler::OnDestroy() { _actions.reset(); }
+void WeaponCycler::OnDestroy() {
+    if (_actions) BindingOverrides::Leave(GetWorld(), *_actions);
+    _actions.reset();
+}
 
 void WeaponCycler::Pressed(const InputAction::CallbackContext&) { Next(); }
 

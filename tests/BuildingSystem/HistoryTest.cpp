@@ -156,3 +156,45 @@ TEST_F(SavedScenes, ADamagedSaveLoadsWhatItCanAndSaysWhatItSkipped) {
 
 }  // namespace
 }  // namespace Testing
+
+namespace Testing {
+namespace {
+
+// Bots that come back through the history are held to the bot limit (3 in the fixture) like
+// bots placed from the catalogue: a save of more bots, or an undone clearing after new bots
+// arrived, brings back only as many as there is room for, and says how many stayed away.
+TEST_F(SavedScenes, BotsComeBackOnlyWhileTheLimitHasRoom) {
+    const char* four = R"({"objects": [
+        {"template": "templates/bots/bot_grunt.json", "position": [0, 0, 0]},
+        {"template": "templates/bots/bot_scout.json", "position": [2, 0, 0]},
+        {"template": "templates/catalogue/ball.json", "position": [4, 0, 4]},
+        {"template": "templates/bots/bot_heavy.json", "position": [4, 0, 0]},
+        {"template": "templates/bots/bot_grunt.json", "position": [6, 0, 0]}
+    ]})";
+    const BuildingHistory::LoadReport report = History().LoadSceneText(four, "test save");
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(report.loaded, 4) << "three bots and the ball";
+    ASSERT_EQ(report.skipped.size(), 1u);
+    EXPECT_NE(report.skipped[0].find("bot limit"), std::string::npos) << report.skipped[0];
+    Steps(2);
+    EXPECT_EQ(Limit().CurrentBotsCount(), 3);
+
+    EXPECT_EQ(History().ClearAll(), 4);
+    Steps(2);
+    EXPECT_EQ(Limit().CurrentBotsCount(), 0);
+    // Two bots come from elsewhere (a spawner, say) while the clearing waits to be undone.
+    std::string error;
+    GameObject* proto = GetWorld().Assets().LoadTemplate("templates/bots/bot_grunt.json", error);
+    ASSERT_NE(proto, nullptr) << error;
+    Engine::Instantiate(*proto, glm::vec3(-4, 0, 0), glm::quat(1, 0, 0, 0));
+    Engine::Instantiate(*proto, glm::vec3(-6, 0, 0), glm::quat(1, 0, 0, 0));
+    _log.Clear();
+    ASSERT_TRUE(History().Undo());
+    Steps(2);
+    EXPECT_EQ(Limit().CurrentBotsCount(), 3) << "one of the three fits";
+    EXPECT_EQ(Names().size(), 2u) << "the ball and one bot";
+    EXPECT_TRUE(_log.Contains(LogLevel::Warning, "2 bot(s) stayed away")) << "two stayed away, told at once";
+}
+
+}  // namespace
+}  // namespace Testing

@@ -76,6 +76,7 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
 2.0 tap <Gamepad>/dpad/down
 2.2 tap <Gamepad>/dpad/down
 2.4 tap <Gamepad>/dpad/down
+2.45 tap <Gamepad>/dpad/down
 2.6 tap <Gamepad>/dpad/right
 2.8 tap <Gamepad>/dpad/left
 3.0 tap <Gamepad>/buttonSouth
@@ -88,7 +89,7 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
     ASSERT_TRUE(Shown(Catalogue));
     EXPECT_EQ(Focus(Catalogue), "Tab0") << "the keys and the left stick are the player's meanwhile";
     Until(2.5);
-    EXPECT_EQ(Focus(Catalogue), "crate") << "down walks past the tabs to the first entry";
+    EXPECT_EQ(Focus(Catalogue), "crate") << "down walks past the four tabs to the first entry";
     Until(2.9);
     EXPECT_EQ(Focus(Catalogue), "crate") << "right and left walk the row";
     const auto* player = _world->FindObjectOfType<UserControlThirdPerson>();
@@ -116,6 +117,49 @@ TEST_F(PadPlay, TheCatalogueOpensIsWalkedAndPicksAndTheShouldersPlaceAndDelete) 
     placed->GetTransform()->SetPosition(pivot->AimTarget()->GetTransform()->Position());
     Until(5.6);
     EXPECT_FALSE(placed) << "the left shoulder deletes what the aim meets";
+    EXPECT_EQ(_log.Count(LogLevel::Error), 0);
+}
+
+// Undo, redo, clearing and the saves sit on the placement row; d-pad down walks it as a menu,
+// also with nothing selected, and east puts it away again.
+TEST_F(PadPlay, DpadDownOpensThePlacementRowAsAMenuWithNothingSelected) {
+    constexpr const char* Controls = "HUD/Building/Controls";
+    Play(R"(1.0 tap <Gamepad>/rightShoulder
+1.2 tap <Gamepad>/dpad/down
+1.3 tap <Gamepad>/dpad/down
+1.4 tap <Gamepad>/dpad/down
+1.45 tap <Gamepad>/dpad/down
+1.5 tap <Gamepad>/buttonSouth
+1.7 tap <Gamepad>/leftStickPress
+2.0 tap <Gamepad>/rightShoulder
+2.4 tap <Gamepad>/buttonEast
+3.0 tap <Gamepad>/dpad/down
+3.2 tap <Gamepad>/dpad/right
+3.4 tap <Gamepad>/dpad/right
+3.6 tap <Gamepad>/dpad/right
+3.8 tap <Gamepad>/dpad/right
+4.0 tap <Gamepad>/buttonSouth
+4.4 tap <Gamepad>/buttonEast
+)");
+    Until(1.8);
+    ASSERT_NE(_creator->PreviewBuilding(), nullptr) << "the catalogue's first entry picked";
+    EXPECT_TRUE(BuildingSystem::BuildingController::Instance(*_world)->GetBuildingPivot()->GridEnabled())
+        << "the left stick's press snaps to the grid";
+    Until(2.9);
+    ASSERT_EQ(_history->Built().size(), 1u);
+    ASSERT_EQ(_creator->PreviewBuilding(), nullptr);
+    EXPECT_FALSE(Shown(Controls)) << "the row goes with the selection";
+    Until(3.1);
+    EXPECT_TRUE(Shown(Controls)) << "d-pad down brings it up for the pad";
+    EXPECT_EQ(Focus(Controls), "Cancel");
+    Until(3.9);
+    EXPECT_EQ(Focus(Controls), "Undo") << "right walks the row into the second";
+    Until(4.3);
+    EXPECT_TRUE(_history->Built().empty()) << "south pressed Undo";
+    EXPECT_TRUE(Shown(Controls)) << "the row stays for the next press";
+    Until(4.6);
+    EXPECT_FALSE(Shown(Controls)) << "east puts it away";
+    EXPECT_FALSE(MenuNavigation::AnyOpen(*_world));
     EXPECT_EQ(_log.Count(LogLevel::Error), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UI.h"
+#include "game/BuildingSystem/RecentTemplates.h"
 #include "game/ui/PropActionCard.h"
 #include "game/ui/TouchHud.h"
 
@@ -137,7 +138,7 @@ TEST_F(ActionCard, ItsButtonsFreezeCopyAndDeleteTheCrate) {
 
     Tap("HUD/ActionCard/Menu/Card/Copy");
     EXPECT_FALSE(_card->IsOpen());
-    const auto& recent = RecentTemplates::Of(*_world).paths;
+    const auto& recent = BuildingSystem::RecentTemplates::Of(*_world).paths;
     ASSERT_FALSE(recent.empty());
     EXPECT_EQ(recent.front(), "templates/catalogue/crate.json");
 
@@ -171,13 +172,13 @@ TEST_F(ActionCard, OnADenseScreenItsButtonsKeepNineMillimetresAndTheCardStaysOnS
 }
 
 TEST(RecentTemplatesList, NewestFirstWithoutRepeatsAndBounded) {
-    RecentTemplates recent;
-    for (int i = 0; i < RecentTemplates::MaxCount + 3; ++i) recent.Add(fmt::format("t{}", i));
+    BuildingSystem::RecentTemplates recent;
+    for (int i = 0; i < BuildingSystem::RecentTemplates::MaxCount + 3; ++i) recent.Add(fmt::format("t{}", i));
     recent.Add("t5");
     recent.Add("");
-    ASSERT_EQ(recent.paths.size(), static_cast<std::size_t>(RecentTemplates::MaxCount));
+    ASSERT_EQ(recent.paths.size(), static_cast<std::size_t>(BuildingSystem::RecentTemplates::MaxCount));
     EXPECT_EQ(recent.paths.front(), "t5");
-    EXPECT_EQ(recent.paths[1], fmt::format("t{}", RecentTemplates::MaxCount + 2));
+    EXPECT_EQ(recent.paths[1], fmt::format("t{}", BuildingSystem::RecentTemplates::MaxCount + 2));
     EXPECT_EQ(std::count(recent.paths.begin(), recent.paths.end(), "t5"), 1);
 }
 

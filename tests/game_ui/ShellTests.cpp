@@ -23,6 +23,7 @@
 #include "game/ui/GameShell.h"
 #include "game/ui/HudDamageFeedback.h"
 #include "game/ui/SettingsMenu.h"
+#include "game/weapons/WeaponCycler.h"
 
 using namespace Engine;
 
@@ -226,6 +227,61 @@ TEST(Rebinding, AReboundJumpAnswersItsNewKeyInAScriptOfTheNextRun) {
     second.Input("down <Keyboard>/space");
     second.Step();
     EXPECT_TRUE(jump.IsPressed());
+}
+
+// A move key is one part of the keyboard's composite, and the weapon key lives in the weapon
+// cycler's own set: both are chosen, stored and read back like the others.
+TEST(Rebinding, AMoveKeyAndTheWeaponKeyAreReboundAndComeBackInTheNextRun) {
+    // The player's weapon key, without a player to hold the weapons (it says so).
+    auto cycler = [](World& world) { world.CreateObject("Weapons")->AddComponent<WeaponCycler>(); };
+    {
+        GameRun first;
+        cycler(first.world);
+        InputAction* move = BindingOverrides::FindAction(first.world, "Player/Move");
+        ASSERT_NE(move, nullptr);
+        const auto [binding, part] = BindingOverrides::FindPart(*move, "Keyboard", "up");
+        ASSERT_GE(part, 0);
+        EXPECT_TRUE(BindingOverrides::Set(first.world, "Player/Move", binding, part, "<Keyboard>/i"));
+        EXPECT_FALSE(BindingOverrides::Set(first.world, "Player/Move", binding, part, "<Gamepad>/buttonNorth"))
+            << "a keyboard part takes keys only";
+        EXPECT_FALSE(BindingOverrides::Set(first.world, "Player/Move", binding, -1, "<Keyboard>/k"))
+            << "the composite as a whole is no key";
+        InputAction* next = BindingOverrides::FindAction(first.world, "Weapons/Next");
+        ASSERT_NE(next, nullptr) << "the weapon cycler's set joined the game's controls";
+        EXPECT_TRUE(BindingOverrides::Set(first.world, "Weapons/Next", BindingOverrides::FindBinding(*next, "Keyboard"),
+                                          "<Keyboard>/n"));
+    }
+    Prefs::Close();
+    EXPECT_EQ(Prefs::GetString("settings.binding.Player/Move.1.up"), "<Keyboard>/i");
+
+    GameRun second;
+    cycler(second.world);
+    InputAction& move = InputProvider::GameControls(second.world).Player().Move();
+    second.Input("down <Keyboard>/w");
+    second.Step();
+    EXPECT_FLOAT_EQ(move.ReadValue<glm::vec2>().y, 0.0f) << "W walks no more";
+    second.Input("up <Keyboard>/w");
+    second.Input("down <Keyboard>/i");
+    second.Step();
+    EXPECT_FLOAT_EQ(move.ReadValue<glm::vec2>().y, 1.0f);
+    second.Input("up <Keyboard>/i");
+    second.Input("down <Keyboard>/a");
+    second.Step();
+    EXPECT_FLOAT_EQ(move.ReadValue<glm::vec2>().x, -1.0f) << "the other parts keep their keys";
+    second.Input("up <Keyboard>/a");
+    InputAction* next = BindingOverrides::FindAction(second.world, "Weapons/Next");
+    ASSERT_NE(next, nullptr);
+    second.Input("down <Keyboard>/n");
+    second.Step();
+    EXPECT_TRUE(next->IsPressed());
+
+    BindingOverrides::RestoreDefaults(second.world);
+    EXPECT_FALSE(Prefs::HasKey("settings.binding.Player/Move.1.up"));
+    EXPECT_FALSE(Prefs::HasKey("settings.binding.Weapons/Next.0"));
+    second.Input("up <Keyboard>/n");
+    second.Input("down <Keyboard>/w");
+    second.Step();
+    EXPECT_FLOAT_EQ(move.ReadValue<glm::vec2>().y, 1.0f);
 }
 
 TEST(Rebinding, ADamagedStoredBindingKeepsItsDefaultAndSaysWhichKey) {

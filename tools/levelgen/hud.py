@@ -466,12 +466,15 @@ SETTINGS_RIGHT = [
     ("resolutionScale", "settings_resolution"), ("vsync", "settings_vsync"), ("frameCap", "settings_frame_cap"),
     ("showFps", "settings_show_fps"), ("touchLayoutSize", "settings_touch_size"),
 ]
-# Rows of the controls page: (action, device, label key).
+# Rows of the controls page, keyboard on the left and gamepad on the right: (action, device,
+# label key, composite part or "").
 BINDINGS = [
-    ("Player/Jump", "Keyboard", "bind_jump_keyboard"), ("Player/Hit", "Keyboard", "bind_shoot_keyboard"),
-    ("Player/AimMode", "Keyboard", "bind_aim_keyboard"),
-    ("Player/Jump", "Gamepad", "bind_jump_gamepad"), ("Player/Hit", "Gamepad", "bind_shoot_gamepad"),
-    ("Player/AimMode", "Gamepad", "bind_aim_gamepad"),
+    [("Player/Move", "Keyboard", "bind_forward_keyboard", "up"), ("Player/Move", "Keyboard", "bind_back_keyboard", "down"),
+     ("Player/Move", "Keyboard", "bind_left_keyboard", "left"), ("Player/Move", "Keyboard", "bind_right_keyboard", "right"),
+     ("Player/Jump", "Keyboard", "bind_jump_keyboard", ""), ("Player/Hit", "Keyboard", "bind_shoot_keyboard", ""),
+     ("Player/AimMode", "Keyboard", "bind_aim_keyboard", ""), ("Weapons/Next", "Keyboard", "bind_next_keyboard", "")],
+    [("Player/Jump", "Gamepad", "bind_jump_gamepad", ""), ("Player/Hit", "Gamepad", "bind_shoot_gamepad", ""),
+     ("Player/AimMode", "Gamepad", "bind_aim_gamepad", ""), ("Weapons/Next", "Gamepad", "bind_next_gamepad", "")],
 ]
 ROW = (780, 78)
 ROW_STEP = 88
@@ -503,15 +506,17 @@ def settings():
     general = node("General", [rect((0, 0), (1, 1), (0, 0))], general_rows)
 
     binding_rows = []
-    actions, devices, bbuttons, bvalues = [], [], [], []
-    for i, (action, device, key) in enumerate(BINDINGS):
-        row = f"Bind_{i}"
-        binding_rows.append(setting_row(row, key, (0, 300 - i * ROW_STEP)))
-        actions.append(action)
-        devices.append(device)
-        bbuttons.append({"ref": f"Settings/Controls/{row}"})
-        bvalues.append({"ref": f"Settings/Controls/{row}/Value"})
-    binding_rows.append(label("Hint", "controls_hint", centred((1400, 60), (0, -250)), 28, colour=DIM, fit=20))
+    actions, devices, parts, bbuttons, bvalues = [], [], [], [], []
+    for column, x in ((BINDINGS[0], -420), (BINDINGS[1], 420)):
+        for i, (action, device, key, part) in enumerate(column):
+            row = f"Bind_{len(actions)}"
+            binding_rows.append(setting_row(row, key, (x, 330 - i * ROW_STEP)))
+            actions.append(action)
+            devices.append(device)
+            parts.append(part)
+            bbuttons.append({"ref": f"Settings/Controls/{row}"})
+            bvalues.append({"ref": f"Settings/Controls/{row}/Value"})
+    binding_rows.append(label("Hint", "controls_hint", centred((1400, 56), (0, -372)), 28, colour=DIM, fit=20))
     binding_rows.append(menu_button("Restore", "settings_restore", (-300, -470), call("Settings", "SettingsMenu", "RestoreDefaults"),
                                     size=(520, 90)))
     binding_rows.append(menu_button("Back", "settings_back", (300, -470), call("Settings", "SettingsMenu", "ShowGeneral"),
@@ -524,7 +529,7 @@ def settings():
     ], dim=linear("#0B0F18", 0.94))
     root["components"].append({
         "type": "SettingsMenu", "_settingNames": names, "_settingButtons": buttons, "_settingValues": values,
-        "_bindingActions": actions, "_bindingDevices": devices, "_bindingButtons": bbuttons, "_bindingValues": bvalues,
+        "_bindingActions": actions, "_bindingDevices": devices, "_bindingParts": parts, "_bindingButtons": bbuttons, "_bindingValues": bvalues,
         "_generalPage": {"ref": "Settings/General"}, "_controlsPage": {"ref": "Settings/Controls"}})
     return root
 
@@ -608,8 +613,9 @@ def build_call(method, args=None):
     return [c]
 
 
-def catalogue_entry(page, i, path, mode):
-    name = os.path.splitext(os.path.basename(path))[0]
+def catalogue_entry(page, i, path, mode, name=None):
+    """One entry; with `path` None an empty one (the Recent tab fills its entries as it opens)."""
+    name = name or os.path.splitext(os.path.basename(path))[0]
     col, row = i % COLUMNS, i // COLUMNS
     width = COLUMNS * ENTRY + (COLUMNS - 1) * ENTRY_GAP
     x = -width / 2 + ENTRY / 2 + col * (ENTRY + ENTRY_GAP)
@@ -618,7 +624,8 @@ def catalogue_entry(page, i, path, mode):
     entry = {"type": "PropPanelUI", "_typeOfBuilding": mode, "_selectImage": {"ref": here + "/Frame"},
              "_imageIco": {"ref": here + "/Icon"}}
     # Bots are listed by path: their templates come with the bots and may be absent from a build.
-    if mode == "BOTS": entry["_templatePath"] = path
+    if path is None: pass
+    elif mode == "BOTS": entry["_templatePath"] = path
     else: entry["template"] = {"template": path}
     return node(name, [
         rect((0.5, 1), (0.5, 1), (ENTRY, ENTRY + 44), (x, y), pivot=(0.5, 1)),
@@ -632,14 +639,28 @@ def catalogue_entry(page, i, path, mode):
         node("Inner", [rect((0, 0), (1, 1), (-6, -6)), image(WHITE)]),
         node("Icon", [rect((0.5, 1), (0.5, 1), (ENTRY - 16, ENTRY - 16), (0, -8), pivot=(0.5, 1)),
                       {"type": "Image", "color": [1, 1, 1, 0], "raycastTarget": False, "preserveAspect": True}]),
-        label("Label", f"building_item_{name}", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
-    ])
+        label("Label", f"building_item_{name}" if path else "", rect((0, 0), (1, 0), (-8, 40), (0, 24)), 24, fit=16),
+    ], active=path is not None)
+
+
+RECENT_ENTRIES = 8  # RecentTemplates::MaxCount
+
+
+def recent_page(i):
+    here = f"Building/Catalogue/Page{i}"
+    entries = [catalogue_entry(i, j, None, "PROPS", name=f"Recent{j}") for j in range(RECENT_ENTRIES)]
+    empty = label("Empty", "building_recent_empty", centred((1200, 80), (0, -40)), 30, colour=DIM, fit=20)
+    return node(f"Page{i}", [rect((0, 0), (1, 1), (0, -120), (0, -60)),
+                             {"type": "RecentCataloguePage", "_entries": [{"ref": f"{here}/Recent{j}"} for j in range(RECENT_ENTRIES)],
+                              "_empty": {"ref": f"{here}/Empty"}}],
+                entries + [empty], active=False)
 
 
 def catalogue():
     tabs, pages = [], []
-    for i, (key, entries) in enumerate(buildings.TABS):
-        x = (i - (len(buildings.TABS) - 1) / 2) * 330
+    all_tabs = buildings.TABS + [("building_tab_recent", None)]
+    for i, (key, entries) in enumerate(all_tabs):
+        x = (i - (len(all_tabs) - 1) / 2) * 330
         tabs.append(node(f"Tab{i}", [
             rect((0.5, 1), (0.5, 1), (310, 76), (x, -20), pivot=(0.5, 1)),
             image(WHITE, hits=True),
@@ -654,6 +675,9 @@ def catalogue():
             node("Selected", [rect((0, 0), (1, 0), (0, 8), (0, 4)), image(BUILD_ACCENT, rounded=False)]),
             label("Label", key, centred((290, 70)), 32, fit=20),
         ]))
+        if entries is None:
+            pages.append(recent_page(i))
+            continue
         pages.append(node(f"Page{i}", [rect((0, 0), (1, 1), (0, -120), (0, -60))],
                           [catalogue_entry(i, j, p, m) for j, (p, m) in enumerate(entries)], active=(i == 0)))
     close = button("Close", rect((1, 1), (1, 1), (76, 76), (-20, -20), pivot=(1, 1)), linear("#454D60"),
@@ -711,6 +735,8 @@ def placement_controls():
         # Top middle, in two short rows: between the quick bar and the pause button, above the
         # preview, and clear of the stick, the thumb buttons and the tool gun's range.
         rect((0.5, 1), (0.5, 1), (CONTROL_W * 5 + CONTROL_GAP * 4, 2 * 84 + CONTROL_GAP), (0, -24), pivot=(0.5, 1)),
+        # A pad walks them as a menu after d-pad down (the canvas turns it on and off).
+        {"type": "MenuNavigation", "padOnly": True, "enabled": False},
     ], rows, active=False)
 
 
