@@ -55,6 +55,8 @@ bool RunFight(Measured& out, std::string& error) {
         return false;
     }
     if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
+    // The level's population keeps its own count of bots: it would add to the measured ones.
+    if (GameObject* population = world.Find("Population")) world.DestroyImmediate(population);
     world.StepFrames(2, Dt);
     auto* points = Bots::AttentionPoints::Navigation(world);
     BossActivator* activator = BossActivator::Find(world);

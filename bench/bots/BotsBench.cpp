@@ -55,6 +55,8 @@ bool RunBots(int count, Measured& out, std::string& error, int ragdolls = 0) {
         return false;
     }
     if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
+    // The level's population keeps its own count of bots: it would add to the measured ones.
+    if (GameObject* population = world.Find("Population")) world.DestroyImmediate(population);
     world.StepFrames(2, Dt);  // the navigation mesh is baked, the attention points gathered
     auto* points = Bots::AttentionPoints::Navigation(world);
     if (!points || points->Points().empty()) {

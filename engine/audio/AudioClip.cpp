@@ -8,7 +8,9 @@ namespace Engine {
 
 namespace {
 std::atomic<uint64_t> g_nextClipId{0};
-}
+// About 12 ms at 44.1 kHz: finer than a frame, coarse enough that a long track's envelope is small.
+constexpr int64_t EnvelopeBlock = 512;
+}  // namespace
 
 AudioClip::AudioClip() : _id(++g_nextClipId) {}
 
@@ -31,6 +33,16 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<int1
     clip->_pcm = std::move(interleaved);
     // A trailing partial frame would make the two backends disagree on the length.
     clip->_pcm.resize(clip->_pcm.size() - clip->_pcm.size() % static_cast<size_t>(clip->_channels));
+    const int64_t frames = clip->Samples();
+    clip->_envelope.assign(static_cast<size_t>((frames + EnvelopeBlock - 1) / EnvelopeBlock), 0.0f);
+    for (int64_t f = 0; f < frames; ++f) {
+        float& block = clip->_envelope[static_cast<size_t>(f / EnvelopeBlock)];
+        for (int c = 0; c < clip->_channels; ++c) {
+            const int s = clip->_pcm[static_cast<size_t>(f * clip->_channels + c)];
+            block = std::max(block, static_cast<float>(s < 0 ? -s : s) / 32767.0f);
+        }
+    }
+    for (float b : clip->_envelope) clip->_peak = std::max(clip->_peak, b);
     return clip;
 }
 
@@ -47,5 +59,21 @@ std::shared_ptr<AudioClip> AudioClip::StandIn(std::string name, int channels, in
 }
 
 float AudioClip::Length() const { return static_cast<float>(static_cast<double>(Samples()) / _frequency); }
+
+}  // namespace Engine
+
+namespace Engine {
+
+float AudioClip::PeakBetween(double from, double to) const {
+    if (_envelope.empty() || !(to >= from)) return 0.0f;
+    const auto last = static_cast<int64_t>(_envelope.size()) - 1;
+    const auto block = [&](double t) {
+        const double f = std::floor(t * _frequency / static_cast<double>(EnvelopeBlock));
+        return static_cast<int64_t>(std::clamp(f, 0.0, static_cast<double>(last)));
+    };
+    float peak = 0.0f;
+    for (int64_t b = block(from), e = block(to); b <= e; ++b) peak = std::max(peak, _envelope[static_cast<size_t>(b)]);
+    return peak;
+}
 
 }  // namespace Engine

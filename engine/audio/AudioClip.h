@@ -43,6 +43,11 @@ public:
     bool IsStandIn() const { return _standIn; }
     // The sound this one stands in for, once it is made; null before that and for other clips.
     std::shared_ptr<AudioClip> Replacement() const { return _ready ? _ready() : nullptr; }
+    // The loudest sample (0..1, all channels) between two times in the clip, seconds; read from
+    // a peak envelope made with the clip, so the mixer's limiter and voice cap can ask every
+    // frame. A stand-in is silent.
+    float PeakBetween(double from, double to) const;
+    float Peak() const { return _peak; }
     // Unique for the process; backends key their device buffers by it.
     uint64_t Id() const { return _id; }
 
@@ -55,6 +60,8 @@ private:
     bool _standIn = false;
     int64_t _standInFrames = 0;
     std::function<std::shared_ptr<AudioClip>()> _ready;
+    std::vector<float> _envelope;  // peak of each EnvelopeBlock frames
+    float _peak = 0.0f;
 };
 
 }  // namespace Engine

@@ -16,23 +16,88 @@ bool AudioMixer::Sounding(int voice) const {
     return v.active && (v.standIn || _backend->IsPlaying(voice));
 }
 
-int AudioMixer::Acquire() {
+int AudioMixer::Acquire(float loudness, bool mayRefuse) {
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i)
         if (!Sounding(i)) return i;
-    // Everything is busy: the oldest one-shot goes first, then the oldest non-looping sound,
-    // and only then a loop.
+    // Everything is busy: the quietest effect goes first (the oldest of equals); loops and the
+    // music only when nothing else is left. A one-shot quieter than every effect it could
+    // replace is the one that does not play; a channel's own sound (music, a loop) always does.
     int best = -1;
     int bestRank = 3;
+    float bestLoudness = 0.0f;
     for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
         const MixerVoice& v = _voices[static_cast<size_t>(i)];
-        const int rank = v.oneShot ? 0 : (v.params.loop ? 2 : 1);
-        if (rank < bestRank || (rank == bestRank && v.serial < _voices[static_cast<size_t>(best)].serial)) {
+        const int rank = v.params.group == AudioGroup::Music ? 2 : (v.params.loop ? 1 : 0);
+        const float l = v.standIn ? 0.0f : Loudness(v, _backend->Time(i));
+        const bool better =
+            best < 0 || rank < bestRank ||
+            (rank == bestRank &&
+             (l < bestLoudness || (l == bestLoudness && v.serial < _voices[static_cast<size_t>(best)].serial)));
+        if (better) {
             best = i;
             bestRank = rank;
+            bestLoudness = l;
         }
     }
+    if (mayRefuse && bestRank == 0 && loudness < bestLoudness) {
+        ++_refused;
+        return -1;
+    }
     _backend->Stop(best);
+    _voices[static_cast<size_t>(best)].active = false;
+    _voices[static_cast<size_t>(best)].clip.reset();
     return best;
+}
+
+float AudioMixer::LoudnessOf(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params,
+                             double time) const {
+    if (!clip || clip->IsStandIn()) return 0.0f;
+    const double window = LimiterLookahead * std::clamp(std::fabs(static_cast<double>(params.pitch)), 0.01, 4.0);
+    const double length = clip->Length();
+    const float peak = params.loop && time + window > length ? clip->Peak() : clip->PeakBetween(time, time + window);
+    return peak * std::max(0.0f, params.volume) * GroupVolume(params.group) * _listener.masterVolume *
+           DistanceGain(params, _listener.position);
+}
+
+float AudioMixer::Loudness(const MixerVoice& voice, double time) const {
+    return voice.active ? LoudnessOf(voice.clip, voice.params, time) : 0.0f;
+}
+
+float AudioMixer::EffectsPeak() const {
+    float sum = 0.0f;
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        const MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && !v.standIn && !v.paused && v.params.group == AudioGroup::Effects)
+            sum += Loudness(v, _backend->Time(i));
+    }
+    return sum;
+}
+
+void AudioMixer::UpdateLimiter(double seconds) {
+    constexpr double ReleaseSeconds = 0.25;
+    const float peak = EffectsPeak();
+    const float target = peak > LimiterCeiling ? LimiterCeiling / peak : 1.0f;
+    float gain = _limiterGain;
+    if (target < gain) gain = target;  // at once: the next sample must not clip
+    else if (seconds > 0)
+        gain = std::min(target, gain + static_cast<float>(seconds / ReleaseSeconds) * (1.0f - gain + 0.05f));
+    if (std::fabs(gain - _limiterGain) < 1e-5f) return;
+    _limiterGain = gain;
+    PushGroup(AudioGroup::Effects);
+}
+
+void AudioMixer::PushGroup(AudioGroup group) {
+    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
+        const MixerVoice& v = _voices[static_cast<size_t>(i)];
+        if (v.active && !v.standIn && v.params.group == group) _backend->Update(i, Effective(v.params));
+    }
+}
+
+void AudioMixer::SetListener(const glm::vec3& position, const glm::quat& rotation, float masterVolume) {
+    _listener.position = position;
+    _listener.rotation = rotation;
+    _listener.masterVolume = std::max(0.0f, masterVolume);
+    _backend->SetListener(position, rotation, masterVolume);
 }
 
 int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
@@ -66,6 +131,7 @@ int AudioMixer::Start(int voice, AudioOwner owner, std::shared_ptr<const AudioCl
         v.clip.reset();
         return -1;
     }
+    if (v.params.group == AudioGroup::Effects) UpdateLimiter(0.0);
     return voice;
 }
 
@@ -78,14 +144,21 @@ int AudioMixer::Play(AudioOwner owner, std::shared_ptr<const AudioClip> clip, co
             if (v.active && v.owner == owner && !v.oneShot) voice = i;
         }
     if (voice >= 0) _backend->Stop(voice);
-    else voice = Acquire();
+    else voice = Acquire(LoudnessOf(clip, params, 0.0), false);
+    if (voice < 0) return -1;
     return Start(voice, owner, std::move(clip), params, false, 1.0f, 1.0f);
 }
 
 int AudioMixer::PlayOneShot(AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
                             float volumeScale, float pitchScale) {
     if (!clip) return -1;
-    return Start(Acquire(), owner, std::move(clip), params, true, volumeScale, pitchScale);
+    VoiceParams scaled = params;
+    scaled.volume *= volumeScale;
+    scaled.pitch *= pitchScale;
+    scaled.loop = false;
+    const int voice = Acquire(LoudnessOf(clip, scaled, 0.0), true);
+    if (voice < 0) return -1;
+    return Start(voice, owner, std::move(clip), params, true, volumeScale, pitchScale);
 }
 
 void AudioMixer::Stop(AudioOwner owner) {
@@ -149,6 +222,7 @@ void AudioMixer::Advance(double seconds) {
             v.clip.reset();
         }
     }
+    UpdateLimiter(seconds);
 }
 
 void AudioMixer::AdvanceStandIn(int voice, double seconds) {
@@ -178,16 +252,14 @@ void AudioMixer::AdvanceStandIn(int voice, double seconds) {
 VoiceParams AudioMixer::Effective(const VoiceParams& params) const {
     VoiceParams p = params;
     p.volume *= GroupVolume(params.group);
+    if (params.group == AudioGroup::Effects) p.volume *= _limiterGain;
     return p;
 }
 
 void AudioMixer::SetGroupVolume(AudioGroup group, float volume) {
     // NaN fails both comparisons of the clamp; it silences rather than blasts.
     _groupVolume[static_cast<int>(group)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-    for (int i = 0; i < static_cast<int>(_voices.size()); ++i) {
-        const MixerVoice& v = _voices[static_cast<size_t>(i)];
-        if (v.active && !v.standIn && v.params.group == group) _backend->Update(i, Effective(v.params));
-    }
+    PushGroup(group);
 }
 
 void AudioMixer::SetPaused(bool paused) {

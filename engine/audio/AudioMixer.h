@@ -2,13 +2,19 @@
 // Voice bookkeeping over a backend, independent of scene objects: each voice belongs to an
 // owner (an audio source, or none for free-standing sounds). An owner has at most one main
 // voice (Play replaces it) and any number of one-shots that overlap it. When every voice is
-// busy the oldest non-looping sound gives way, so a busy fight never silences the music.
+// busy the quietest effect at the listener gives way (a new one-shot quieter than all of them
+// is not started), and loops and the music go last, so a busy fight never silences the music.
+// A limiter on the effects group keeps their sum under full scale: it reckons each effect's
+// loudest sample over the next moment (the clip's peak envelope, its volume, the group's and
+// the master volume, its distance), turns the whole group down at once when that sum would
+// clip, and lets it back up over a quarter of a second. Music is never limited.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/audio/IAudioBackend.h"
+#include "engine/audio/Spatial.h"
 
 namespace Engine {
 
@@ -69,9 +75,30 @@ public:
     void SetPaused(bool paused);
     bool Paused() const { return _paused; }
 
+    // Where the sounds are heard from; passed on to the backend.
+    void SetListener(const glm::vec3& position, const glm::quat& rotation, float masterVolume);
+    const ListenerPose& Listener() const { return _listener; }
+    // The effects limiter's gain now (1: not limiting).
+    float LimiterGain() const { return _limiterGain; }
+    // The loudest sample the limiter expects the effects group to reach over the next moment,
+    // with the limiter's gain applied.
+    float ExpectedEffectsPeak() const { return EffectsPeak() * _limiterGain; }
+    // Highest sum of the effects that the limiter lets through (about -1 dB).
+    static constexpr float LimiterCeiling = 0.89f;
+    // How far ahead the limiter reckons; longer than any frame it is stepped by.
+    static constexpr double LimiterLookahead = 0.1;
+    // Starts refused because every voice was busy with louder sounds, since creation.
+    int RefusedStarts() const { return _refused; }
+
 private:
     VoiceParams Effective(const VoiceParams& params) const;
-    int Acquire();
+    int Acquire(float loudness, bool mayRefuse);
+    // A voice's loudest sample at the listener over the limiter's window, without the limiter.
+    float Loudness(const MixerVoice& voice, double time) const;
+    float LoudnessOf(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params, double time) const;
+    float EffectsPeak() const;
+    void UpdateLimiter(double seconds);
+    void PushGroup(AudioGroup group);
     int Start(int voice, AudioOwner owner, std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
               bool oneShot, float volumeScale, float pitchScale);
     bool Sounding(int voice) const;
@@ -82,6 +109,9 @@ private:
     uint64_t _serial = 0;
     float _groupVolume[AudioGroupCount] = {1.0f, 1.0f};
     bool _paused = false;
+    ListenerPose _listener;
+    float _limiterGain = 1.0f;
+    int _refused = 0;
 };
 
 }  // namespace Engine

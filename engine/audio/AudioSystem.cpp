@@ -20,7 +20,19 @@
 namespace Engine {
 namespace {
 
+// A recording of the run: SANDBOX_AUDIO_CAPTURE=file.wav mixes silently (mono, 22 kHz) and
+// writes the mix when the World ends. Only the developer's own environment sets it.
+const char* CapturePath() {
+    const char* path = std::getenv("SANDBOX_AUDIO_CAPTURE");
+    return path && *path ? path : nullptr;
+}
+
 std::unique_ptr<IAudioBackend> ChooseBackend(const World& world) {
+    if (CapturePath()) {
+        auto silent = std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
+        silent->StartCapture(22050, 1);
+        return silent;
+    }
     if (world.Options().headless) return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
     if (const char* mode = std::getenv("SANDBOX_AUDIO"); mode && std::string_view(mode) == "silent")
         return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
@@ -34,8 +46,10 @@ std::unique_ptr<IAudioBackend> ChooseBackend(const World& world) {
 
 AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<AudioMixer>(ChooseBackend(world))) {
     _listeners.reserve(4);
-    // Headless runs (tests, benchmarks) make only what they load; a game is going to play music.
-    if (!world.Options().headless) SoundLibrary::Prefetch(SoundSynth::MusicNames());
+    // Headless runs (tests, benchmarks) make only what they load; a game is going to play all of
+    // it, so every sound is made on worker threads from the start and the level's first
+    // requests find them made (or wait only for the one still being made, never for music).
+    if (!world.Options().headless || CapturePath()) SoundLibrary::Prefetch(SoundSynth::Names());
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -47,7 +61,17 @@ void AudioSystem::AddLoopSteps(PlayerLoopSystem& loop) {
                           LoopStep::EndOfFrameRoutines);
 }
 
-void AudioSystem::OnShutdown() { _mixer->StopAll(); }
+void AudioSystem::OnShutdown() {
+    if (auto* silent = dynamic_cast<SilentAudioBackend*>(&_mixer->Backend()); silent && silent->Capturing())
+        if (const char* path = CapturePath()) {
+            std::string error;
+            if (silent->WriteCapture(path, error))
+                Log::Info("Audio: wrote {:.1f} s of the mix to {} (peak {:.3f} of full scale)",
+                          silent->CaptureSeconds(), path, silent->CapturePeak());
+            else Log::Error("Audio: could not write the recording to {}: {}", path, error);
+        }
+    _mixer->StopAll();
+}
 
 void AudioSystem::UseBackend(std::unique_ptr<IAudioBackend> backend) {
     if (!backend) return;
@@ -91,12 +115,11 @@ AudioListener* AudioSystem::ActiveListener() const {
 }
 
 void AudioSystem::Step(float unscaledDeltaTime) {
-    IAudioBackend& backend = _mixer->Backend();
     if (AudioListener* listener = ActiveListener()) {
         const Transform* t = listener->GetTransform();
-        backend.SetListener(t->Position(), t->Rotation(), _masterVolume);
+        _mixer->SetListener(t->Position(), t->Rotation(), _masterVolume);
     } else {
-        backend.SetListener(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), _masterVolume);
+        _mixer->SetListener(glm::vec3(0.0f), glm::quat(1, 0, 0, 0), _masterVolume);
     }
     // 3D voices follow their sources; a source that vanished without being stopped is silenced.
     for (const MixerVoice& v : _mixer->Voices()) {

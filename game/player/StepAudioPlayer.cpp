@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/effects/StepSurface.h"
 
 SANDBOX_DESCRIBE(StepAudioPlayer) {
     t.Field("_stepSound", &StepAudioPlayer::_stepSound)
@@ -38,9 +39,10 @@ void StepAudioPlayer::Play() {
     // like three clips.
     const float pitch =
         _pitch.x == _pitch.y ? _pitch.x : GetRandom().Range(std::min(_pitch.x, _pitch.y), std::max(_pitch.x, _pitch.y));
-    if (Engine::AudioSource* source = _source.Get()) source->PlayOneShot(clip, 1.0f, pitch);
+    const Effects::StepTone tone = Effects::StepSurface::ToneBelow(GetWorld(), GetTransform()->Position());
+    if (Engine::AudioSource* source = _source.Get()) source->PlayOneShot(clip, tone.volume, pitch * tone.pitch);
     else if (Engine::AudioSystem* audio = GetWorld().Get<Engine::AudioSystem>())
-        audio->PlayClipAtPoint(clip, GetTransform()->Position(), 1.0f, pitch);
+        audio->PlayClipAtPoint(clip, GetTransform()->Position(), tone.volume, pitch * tone.pitch);
 }
 
 void StepAudioPlayer::OnUpdate() {

@@ -27,17 +27,35 @@ void Placeable::Place() {
     _placing = StartRoutine(Placing());
 }
 
+// The physics library's ray test misses very large boxes (the level's ground is one box 600 units
+// across) when the ray is as short as an item's reach. So the look starts higher up, and only
+// what it meets within the item's own reach counts: the nearest such surface, as a ray from the
+// item's reach would have met it.
+bool Placeable::FindSurface(const glm::vec3& position, const glm::vec3& up, RaycastHit& outHit) {
+    const float reachStart = ProbeLift - RayLift;
+    // Trigger volumes are no surface: an item must not hang on a zone it was dropped into.
+    const int count = Physics(GetWorld())
+                          .RaycastNonAlloc(position + up * ProbeLift, -up, _hits, reachStart + RayLength,
+                                           DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+    const RaycastHit* best = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const RaycastHit& h = _hits[static_cast<size_t>(i)];
+        if (h.distance <= reachStart || h.collider == _collider.Get()) continue;
+        if (!best || h.distance < best->distance) best = &h;
+    }
+    if (!best) return false;
+    outHit = *best;
+    outHit.distance -= reachStart;
+    return true;
+}
+
 Routine Placeable::Placing() {
     for (;;) {
         co_await WaitNextFixedStep{};
         Transform* t = GetTransform();
         const glm::vec3 up = t->Up();
         RaycastHit hit;
-        // Trigger volumes are no surface: an item must not hang on a zone it was dropped into.
-        if (!Physics(GetWorld())
-                 .Raycast(t->Position() + up * RayLift, -up, hit, RayLength, DefaultRaycastLayers,
-                          QueryTriggerInteraction::Ignore))
-            continue;
+        if (!FindSurface(t->Position(), up, hit)) continue;
         GameObject* surface = hit.rigidbody ? hit.rigidbody->GetGameObject() : hit.collider->GetGameObject();
         t->SetParent(surface->GetTransform(), true);
         t->SetPosition(hit.point);

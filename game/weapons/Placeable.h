@@ -3,7 +3,10 @@
 // is, every physics step, until it finds something within reach; then it sticks to it (as a
 // child, so it rides along on a moving body), switches its own shape on and announces that
 // it has landed. Until then it has no shape and has not landed.
+#include <array>
+
 #include "engine/core/Core.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace Engine {
 class Collider;
@@ -16,6 +19,8 @@ public:
     // How far above and below its position a Placeable looks for the surface to land on.
     static constexpr float RayLift = 0.1f;
     static constexpr float RayLength = 0.4f;
+    // Where above its position the look for that surface starts (see FindSurface).
+    static constexpr float ProbeLift = 1.0f;
 
     bool isPlaced = false;
     Engine::Event<> OnPlaced;
@@ -28,7 +33,10 @@ public:
 
 private:
     Engine::Routine Placing();
+    // The nearest surface within reach below `position` along -`up`.
+    bool FindSurface(const glm::vec3& position, const glm::vec3& up, Engine::RaycastHit& outHit);
 
     Engine::Ref<Engine::Collider> _collider;
     Engine::RoutineHandle _placing;
+    std::array<Engine::RaycastHit, 8> _hits{};
 };

@@ -38,6 +38,12 @@
 #include "game/weapons/Projectile.h"
 #include "game/weapons/TrickShotLineCustom.h"
 
+// Placeable and throwable items.
+#include "game/weapons/PlaceableCasterWeapon.h"
+#include "game/weapons/QuickSlotCount.h"
+#include "game/weapons/ThrowableCaster.h"
+#include "game/weapons/WeaponStock.h"
+
 // Character helpers.
 #include "game/camera/Billboard.h"
 #include "game/player/CharacterCenter.h"
@@ -85,6 +91,13 @@ void RegisterWeaponsModule(Engine::Registry& r) {
     r.AddType<::PooledParticles>("PooledParticles");
     r.AddType<::Projectile>("Projectile");
     r.AddType<::TrickShotLineCustom>("TrickShotLineCustom");
+
+    // Placeable and throwable items.
+    r.AddType<::PlaceableCasterWeapon>("PlaceableCasterWeapon");
+    r.AddType<::QuickSlotCount>("QuickSlotCount");
+    r.AddType<::ThrowableCaster>("ThrowableCaster");
+    r.AddType<::WeaponStock::Entry>("WeaponStockEntry");
+    r.AddType<::WeaponStock>("WeaponStock");
 
     // Character helpers.
     r.AddType<::Billboard>("Billboard");

@@ -31,6 +31,7 @@ def prop(name, mass, shapes, visuals, extra_components=None, extra_children=None
     main renderer and the others further parts of the preview."""
     comps = list(shapes) + [
         {"type": "Rigidbody", "_mass": mass, "_drag": drag, "_angularDrag": angular, "_interpolation": "Interpolate"},
+        {"type": "ImpactSound"},
         {"type": "DeletableBuilding"},
         {"type": "Building", "_renderer": {"ref": visuals[0]["name"]}, "_rigidbody": {"ref": ""},
          "_colliders": [{"ref": "", "component": s["type"]} for s in shapes[:1]],
@@ -105,6 +106,7 @@ def ramp(name):
              "children": [mesh("Visual", "box", "level_ramp", [0, 0, 0], [width, thick, length])]}
     return {"name": name, "layer": "Prop", "components": [
         {"type": "Rigidbody", "_mass": 150, "_angularDrag": 0.5, "_interpolation": "Interpolate"},
+        {"type": "ImpactSound"},
         {"type": "Building", "_renderer": {"ref": "Slope/Visual"}, "_rigidbody": {"ref": ""},
          "_colliders": [{"ref": "Slope", "component": "BoxCollider"}]}], "children": [slope]}
 
@@ -153,7 +155,7 @@ def level_objects():
         {"type": "BuildingController"},
         {"type": "BuildingHistory"},
     ], "children": [{"name": "CreateSound", "components": [{"type": "FeedbackPlayer", "_feedbacks": [
-        {"Type": "Sound", "Clips": [{"asset": "sounds/weapon_switch.wav"}], "Volume": 0.8, "Pitch": [1.3, 1.5]}]}]}]}
+        {"Type": "Sound", "Clips": [{"asset": "sounds/prop_create.wav"}], "Volume": 0.8, "Pitch": [0.95, 1.05]}]}]}]}
     aim = {"name": "BuildingAim", "components": [
         {"type": "BuildingAimTarget"},
         {"type": "BuildingAimRay", "_layers": ["Default", "Ground", "Prop", "Bot", "BotRagdoll"], "_maxDistance": 14}]}

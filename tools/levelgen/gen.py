@@ -4,6 +4,7 @@ import json
 import os, math, sys
 import arena
 import buildings
+import effects
 import hud
 import loot
 import zones
@@ -215,9 +216,7 @@ objects.append(obj("FlyingCamera", comps=[
     {"type": "FlyingCamera", "step": 0.2, "enabled": False},
     {"type": "FlyingCameraSwitch", "_flyingCamera": {"ref": "FlyingCamera"},
      "_virtualCamera": {"ref": "FlyingCamera"}}]))
-objects.append(obj("Music", comps=[{"type": "AudioSource", "_clip": {"asset": "sounds/music_groove.wav"},
-                                    "_volume": 0.25, "_loop": True, "_playOnAwake": True, "_spatial": False,
-                                    "_group": "Music"}]))
+objects.extend(effects.level_objects(ROOT))  # the audio player: music playlist, interface sounds
 
 objects.append(obj("Ground", [0, -0.5, 0], scale=[600, 1, 600], layer="Ground", static=True,
                    comps=[renderer("box", "grass", shadows=False), box_collider()]))

@@ -292,6 +292,8 @@ WEAPONS = [
     ("shotgun", "Shotgun", True, False, False),
     ("laser_rifle", "LaserRifle", True, False, False),
     ("toolgun", "ToolGun", True, False, True),
+    ("mine_caster", "Mine", False, True, False),
+    ("grenade_caster", "Grenade", False, True, False),
 ]
 SLOT = 112
 # Four slots: on a phone each grows to 9 mm and a long gun's is twice as wide, so a fifth would
@@ -314,12 +316,13 @@ def quick_slot(i, preset=None):
         centred((SLOT, SLOT)), image(WHITE, hits=True),
         {"type": "Button", "normalColor": SLOT_BACK, "highlightedColor": linear("#2A3346", 0.85),
          "pressedColor": linear("#000000", 0.85), "onClick": call(path, "FastSelectorItem", "ApplyWeapon")},
-        item,
+        item, {"type": "QuickSlotCount", "_item": {"ref": path}, "_text": {"ref": path + "/Count"}},
     ], [
         node("Icon", [centred((SLOT - 16, SLOT - 16)), {"type": "Image", "color": WHITE, "raycastTarget": False,
                                                        "preserveAspect": True}]),
         node("Key", [rect((0, 1), (0, 1), (30, 30), (18, -18)), text(24, linear("#FFFFFF", 0.8), outline=0.6,
                                                                      value=str(i + 1))]),
+        node("Count", [rect((1, 0), (1, 0), (60, 34), (-32, 20)), text(26, outline=0.6, value="0")], active=False),
     ])
 
 
@@ -362,9 +365,9 @@ def weapon_selection():
     ammo = node("Ammo", [rect((0, 1), (0, 1), (160, SLOT), (236 + 14, -SLOT - 14), pivot=(0, 1))], [
         node("Count", [rect((0, 0), (1, 1), (0, 0)), text(40, align="MiddleLeft"), {"type": "AmmoDisplay"}]),
     ])
-    card = node("Card", [centred((1160, 520)), image(linear("#1B2233", 0.97), hits=True)], [
+    card = node("Card", [centred((max(1160, len(WEAPONS) * 210 + 60), 520)), image(linear("#1B2233", 0.97), hits=True)], [
         label("Title", "hud_weapons_title", centred((900, 70), (0, 200)), 44, fit=24),
-        node("Row", [centred((1100, 240), (0, 10))],
+        node("Row", [centred((len(WEAPONS) * 210, 240), (0, 10))],
              [weapon_button(i, *w) for i, w in enumerate(WEAPONS)]),
         button("Close", centred((300, 80), (0, -200)), linear("#454D60"),
                call("Weapons/Corner/QuickBar", "FastSelectorPanel", "ToggleWeaponList"),
@@ -388,6 +391,7 @@ def weapon_selection():
         rect((0, 0), (1, 1), (0, 0)),
         {"type": "Inventory", "_weapons": [{"ref": f"Weapons/WeaponList/Card/Row/{w[1]}"} for w in WEAPONS],
          "_defaultWeapon": weapon_template("pistol")},
+        {"type": "WeaponStock", "_stock": [{"weapon": "Mine", "count": 5}, {"weapon": "Grenade", "count": 5}]},
     # Under the health bar and the frame counter.
     ], [node("Corner", [rect((0, 1), (0, 1), (SLOT, SLOT), (36, -150), pivot=(0, 1))], [bar, open_list, ammo]),
         range_control, weapon_list])

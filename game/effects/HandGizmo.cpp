@@ -1,0 +1,7 @@
+#include "game/effects/HandGizmo.h"
+
+namespace Effects {
+
+SANDBOX_DESCRIBE(HandGizmo) {}
+
+}  // namespace Effects
