@@ -31,6 +31,9 @@ protected:
         _input = _world->Get<InputSystem>();
         _card = _world->Find("HUD/ActionCard")->GetComponent<PropActionCard>();
         ASSERT_TRUE(_card);
+        // The level's wandering bots would walk between the finger and the crate.
+        for (const char* wanderers : {"Bots", "Population"})
+            if (GameObject* go = _world->Find(wanderers)) _world->DestroyImmediate(go);
         Step(30);
         // A crate on the ground a few steps in front of the player, where the camera looks.
         const Camera* camera = Camera::Main(*_world);

@@ -430,6 +430,7 @@ def focused(b, colour):
 def menu_button(name, key, pos, on_click, size=(560, 96), colour=MENU_BUTTON, active=True):
     b = focused(button(name, centred(size, pos), colour, on_click,
                        [label("Label", key, centred((size[0] - 30, size[1])), 38, fit=22)]), colour)
+    b["components"].append({"type": "ScaleOnPress", "_minScale": 0.94})
     if not active: b["active"] = False
     return b
 
@@ -447,7 +448,8 @@ def start_screen():
 
 
 def pause_menu():
-    card = node("Card", [centred((760, 720)), image(CARD, hits=True)], [
+    card = node("Card", [centred((760, 720)), image(CARD, hits=True),
+                         {"type": "WindowStartScale", "_curve": [[0, 0, 0, 1.2], [0.75, 1.05, 0.6, 0], [1, 1, 0, 0]]}], [
         label("Title", "pause_title", centred((700, 110), (0, 270)), 64, fit=32),
         menu_button("Resume", "pause_resume", (0, 140), shell_call("Resume"), colour=ACCENT),
         menu_button("Restart", "pause_restart", (0, 20), shell_call("Restart")),
