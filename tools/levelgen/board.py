@@ -161,7 +161,7 @@ def hud_nodes():
 # --- The board level's HUD: the house HUD without weapons, building and loot pieces ---
 
 HIDDEN = {"Building", "Weapons", "RewardOffer", "RewardPanel", "ActionCard", "BallShower", "Crosshair", "Health",
-          "Aim", "View", "BossUI", "LootStatus", "BotCount"}
+          "Aim", "View", "BossUI", "LootStatus", "BotCount", "HoldIndicator"}
 # Thumb buttons that mean something else on the board: name, label key.
 RELABEL = {"Weapon": "skins_board_toggle", "Hit": "skins_touch_dig"}
 
