@@ -129,6 +129,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     }
     out.levelGiven = cli.count("--level") > 0;
     out.fixedDtGiven = cli.count("--fixed-dt") > 0;
+    // A level by its short name ("board") is one of the game's own, under levels/.
+    if (!out.level.empty() &&
+        out.level.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos)
+        out.level = "levels/" + out.level + ".json";
     for (const std::string& s : shots) {
         TimedShot shot;
         if (!ParseShot(s, shot)) {

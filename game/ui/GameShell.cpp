@@ -19,6 +19,7 @@ SANDBOX_DESCRIBE(GameShell) {
         .Method("Resume", &GameShell::Resume)
         .Method("TogglePause", &GameShell::TogglePause)
         .Method("Play", &GameShell::Play)
+        .Method("PlayLevel", &GameShell::PlayLevel)
         .Method("Restart", &GameShell::Restart)
         .Method("QuitToStart", &GameShell::QuitToStart)
         .Method("Quit", &GameShell::Quit)
@@ -108,8 +109,31 @@ void GameShell::TogglePause() {
 }
 
 void GameShell::Play() {
-    ShellState::Of(GetWorld()).startScreen = false;
+    ShellState& state = ShellState::Of(GetWorld());
+    // From another level's start screen, Play goes back to the sandbox.
+    if (state.level != state.playLevel) {
+        PlayLevel(state.playLevel);
+        return;
+    }
+    state.startScreen = false;
     Show(Screen::None);
+}
+
+void GameShell::PlayLevel(const std::string& level) {
+    ShellState& state = ShellState::Of(GetWorld());
+    const std::string previous = state.level;
+    state.level = level;
+    state.startScreen = false;
+    Hold(false);
+    GetClock().SetTimeScale(1.0f);
+    _screen = Screen::None;
+    const Engine::LoadResult loaded = Engine::LoadScene(GetWorld(), level);
+    if (loaded) return;
+    // A level that cannot load leaves the player on the start screen of the one they were in.
+    Engine::Log::Error("Play {}: {}", level, loaded.error);
+    state.level = previous;
+    state.startScreen = true;
+    Show(Screen::Start);
 }
 
 void GameShell::Restart() {

@@ -18,6 +18,8 @@ class MenuNavigation;
 struct ShellState {
     // The level a restart reloads.
     std::string level = "levels/sandbox.json";
+    // The level the start screen's Play stands for (its other levels have buttons of their own).
+    std::string playLevel = "levels/sandbox.json";
     // The next level load opens on the start screen (a windowed game started without --level
     // or automation).
     bool startScreen = false;
@@ -49,6 +51,9 @@ public:
     void Resume();
     void TogglePause();
     void Play();
+    // From the start screen: plays another level (a path inside content/), which a restart
+    // then reloads.
+    void PlayLevel(const std::string& level);
     void Restart();
     void QuitToStart();
     void Quit();

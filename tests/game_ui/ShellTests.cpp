@@ -174,11 +174,13 @@ TEST(Pause, AGamepadWalksTheMenusFromTheStartScreenIntoTheSettingsAndBack) {
     ASSERT_EQ(run.Shell().Current(), GameShell::Screen::Start);
     EXPECT_FLOAT_EQ(run.world.GetClock().TimeScale(), 0.0f);
     InputProvider::GameControls(run.world);
-    // Play is focused first; one step down is Settings (the skins button is hidden).
-    run.Input("set <Gamepad>/leftStick 0 -1");
-    run.Step();
-    run.Input("set <Gamepad>/leftStick 0 0");
-    run.Step();
+    // Play is focused first; three steps down (past the hover board and the skins) is Settings.
+    for (int i = 0; i < 3; ++i) {
+        run.Input("set <Gamepad>/leftStick 0 -1");
+        run.Step();
+        run.Input("set <Gamepad>/leftStick 0 0");
+        run.Step();
+    }
     run.Tap("<Gamepad>/buttonSouth");
     EXPECT_EQ(run.Shell().Current(), GameShell::Screen::Settings);
     run.Tap("<Gamepad>/buttonEast");

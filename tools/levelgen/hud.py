@@ -11,6 +11,7 @@ import json
 import os
 
 import arena
+import board
 import buildings
 import loot
 import zones
@@ -438,11 +439,11 @@ def start_screen():
     return menu_root("StartScreen", [
         label("Title", "start_title", centred((1400, 160), (0, 300)), 96, fit=48),
         label("Tagline", "start_tagline", centred((1400, 60), (0, 205)), 34, colour=DIM, fit=22),
-        menu_button("Play", "start_play", (0, 60), shell_call("Play"), size=(620, 116), colour=ACCENT),
-        # Shown once skins exist.
-        menu_button("Skins", "start_skins", (0, -70), [], active=False),
-        menu_button("Settings", "start_settings", (0, -70), shell_call("OpenSettings")),
-        menu_button("Quit", "start_quit", (0, -190), shell_call("Quit")),
+        menu_button("Play", "start_play", (0, 90), shell_call("Play"), size=(620, 116), colour=ACCENT),
+        menu_button("Board", "skins_start_board", (0, -30), [dict(shell_call("PlayLevel")[0], args=["levels/board.json"])]),
+        menu_button("Skins", "start_skins", (0, -140), call("SkinsScreen", "SkinsScreen", "Open")),
+        menu_button("Settings", "start_settings", (0, -250), shell_call("OpenSettings")),
+        menu_button("Quit", "start_quit", (0, -360), shell_call("Quit")),
     ], active=False, dim=linear("#0B0F18", 0.93))
 
 
@@ -825,7 +826,7 @@ def hud():
          "_drop": 520},
     ], [damage_edge(), crosshair(), health_bar(), frame_counter(), touch_controls(), building_canvas(),
         weapon_selection(), offer(), action_card(), toast(), controls_card(), panel(), gift(),
-        *arena.hud_nodes(), *loot.hud_nodes(), *zones.hud_nodes(), start_screen(), pause_menu(), settings(),
+        *arena.hud_nodes(), *loot.hud_nodes(), *zones.hud_nodes(), start_screen(), *board.hud_nodes(), pause_menu(), settings(),
         shell()])
 
 
