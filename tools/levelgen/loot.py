@@ -10,12 +10,13 @@ import os
 
 LOOT = "templates/loot"
 BOX = f"{LOOT}/loot_box.json"
-# The weapons a box may hold, with the uses it grants.
-PRESETS = [("rifle", 2), ("shotgun", 3), ("laser_rifle", 1)]
+# The weapons a box may hold, with the uses it grants: the counted ones, which the player does
+# not start with, so that what a box holds is worth an ad (the guns never run out).
+PRESETS = [("grenade_caster", 3), ("mine_caster", 3), ("grenade_caster", 5)]
 # Around the start, clear of the walls, the stairs and the shooting range.
 LANDING_POINTS = [(-10, 0, 4), (10, 0, -6), (-6, 0, -18), (18, 0, 12)]
 # The box that stands by the start and cools down after each opening.
-STANDING_BOX = dict(pos=(5, 0, -6), yaw=-30, weapon="shotgun", count=2, cool_down=45)
+STANDING_BOX = dict(pos=(5, 0, -6), yaw=-30, weapon="mine_caster", count=2, cool_down=45)
 
 # The level places 12 bots and the building allows 20 (19 with a preview shown): the fill adds
 # MINIMUM_BOTS - 1, and the controller keeps the 16 alive, so the lawn never passes 16 by itself.
