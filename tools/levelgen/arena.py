@@ -8,6 +8,7 @@ out on the mesh as soon as the doors have slid aside. The boss patrols between w
 outside the yard.
 """
 import math
+from scene import box_collider, obj, r, renderer
 
 # The yard's inner corner points (x, z) and its walls' height.
 X0, X1, Z0, Z1 = -84.0, -60.0, -84.0, -60.0
@@ -18,36 +19,8 @@ DOOR_W = 7.0
 WAY_POINTS = [(-48, -52), (-72, -44), (-44, -72), (-36, -36), (-58, -28), (-26, -62), (-40, -88), (-88, -40)]
 
 
-def r(v, n=3):
-    if isinstance(v, (list, tuple)): return [r(x, n) for x in v]
-    v = round(float(v), n)
-    return int(v) if v == int(v) else v
 
 
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, layer=None, static=None, **extra):
-    o = {"name": name}
-    if layer: o["layer"] = layer
-    if static: o["static"] = True
-    o.update(extra)
-    if pos is not None: o["position"] = r(pos)
-    if rot is not None and any(rot): o["rotation"] = r(rot)
-    if scale is not None: o["scale"] = r(scale)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
-
-
-def renderer(mesh, material, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": mesh, "_materials": [{"asset": f"materials/level_{material}.json"}]}
-    if not shadows: c["castShadows"] = False
-    return c
-
-
-def box_collider(size=None, center=None):
-    c = {"type": "BoxCollider"}
-    if size is not None: c["_size"] = r(size)
-    if center is not None: c["_center"] = r(center)
-    return c
 
 
 def wall(name, a, b, height=WALL_H, thickness=WALL_T, material="wall", panel=4.0, corners=0):

@@ -10,6 +10,7 @@ import copy
 import json
 import math
 import os
+from scene import box_collider, obj, r
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TEMPLATES = "templates/board"
@@ -29,33 +30,11 @@ BOARD_HEIGHT = 1.3
 GROUND_LAYERS = ["Default", "Ground", "Prop"]
 
 
-def r(v, n=3):
-    if isinstance(v, (list, tuple)): return [r(x, n) for x in v]
-    v = round(float(v), n)
-    return int(v) if v == int(v) else v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, layer=None, static=None, **extra):
-    o = {"name": name}
-    if layer: o["layer"] = layer
-    if static: o["static"] = True
-    o.update(extra)
-    if pos is not None: o["position"] = r(pos)
-    if rot is not None and any(rot): o["rotation"] = r(rot)
-    if scale is not None: o["scale"] = r(scale)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
 
 
 def renderer(mesh, material):
     return {"type": "MeshRenderer", "mesh": mesh, "_materials": [{"asset": f"materials/level_{material}.json"}]}
 
-
-def box_collider(size=None):
-    c = {"type": "BoxCollider"}
-    if size is not None: c["_size"] = r(size)
-    return c
 
 
 def clip(name, fade=0.25, mode=None):

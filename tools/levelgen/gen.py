@@ -8,40 +8,17 @@ import effects
 import hud
 import loot
 import zones
+from scene import box_collider, obj, r, renderer
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "content/levels/sandbox.json")
 CAM = json.loads(sys.argv[2]) if len(sys.argv) > 2 else None
 
-def r(v, n=3):
-    if isinstance(v, (list, tuple)): return [r(x, n) for x in v]
-    v = round(float(v), n)
-    return int(v) if v == int(v) else v
 
 def mat(name): return [{"asset": f"materials/level_{name}.json"}]
 
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, layer=None, static=None, **extra):
-    o = {"name": name}
-    if layer: o["layer"] = layer
-    if static: o["static"] = True
-    o.update(extra)
-    if pos is not None: o["position"] = r(pos)
-    if rot is not None and any(rot): o["rotation"] = r(rot)
-    if scale is not None: o["scale"] = r(scale)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
 
-def renderer(mesh, material, shadows=True):
-    c = {"type": "MeshRenderer", "mesh": mesh, "_materials": mat(material)}
-    if not shadows: c["castShadows"] = False
-    return c
 
-def box_collider(size=None, center=None):
-    c = {"type": "BoxCollider"}
-    if size is not None: c["_size"] = r(size)
-    if center is not None: c["_center"] = r(center)
-    return c
 
 def blocks(size, material, cell=4.0, prefix="Block"):
     """Visual blocks about `cell` units on a side filling a box of `size` centred on the parent, so

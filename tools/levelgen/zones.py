@@ -8,29 +8,13 @@ Analytics markers sit on the main paths of the level.
 """
 
 import math
+from scene import box_collider, obj, r
 
 # The yard's origin; everything below is placed from it.
 YARD = (66.0, 0.0, 0.0)
 GATE_TARGET = 5
 
 
-def r(v, n=3):
-    if isinstance(v, (list, tuple)): return [r(x, n) for x in v]
-    v = round(float(v), n)
-    return int(v) if v == int(v) else v
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, layer=None, static=None, **extra):
-    o = {"name": name}
-    if layer: o["layer"] = layer
-    if static: o["static"] = True
-    o.update(extra)
-    if pos is not None: o["position"] = r(pos)
-    if rot is not None and any(rot): o["rotation"] = r(rot)
-    if scale is not None: o["scale"] = r(scale)
-    if comps: o["components"] = comps
-    if children: o["children"] = children
-    return o
 
 
 def renderer(mesh, material, shadows=True):
@@ -38,13 +22,6 @@ def renderer(mesh, material, shadows=True):
     if not shadows: c["castShadows"] = False
     return c
 
-
-def box_collider(size=None, center=None, trigger=False):
-    c = {"type": "BoxCollider"}
-    if size is not None: c["_size"] = r(size)
-    if center is not None: c["_center"] = r(center)
-    if trigger: c["_isTrigger"] = True
-    return c
 
 
 def at(x, y, z):
