@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SandboxCrowd.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
@@ -31,9 +32,6 @@ constexpr int WarmFrames = 240;
 // From the first throw (1 s into the rage) to the first burst (its fuse is 2.2 s).
 constexpr int SalvoFrames = 130;
 
-const char* const Templates[] = {"templates/bots/bot_grunt.json", "templates/bots/bot_scout.json",
-                                 "templates/bots/bot_heavy.json"};
-
 using Bench::ThreadSeconds;
 
 struct Measured {
@@ -49,44 +47,16 @@ bool RunFight(Measured& out, std::string& error) {
     o.seed = 1;
     o.headless = true;
     World world(o);
-    const LoadResult loaded = LoadScene(world, "levels/sandbox.json");
-    if (!loaded) {
-        error = loaded.error;
-        return false;
-    }
-    if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
-    // The level's population keeps its own count of bots: it would add to the measured ones.
-    if (GameObject* population = world.Find("Population")) world.DestroyImmediate(population);
-    world.StepFrames(2, Dt);
-    auto* points = Bots::AttentionPoints::Navigation(world);
+    if (!Bench::LoadSandboxWithoutBots(world, error)) return false;
     BossActivator* activator = BossActivator::Find(world);
     BossBehaviour* boss = activator ? activator->CurrentBoss() : nullptr;
-    if (!points || points->Points().empty() || !boss) {
-        error = "the level has no attention points or no boss";
+    if (!boss) {
+        error = "the level has no boss";
         return false;
     }
-    std::vector<GameObject*> protos;
-    for (const char* path : Templates) {
-        GameObject* proto = world.Assets().LoadTemplate(path);
-        if (!proto) {
-            error = std::string("cannot load ") + path;
-            return false;
-        }
-        protos.push_back(proto);
-    }
-    GameObject* root = world.CreateObject("BenchBots");
-    const auto& spots = points->Points();
-    for (int i = 0; i < Bots; ++i) {
-        const Bots::AttentionPoint* spot = spots[static_cast<size_t>(i) % spots.size()].Get();
-        const float a = static_cast<float>(i) * 2.39996f;
-        const float r = 2.0f + 0.6f * static_cast<float>(i / static_cast<int>(spots.size()));
-        const glm::vec3 at = spot->GetTransform()->Position() + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
-        Instantiate(*protos[static_cast<size_t>(i) % protos.size()], at, glm::angleAxis(a, glm::vec3(0, 1, 0)),
-                    root->GetTransform());
-    }
+    if (!Bench::PlaceCrowd(world, Bots, error)) return false;
     world.StepFrames(1, Dt);
-    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>())
-        states->Stop(Bots::BotStates::States::Walk);
+    Bench::KeepCrowdMoving(world, false);
 
     // The same bots with the boss still caged, for what the boss adds to the count.
     world.StepFrames(WarmFrames, Dt);
@@ -97,7 +67,8 @@ bool RunFight(Measured& out, std::string& error) {
     // Out of its cage and among the bots round the first attention point, as after its release.
     boss->SetEnabled(true);
     world.StepFrames(1, Dt);
-    if (NavPathAgent* agent = boss->Agent()) agent->Warp(spots[0]->GetTransform()->Position() + glm::vec3(4, 0, 0));
+    const glm::vec3 first = Bots::AttentionPoints::Navigation(world)->Points()[0]->GetTransform()->Position();
+    if (NavPathAgent* agent = boss->Agent()) agent->Warp(first + glm::vec3(4, 0, 0));
     world.StepFrames(WarmFrames, Dt);
 
     allocs0 = AllocCounter::Count();

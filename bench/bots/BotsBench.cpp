@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FrameProfiler.h"
+#include "bench/SandboxCrowd.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr float Dt = 1.0f / 60.0f;
 constexpr int WarmFrames = 240;  // the bots get their first paths; pools reach their size
 constexpr int MeasuredFrames = 300;
-
-const char* const Templates[] = {"templates/bots/bot_grunt.json", "templates/bots/bot_scout.json",
-                                 "templates/bots/bot_heavy.json"};
 
 using Bench::ThreadSeconds;
 
@@ -49,45 +47,10 @@ bool RunBots(int count, Measured& out, std::string& error, int ragdolls = 0) {
     o.seed = 1;
     o.headless = true;
     World world(o);
-    const LoadResult loaded = LoadScene(world, "levels/sandbox.json");
-    if (!loaded) {
-        error = loaded.error;
-        return false;
-    }
-    if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
-    // The level's population keeps its own count of bots: it would add to the measured ones.
-    if (GameObject* population = world.Find("Population")) world.DestroyImmediate(population);
-    world.StepFrames(2, Dt);  // the navigation mesh is baked, the attention points gathered
-    auto* points = Bots::AttentionPoints::Navigation(world);
-    if (!points || points->Points().empty()) {
-        error = "the level has no attention points";
-        return false;
-    }
-    std::vector<GameObject*> protos;
-    for (const char* path : Templates) {
-        GameObject* proto = world.Assets().LoadTemplate(path);
-        if (!proto) {
-            error = std::string("cannot load ") + path;
-            return false;
-        }
-        protos.push_back(proto);
-    }
-    GameObject* root = world.CreateObject("BenchBots");
-    const auto& spots = points->Points();
-    for (int i = 0; i < count; ++i) {
-        const Bots::AttentionPoint* spot = spots[static_cast<size_t>(i) % spots.size()].Get();
-        const float a = static_cast<float>(i) * 2.39996f;
-        const float r = 2.0f + 0.6f * static_cast<float>(i / static_cast<int>(spots.size()));
-        const glm::vec3 at = spot->GetTransform()->Position() + glm::vec3(r * std::cos(a), 0.0f, r * std::sin(a));
-        Instantiate(*protos[static_cast<size_t>(i) % protos.size()], at, glm::angleAxis(a, glm::vec3(0, 1, 0)),
-                    root->GetTransform());
-    }
+    if (!Bench::LoadSandboxWithoutBots(world, error) || !Bench::PlaceCrowd(world, count, error)) return false;
     world.StepFrames(1, Dt);
-    int bots = 0;
-    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>()) {
-        states->Stop(bots % 3 == 2 ? Bots::BotStates::States::Run : Bots::BotStates::States::Walk);
-        ++bots;
-    }
+    Bench::KeepCrowdMoving(world, true);
+    const int bots = static_cast<int>(world.FindObjectsOfType<Bots::BotStates>().size());
     world.StepFrames(WarmFrames, Dt);
     if (ragdolls > 0) {
         const std::vector<Bots::BotBehaviour*> brains = world.FindObjectsOfType<Bots::BotBehaviour>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SandboxCrowd.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
@@ -31,9 +32,6 @@ constexpr int WarmFrames = 240;
 constexpr int MeasuredFrames = 300;
 constexpr int Bots = 100;
 constexpr int TriggerCount = 500;
-
-const char* const Templates[] = {"templates/bots/bot_grunt.json", "templates/bots/bot_scout.json",
-                                 "templates/bots/bot_heavy.json"};
 
 struct Measured {
     double frameUs = 0;
@@ -68,42 +66,10 @@ bool Run(bool withTriggers, Measured& out, std::string& error) {
     o.seed = 1;
     o.headless = true;
     World world(o);
-    const LoadResult loaded = LoadScene(world, "levels/sandbox.json");
-    if (!loaded) {
-        error = loaded.error;
-        return false;
-    }
-    if (GameObject* placed = world.Find("Bots")) world.DestroyImmediate(placed);
-    world.StepFrames(2, Dt);
-    auto* points = Bots::AttentionPoints::Navigation(world);
-    if (!points || points->Points().empty()) {
-        error = "the level has no attention points";
-        return false;
-    }
-    const auto& spots = points->Points();
-    std::vector<GameObject*> protos;
-    for (const char* path : Templates) {
-        GameObject* proto = world.Assets().LoadTemplate(path);
-        if (!proto) {
-            error = std::string("cannot load ") + path;
-            return false;
-        }
-        protos.push_back(proto);
-    }
-    GameObject* root = world.CreateObject("BenchBots");
-    for (int i = 0; i < Bots; ++i) {
-        const glm::vec3 centre = spots[static_cast<size_t>(i) % spots.size()]->GetTransform()->Position();
-        const float a = static_cast<float>(i) * 2.39996f;
-        const float r = 2.0f + 0.6f * static_cast<float>(i / static_cast<int>(spots.size()));
-        Instantiate(*protos[static_cast<size_t>(i) % protos.size()],
-                    centre + glm::vec3(r * std::cos(a), 0, r * std::sin(a)), glm::angleAxis(a, glm::vec3(0, 1, 0)),
-                    root->GetTransform());
-    }
-    if (withTriggers) AddTriggers(world, spots);
+    if (!Bench::LoadSandboxWithoutBots(world, error) || !Bench::PlaceCrowd(world, Bots, error)) return false;
+    if (withTriggers) AddTriggers(world, Bots::AttentionPoints::Navigation(world)->Points());
     world.StepFrames(1, Dt);
-    int n = 0;
-    for (Bots::BotStates* states : world.FindObjectsOfType<Bots::BotStates>())
-        states->Stop(n++ % 3 == 2 ? Bots::BotStates::States::Run : Bots::BotStates::States::Walk);
+    Bench::KeepCrowdMoving(world, true);
     world.StepFrames(WarmFrames, Dt);
 
     double cpu = 0;
