@@ -19,90 +19,11 @@
 #include "engine/services/PrefsStore.h"
 #include "game/rewards/SkinsMetaData.h"
 #include "services/TempDir.h"
+#include "support/KillPoints.h"
 
 using namespace Engine;
 
 namespace {
-
-int g_operations = 0;
-int g_killAt = 0;
-
-void Operation() {
-    if (g_killAt > 0 && ++g_operations >= g_killAt) ::kill(::getpid(), SIGKILL);
-}
-
-// The default file system with every call that changes a file counted.
-sqlite3_vfs* g_baseVfs = nullptr;
-sqlite3_vfs g_countingVfs;
-sqlite3_io_methods g_methods;
-
-struct CountingFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-};
-
-sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountingFile*>(f)->real; }
-const sqlite3_io_methods& M(sqlite3_file* f) { return *Real(f)->pMethods; }
-
-void FillMethods(int version) {
-    sqlite3_io_methods& m = g_methods;
-    m.iVersion = version;
-    m.xClose = [](sqlite3_file* f) { return M(f).xClose(Real(f)); };
-    m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return M(f).xRead(Real(f), b, n, at); };
-    m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
-        Operation();
-        return M(f).xWrite(Real(f), b, n, at);
-    };
-    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-        Operation();
-        return M(f).xTruncate(Real(f), size);
-    };
-    m.xSync = [](sqlite3_file* f, int flags) {
-        Operation();
-        return M(f).xSync(Real(f), flags);
-    };
-    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return M(f).xFileSize(Real(f), size); };
-    m.xLock = [](sqlite3_file* f, int level) { return M(f).xLock(Real(f), level); };
-    m.xUnlock = [](sqlite3_file* f, int level) { return M(f).xUnlock(Real(f), level); };
-    m.xCheckReservedLock = [](sqlite3_file* f, int* out) { return M(f).xCheckReservedLock(Real(f), out); };
-    m.xFileControl = [](sqlite3_file* f, int op, void* arg) { return M(f).xFileControl(Real(f), op, arg); };
-    m.xSectorSize = [](sqlite3_file* f) { return M(f).xSectorSize(Real(f)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* f) { return M(f).xDeviceCharacteristics(Real(f)); };
-    m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-        return M(f).xShmMap(Real(f), region, size, extend, out);
-    };
-    m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) { return M(f).xShmLock(Real(f), offset, n, flags); };
-    m.xShmBarrier = [](sqlite3_file* f) { M(f).xShmBarrier(Real(f)); };
-    m.xShmUnmap = [](sqlite3_file* f, int del) { return M(f).xShmUnmap(Real(f), del); };
-    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return M(f).xFetch(Real(f), at, n, out); };
-    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) { return M(f).xUnfetch(Real(f), at, p); };
-}
-
-int CountingOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* counting = reinterpret_cast<CountingFile*>(file);
-    counting->real = reinterpret_cast<sqlite3_file*>(counting + 1);
-    counting->real->pMethods = nullptr;
-    const int rc = g_baseVfs->xOpen(g_baseVfs, name, counting->real, flags, outFlags);
-    if (counting->real->pMethods) {
-        if (g_methods.iVersion == 0) FillMethods(std::min(counting->real->pMethods->iVersion, 3));
-        counting->base.pMethods = &g_methods;
-    } else counting->base.pMethods = nullptr;
-    return rc;
-}
-
-void InstallCountingVfs() {
-    g_baseVfs = sqlite3_vfs_find(nullptr);
-    g_countingVfs = *g_baseVfs;
-    g_countingVfs.pNext = nullptr;
-    g_countingVfs.zName = "counting-skins";
-    g_countingVfs.szOsFile = static_cast<int>(sizeof(CountingFile)) + g_baseVfs->szOsFile;
-    g_countingVfs.xOpen = CountingOpen;
-    g_countingVfs.xDelete = [](sqlite3_vfs*, const char* name, int syncDir) {
-        Operation();
-        return g_baseVfs->xDelete(g_baseVfs, name, syncDir);
-    };
-    sqlite3_vfs_register(&g_countingVfs, 1);
-}
 
 const std::string Before =
     R"({"SkinsDataList":[{"Id":"runner","IsOpen":true},{"Id":"miner","IsOpen":false}],"SelectedSkin":""})";
@@ -110,7 +31,7 @@ const std::string Before =
 // The game's side: the store loads with the level, a rewarded ad pays the unlock, and only
 // after OpenSkin returns does the game tell the player (here: a mark on the disk).
 [[noreturn]] void Unlock(const std::string& prefsPath, const std::string& grantedPath) {
-    InstallCountingVfs();
+    TestSupport::KillPoints::InstallCountingVfs();
     Prefs::Open(prefsPath);
     {
         World world;
@@ -151,7 +72,7 @@ TEST(SkinUnlockKill, AnUnlockKilledAtAnyWriteIsEitherNotGrantedOrStored) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            g_killAt = killAt;
+            TestSupport::KillPoints::ArmAt(killAt);
             Unlock(prefsPath, grantedPath);
         }
         int status = 0;
