@@ -28,7 +28,7 @@ namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
 constexpr int Bots = 100;
-constexpr int WarmFrames = 240;
+constexpr int WarmFrames = 360;  // past the level's timed start-ups (analytics begins 5 s in)
 // From the first throw (1 s into the rage) to the first burst (its fuse is 2.2 s).
 constexpr int SalvoFrames = 130;
 

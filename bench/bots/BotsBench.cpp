@@ -25,7 +25,9 @@ using namespace Engine;
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
-constexpr int WarmFrames = 240;  // the bots get their first paths; pools reach their size
+// The bots get their first paths, pools reach their size, and the level's timed start-ups are
+// past (analytics begins 5 s in): steady frames only.
+constexpr int WarmFrames = 360;
 constexpr int MeasuredFrames = 300;
 
 using Bench::ThreadSeconds;

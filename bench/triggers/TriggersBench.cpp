@@ -28,7 +28,7 @@ using namespace Engine;
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
-constexpr int WarmFrames = 240;
+constexpr int WarmFrames = 360;  // past the level's timed start-ups (analytics begins 5 s in)
 constexpr int MeasuredFrames = 300;
 constexpr int Bots = 100;
 constexpr int TriggerCount = 500;

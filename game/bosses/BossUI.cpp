@@ -36,6 +36,8 @@ void BossUI::OnCreate() {
     // A boss dead in its cage is never released: its countdown goes with it.
     _died = BossActivator::OnBossDeath(world).Add(this, [this] { HideTimer(); });
     _displayTimer = 0.0f;
+    _languageChanged = Localization::OnLanguageChanged().Add(this, [this] { _countdownPattern.clear(); });
+    if (Text* field = _timerField.Get()) field->text.reserve(64);
     ShowTimerField(false);
 }
 
@@ -46,6 +48,7 @@ void BossUI::OnDestroy() {
     BossActivator::OnTimerUpdated(world).Remove(_timerUpdated);
     BossActivator::OnBossReleased(world).Remove(_released);
     BossActivator::OnBossDeath(world).Remove(_died);
+    Localization::OnLanguageChanged().Remove(_languageChanged);
 }
 
 void BossUI::ShowTimerField(bool shown) {
@@ -55,10 +58,21 @@ void BossUI::ShowTimerField(bool shown) {
 void BossUI::UpdateTimer(int seconds) {
     ShowTimerField(true);
     _displayTimer = static_cast<float>(seconds);
-    if (Text* field = _timerField.Get()) {
-        const std::string values[] = {FormatTime(seconds)};
-        field->SetText(Localization::Localize(_countdownKey, values));
+    Text* field = _timerField.Get();
+    if (!field) return;
+    if (_countdownPattern.empty()) {
+        _countdownPattern = Localization::Localize(_countdownKey);
+        if (_countdownPattern.find("{0}") == std::string::npos) _countdownPattern += " {0}";
     }
+    seconds = std::max(seconds, 0);
+    char time[16];
+    const auto written = fmt::format_to_n(time, sizeof time, "{:02}:{:02}", seconds / 60, seconds % 60);
+    const size_t at = _countdownPattern.find("{0}");
+    std::string& out = field->text;
+    out.clear();  // keeps its storage: the line is about as long every second
+    out.append(_countdownPattern, 0, at);
+    out.append(time, std::min(written.size, sizeof time));
+    out.append(_countdownPattern, at + 3, std::string::npos);
 }
 
 void BossUI::ShowTimer() {

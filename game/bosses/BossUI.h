@@ -43,6 +43,10 @@ private:
     Engine::Ref<Engine::Text> _timerField;
     // The locale key of the countdown line; its {0} is the time left.
     std::string _countdownKey = "bosses_countdown";
+    // The countdown line in the current language, "{0}" where the time goes; made once per
+    // language, so that a tick writes into the text's own storage and allocates nothing.
+    std::string _countdownPattern;
+    Engine::SubscriptionId _languageChanged = 0;
     float _displayTimer = 0.0f;
     Engine::Tween _fillTween;
     Engine::Tween _subFillTween;
