@@ -23,6 +23,13 @@ const std::string& GameObject::SourceLabel() const {
     return _sourceLabel ? *_sourceLabel : None;
 }
 
+std::string GameObject::SourceTemplatePath() const {
+    // The loader labels a template's objects "template <path>".
+    constexpr std::string_view Prefix = "template ";
+    const std::string& label = SourceLabel();
+    return label.rfind(Prefix, 0) == 0 ? label.substr(Prefix.size()) : std::string();
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("{}: layer {} is out of range 0..31; keeping {}", _name, layer, _layer);

@@ -39,6 +39,9 @@ public:
     // kept by its copies, so a component that finds a bad setting only when it starts can
     // still name the file; empty for objects made in code.
     const std::string& SourceLabel() const;
+    // The template file this object is a copy of ("templates/weapons/pistol.json"); empty for an
+    // object that came from no template.
+    std::string SourceTemplatePath() const;
     void SetSourceLabel(std::shared_ptr<const std::string> label) { _sourceLabel = std::move(label); }
 
     bool ActiveSelf() const { return _activeSelf; }

@@ -24,9 +24,6 @@ using namespace Engine;
 
 namespace BuildingSystem {
 namespace {
-constexpr std::string_view TemplateLabelPrefix = "template ";
-}  // namespace
-namespace {
 struct BuildEvents {
     Event<GameObject*> onBuild;
 };
@@ -132,10 +129,8 @@ GameObject* BuildingCreator::PlaceCopy() {
     const glm::vec3 at = _pivot ? _pivot->GetTransform()->Position() : GetTransform()->Position();
     GameObject* copy = Engine::Instantiate(*_selected->GetGameObject(), at, _previewRotation);
     if (!copy) return nullptr;
-    // The catalogue's Recent tab lists what was placed (a template's copies name its file).
-    const std::string& label = _selected->GetGameObject()->SourceLabel();
-    if (label.rfind(TemplateLabelPrefix, 0) == 0)
-        RecentTemplates::Of(GetWorld()).Add(label.substr(TemplateLabelPrefix.size()));
+    // The catalogue's Recent tab lists what was placed.
+    RecentTemplates::Of(GetWorld()).Add(_selected->GetGameObject()->SourceTemplatePath());
     OnBuild(GetWorld()).Invoke(copy);
     return copy;
 }

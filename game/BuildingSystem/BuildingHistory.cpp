@@ -19,16 +19,6 @@
 using namespace Engine;
 
 namespace BuildingSystem {
-namespace {
-constexpr std::string_view TemplatePrefix = "template ";
-
-// A copy remembers the file it came from; the history needs that file again to bring it back.
-std::string TemplatePathOf(const GameObject& object) {
-    const std::string& label = object.SourceLabel();
-    if (label.rfind(TemplatePrefix, 0) != 0) return {};
-    return label.substr(TemplatePrefix.size());
-}
-}  // namespace
 
 SANDBOX_DESCRIBE(BuildingHistory) {
     t.Field("_toast", &BuildingHistory::_toast)
@@ -71,7 +61,7 @@ void BuildingHistory::Remember(Item& item) {
 void BuildingHistory::Built(GameObject* object) {
     if (_applying || !object) return;
     Item item;
-    item.templatePath = TemplatePathOf(*object);
+    item.templatePath = object->SourceTemplatePath();
     if (!item.templatePath.empty())
         item.prototype = Ref<GameObject>(GetWorld().Assets().LoadTemplate(item.templatePath));
     item.live = Ref<GameObject>(object);
@@ -92,7 +82,7 @@ void BuildingHistory::Deleting(GameObject* object) {
     else {
         // A deletable thing of the level itself (or a loaded save's): it can come back if its
         // template is known.
-        item.templatePath = TemplatePathOf(*object);
+        item.templatePath = object->SourceTemplatePath();
         if (item.templatePath.empty()) return;
         item.prototype = Ref<GameObject>(GetWorld().Assets().LoadTemplate(item.templatePath));
         item.live = Ref<GameObject>(object);

@@ -43,8 +43,6 @@ SANDBOX_DESCRIBE(PropActionCard) {
 }
 
 namespace {
-constexpr std::string_view TemplatePrefix = "template ";
-
 BuildingSystem::IDeletable* DeletableOn(GameObject& object) {
     for (Component* c : object.GetComponents<Component>())
         if (auto* d = dynamic_cast<BuildingSystem::IDeletable*>(c)) return d;
@@ -54,8 +52,7 @@ BuildingSystem::IDeletable* DeletableOn(GameObject& object) {
 // The template the thing was made from: its own, or the nearest parent's.
 std::string TemplateOf(const GameObject& object) {
     for (const Transform* t = object.GetTransform(); t; t = t->Parent()) {
-        const std::string& label = t->GetGameObject()->SourceLabel();
-        if (label.rfind(TemplatePrefix, 0) == 0) return label.substr(TemplatePrefix.size());
+        if (std::string path = t->GetGameObject()->SourceTemplatePath(); !path.empty()) return path;
     }
     return {};
 }
