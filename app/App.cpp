@@ -19,7 +19,9 @@
 #include "app/RunSummary.h"
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
+#include "app/StartupTimer.h"
 #include "engine/core/Core.h"
+#include "engine/core/DiskCache.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/navview/NavDebugView.h"
@@ -29,6 +31,7 @@
 #include "engine/services/AnalyticsCapture.h"
 #include "engine/services/CrashReporter.h"
 #include "engine/services/Services.h"
+#include "engine/services/Storage.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameModule.h"
 #include "game/ui/GameSettings.h"
@@ -146,6 +149,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
 }
 
 int RunWithOptions(const AppOptions& options) {
+    StartupTimer startup;
     Engine::Log::SetConsoleLevel(options.verbose ? Engine::LogLevel::Debug
                                  : options.quiet ? Engine::LogLevel::Warning
                                                  : Engine::LogLevel::Info);
@@ -160,12 +164,17 @@ int RunWithOptions(const AppOptions& options) {
     services.ads = options.ads == "off" ? Engine::AdsMode::Off : Engine::AdsMode::Local;
     Engine::CrashReporter::SetBuildInfo(GameVersion(), BuildCommit());
     Engine::Services::Configure(services);
+    // What the game makes the same way every run (the navigation mesh, the synthesised sounds)
+    // is kept for the next start.
+    Engine::DiskCache::SetFolder(Engine::Storage::DataPath() + "/cache");
+    startup.Mark("registration and services");
 
     Engine::WorldOptions wo;
     wo.seed = options.seed;
     wo.headless = options.headless;
     Engine::World world(wo);
     Engine::AnalyticsCapture analytics;
+    startup.Mark("world");
 
     auto* input = world.Get<Engine::InputSystem>();
     auto* render = world.Get<Engine::RenderSystem>();
@@ -207,6 +216,8 @@ int RunWithOptions(const AppOptions& options) {
         });
     }
 
+    startup.Mark("window");
+
     std::unique_ptr<ScriptPlayer> script;
     auto screenshot = [&](const std::string& file) {
         std::string error;
@@ -246,7 +257,9 @@ int RunWithOptions(const AppOptions& options) {
     // automation drives, goes straight in.
     shell.startScreen = !shell.automation && !options.levelGiven;
 
+    startup.Mark("script and settings");
     const Engine::LoadResult loaded = Engine::LoadScene(world, options.level);
+    startup.Mark("level");
     if (!loaded) return Fail("cannot start: " + loaded.error);
     if (options.navDebug) {
         if (auto* view = world.Get<Engine::NavDebugView>()) view->SetVisible(true);
@@ -284,6 +297,10 @@ int RunWithOptions(const AppOptions& options) {
         if (profiler) profiler->BeginFrame();
         world.Step(dt);
         if (profiler) profiler->EndFrame();
+        if (world.GetClock().frameCount == 1) {
+            startup.Mark("first frame");
+            startup.Report();
+        }
         if (render && render->GetWindow()) {
             // The mouse is a finger under --touch: never the camera's.
             const bool lock = mouse.AfterFrame() && !options.touch;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/synth/CachedClipBaker.h"
 #include "engine/anim/synth/ClimbGenerator.h"
 #include "engine/anim/synth/GaitGenerator.h"
 #include "engine/anim/synth/KeyPoseGenerator.h"
@@ -264,7 +265,7 @@ std::shared_ptr<AnimationClip> ClipLoader::FromJson(const nlohmann::json& docume
         // The root's position and every bone's rotation, and the generator's curves.
         const size_t channels = static_cast<size_t>(HumanBoneCount) + 1 + (g ? g->CurveNames().size() : 0);
         if (g && !CheckSize(g->Length(), fps, channels, err)) g.reset();
-        if (g) clip = Synth::ClipBaker::Bake(*g, name, fps);
+        if (g) clip = Synth::CachedClipBaker::Bake(*g, name, fps, doc);
     }
     if (!clip) return fail(err);
 

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/synth/MusicSynth.h"
 #include "engine/audio/synth/SoundSynth.h"
+#include "engine/core/DiskCache.h"
 
 namespace Engine {
 namespace {
@@ -42,10 +43,47 @@ Cache& TheCache() {
     return cache;
 }
 
+// The recipes are code, so the cache's build key is all a sound's key needs besides its name.
+uint64_t SoundKey(std::string_view name) {
+    CacheHasher h;
+    h.Add(std::string_view("synth-sound"));
+    h.Add(name);
+    return h.Value();
+}
+
+// The clip as the game keeps it (16-bit), so a cached sound needs no conversion either.
+std::shared_ptr<AudioClip> ReadCached(const std::string& name) {
+    const auto bytes = DiskCache::Read("sound-" + name, SoundKey(name));
+    if (!bytes) return nullptr;
+    CacheReader in(*bytes);
+    int32_t channels = 0, rate = 0;
+    uint64_t count = 0;
+    if (!in.Get(channels) || !in.Get(rate) || !in.Get(count) || channels < 1 || channels > 2 || rate <= 0 ||
+        count != (bytes->size() - 16) / sizeof(int16_t) || count % static_cast<uint64_t>(channels) != 0)
+        return nullptr;
+    std::vector<int16_t> pcm(static_cast<size_t>(count));
+    if (!in.GetBytes(pcm.data(), pcm.size() * sizeof(int16_t)) || !in.AtEnd()) return nullptr;
+    return AudioClip::FromPcm(name, std::move(pcm), channels, rate);
+}
+
+void WriteCached(const std::string& name, const AudioClip& clip) {
+    CacheWriter out;
+    out.Put(static_cast<int32_t>(clip.Channels()));
+    out.Put(static_cast<int32_t>(clip.Frequency()));
+    out.Put(static_cast<uint64_t>(clip.Pcm().size()));
+    out.PutBytes(clip.Pcm().data(), clip.Pcm().size() * sizeof(int16_t));
+    DiskCache::Write("sound-" + name, SoundKey(name), out.bytes);
+}
+
 std::shared_ptr<AudioClip> Make(std::string name) {
+    const bool cache = DiskCache::Enabled();
+    if (cache)
+        if (std::shared_ptr<AudioClip> clip = ReadCached(name)) return clip;
     SynthesizedSound sound;
     SoundSynth::Generate(name, sound);
-    return AudioClip::FromSamples(std::move(name), sound.samples, sound.channels, sound.rate);
+    std::shared_ptr<AudioClip> clip = AudioClip::FromSamples(name, sound.samples, sound.channels, sound.rate);
+    if (cache && !clip->Pcm().empty()) WriteCached(name, *clip);
+    return clip;
 }
 
 bool IsMusic(std::string_view name) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <thread>
 
 #include <DetourNavMesh.h>
@@ -11,6 +13,9 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 #include <fmt/format.h>
+
+#include "engine/core/DiskCache.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 
@@ -147,6 +152,107 @@ struct TileBaker {
     }
 };
 
+// Everything a bake's result depends on (the thread count does not change it).
+uint64_t BakeKey(const NavGeometry& geometry, const NavBakeSettings& s, int tileSize) {
+    CacheHasher h;
+    h.Add(std::string_view("navmesh"));
+    h.Add(DT_NAVMESH_VERSION);
+    h.Add(static_cast<uint64_t>(geometry.vertices.size()));
+    h.Add(geometry.vertices.data(), geometry.vertices.size() * sizeof(glm::vec3));
+    h.Add(static_cast<uint64_t>(geometry.indices.size()));
+    h.Add(geometry.indices.data(), geometry.indices.size() * sizeof(int));
+    for (float f :
+         {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+          s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
+        h.Add(f);
+    h.Add(s.tileSize);
+    h.Add(tileSize);
+    h.Add(s.bounds.has_value());
+    if (s.bounds) {
+        h.Add(s.bounds->Min());
+        h.Add(s.bounds->Max());
+    }
+    return h.Value();
+}
+
+size_t Align4(size_t n) { return (n + 3) & ~size_t{3}; }
+
+// A tile read back from the cache is checked as Detour will walk it: the sizes its header
+// gives, and every index into its own arrays, so a file changed on disk can never send a query
+// outside the tile.
+bool ValidTile(std::span<const unsigned char> data, int tx, int ty, int maxPolys) {
+    if (data.size() < sizeof(dtMeshHeader)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, data.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION || h.x != tx || h.y != ty || h.layer != 0)
+        return false;
+    if (h.polyCount <= 0 || h.polyCount > maxPolys || h.vertCount <= 0 || h.vertCount > 0xffff || h.maxLinkCount < 0 ||
+        h.detailMeshCount != h.polyCount || h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 ||
+        h.offMeshConCount != 0)
+        return false;
+    const size_t polysAt = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * static_cast<size_t>(h.vertCount));
+    const size_t linksAt = polysAt + Align4(sizeof(dtPoly) * static_cast<size_t>(h.polyCount));
+    const size_t detailAt = linksAt + Align4(sizeof(dtLink) * static_cast<size_t>(h.maxLinkCount));
+    const size_t detailVertsAt = detailAt + Align4(sizeof(dtPolyDetail) * static_cast<size_t>(h.detailMeshCount));
+    const size_t trisAt = detailVertsAt + Align4(sizeof(float) * 3 * static_cast<size_t>(h.detailVertCount));
+    const size_t bvAt = trisAt + Align4(4 * static_cast<size_t>(h.detailTriCount));
+    const size_t end = bvAt + Align4(sizeof(dtBVNode) * static_cast<size_t>(h.bvNodeCount));
+    if (end != data.size()) return false;
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly poly;
+        std::memcpy(&poly, data.data() + polysAt + sizeof(dtPoly) * static_cast<size_t>(i), sizeof poly);
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND)
+            return false;
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= h.vertCount) return false;
+            const unsigned short nei = poly.neis[j];
+            if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= h.polyCount) return false;
+        }
+        dtPolyDetail detail;
+        std::memcpy(&detail, data.data() + detailAt + sizeof(dtPolyDetail) * static_cast<size_t>(i), sizeof detail);
+        if (detail.vertBase + detail.vertCount > static_cast<unsigned>(h.detailVertCount) ||
+            detail.triBase + detail.triCount > static_cast<unsigned>(h.detailTriCount))
+            return false;
+        for (unsigned t = detail.triBase; t < detail.triBase + detail.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (data[trisAt + 4 * t + static_cast<size_t>(k)] >= poly.vertCount + detail.vertCount) return false;
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode node;
+        std::memcpy(&node, data.data() + bvAt + sizeof(dtBVNode) * static_cast<size_t>(i), sizeof node);
+        if (node.i >= h.polyCount || (node.i < 0 && -static_cast<int64_t>(node.i) > h.bvNodeCount - i)) return false;
+    }
+    return true;
+}
+
+// The cached tiles: their count, then each tile's grid index, polygons and Detour data.
+bool ReadTiles(std::span<const unsigned char> bytes, dtNavMesh& mesh, int tw, int th, int maxPolys,
+               NavBakeReport& report) {
+    CacheReader in(bytes);
+    uint32_t count = 0;
+    if (!in.Get(count) || count > static_cast<uint32_t>(tw * th)) return false;
+    int lastIndex = -1;
+    for (uint32_t k = 0; k < count; ++k) {
+        int32_t index = 0, polygons = 0;
+        uint32_t size = 0;
+        std::span<const unsigned char> data;
+        if (!in.Get(index) || !in.Get(polygons) || !in.Get(size) || !in.View(size, data)) return false;
+        if (index <= lastIndex || index >= tw * th) return false;
+        lastIndex = index;
+        if (!ValidTile(data, index % tw, index / tw, maxPolys)) return false;
+        auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (!copy) return false;
+        std::memcpy(copy, data.data(), size);
+        if (dtStatusFailed(mesh.addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            return false;
+        }
+        ++report.tiles;
+        report.polygons += polygons;
+    }
+    return in.AtEnd();
+}
+
 int BitsFor(int count) {
     int bits = 0;
     while ((1 << bits) < count) ++bits;
@@ -223,7 +329,7 @@ void NavMesh::Clear() {
 }
 
 NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
-                            const std::function<void(float)>& progress) {
+                            const std::function<void(float)>& progress, std::string_view cacheName) {
     const auto start = std::chrono::steady_clock::now();
     NavBakeReport report;
     Clear();
@@ -315,6 +421,26 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(&params))) return finish("the navigation mesh could not be set up");
 
+    const bool cache = !cacheName.empty() && DiskCache::Enabled();
+    const uint64_t cacheKey = cache ? BakeKey(geometry, settings, tileSize) : 0;
+    if (cache)
+        if (const auto bytes = DiskCache::Read(cacheName, cacheKey)) {
+            if (ReadTiles(*bytes, *mesh, tw, th, params.maxPolys, report) && report.polygons > 0) {
+                report.fromCache = true;
+                std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+                if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))
+                    return finish("the navigation query could not be set up");
+                _mesh = std::move(mesh);
+                _query = std::move(query);
+                return finish({});
+            }
+            Log::Warning("Navigation: the cached mesh in {} does not fit its level; baking it again",
+                         DiskCache::PathOf(cacheName));
+            report.tiles = report.polygons = 0;
+            mesh.reset(dtAllocNavMesh());
+            if (!mesh || dtStatusFailed(mesh->init(&params))) return finish("the navigation mesh could not be set up");
+        }
+
     const TileBaker baker{geometry, areas, cfg, bmin, tileWorld, bmin, bmax};
     const int total = tw * th;
     std::vector<TileData> tiles(static_cast<size_t>(total));
@@ -340,9 +466,20 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
     if (progress) progress(1.0f);
 
     bool failed = false;
-    for (TileData& t : tiles) {
+    CacheWriter out;
+    if (cache) out.Put(uint32_t{0});
+    uint32_t cachedTiles = 0;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileData& t = tiles[i];
         failed = failed || t.failed;
         if (!t.data) continue;
+        if (cache && !failed) {
+            out.Put(static_cast<int32_t>(i));
+            out.Put(static_cast<int32_t>(t.polygons));
+            out.Put(static_cast<uint32_t>(t.size));
+            out.PutBytes(t.data, static_cast<size_t>(t.size));
+            ++cachedTiles;
+        }
         if (failed || dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             dtFree(t.data);
             failed = true;
@@ -353,6 +490,10 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
     }
     if (failed) return finish("a tile of the navigation mesh failed to bake (out of memory?)");
     if (report.polygons == 0) return finish("the level has no walkable surface");
+    if (cache) {
+        std::memcpy(out.bytes.data(), &cachedTiles, sizeof cachedTiles);
+        DiskCache::Write(cacheName, cacheKey, out.bytes);
+    }
 
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))

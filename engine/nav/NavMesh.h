@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -65,6 +66,7 @@ struct NavBakeReport {
     int tiles = 0;      // tiles with walkable polygons
     int polygons = 0;
     double milliseconds = 0.0;
+    bool fromCache = false;  // the tiles of an earlier run's bake of the same input were read back
 };
 
 class NavMesh {
@@ -76,9 +78,11 @@ public:
 
     // Replaces the mesh with one baked from `geometry`. `progress` (may be empty) hears the
     // share of tiles done, from the calling thread. A bake that finds nothing to walk on leaves
-    // no mesh and says why in the report.
+    // no mesh and says why in the report. With a `cacheName` (and the disk cache on) the tiles
+    // are kept under that name, and a later bake of the same geometry and settings by the same
+    // build reads them back instead of baking: the mesh is the same, byte for byte.
     NavBakeReport Bake(const NavGeometry& geometry, const NavBakeSettings& settings,
-                       const std::function<void(float)>& progress = {});
+                       const std::function<void(float)>& progress = {}, std::string_view cacheName = {});
     void Clear();
     bool HasMesh() const { return _mesh != nullptr; }
     const NavBakeSettings& Settings() const { return _settings; }

@@ -101,14 +101,18 @@ NavBakeReport NavSystem::Bake(const NavGeometry& geometry) {
         }
     Log::Info("Navigation: baking level '{}' ({} triangles)", level, geometry.indices.size() / 3);
     int lastQuarter = 0;
-    _lastBake = _mesh.Bake(geometry, settings, [&](float share) {
-        const int quarter = static_cast<int>(share * 4.0f);
-        if (quarter <= lastQuarter || quarter >= 4) return;
-        lastQuarter = quarter;
-        Log::Debug("Navigation: baking level '{}': {}%", level, quarter * 25);
-    });
+    _lastBake = _mesh.Bake(
+        geometry, settings,
+        [&](float share) {
+            const int quarter = static_cast<int>(share * 4.0f);
+            if (quarter <= lastQuarter || quarter >= 4) return;
+            lastQuarter = quarter;
+            Log::Debug("Navigation: baking level '{}': {}%", level, quarter * 25);
+        },
+        "nav-" + level);
     if (_lastBake.ok)
-        Log::Info("Navigation: baked level '{}' in {:.0f} ms: {} tiles, {} polygons", level, _lastBake.milliseconds,
+        Log::Info("Navigation: {} level '{}' in {:.0f} ms: {} tiles, {} polygons",
+                  _lastBake.fromCache ? "read the cached bake of" : "baked", level, _lastBake.milliseconds,
                   _lastBake.tiles, _lastBake.polygons);
     else Log::Warning("Navigation: level '{}' has no navigation mesh: {}; its agents wait", level, _lastBake.error);
     ResetCrowd();
