@@ -1,14 +1,19 @@
 // The whole game frame in the sandbox level, headless, with the autopilot playing: as shipped,
 // and with sixteen times its props spread around the originals. Frames are timed on
 // this thread's CPU clock (a busy build machine's other work falls outside it), each phase on
-// the frame profiler the run summary uses. Start-up is timed on the real executable.
+// the frame profiler the run summary uses. Start-up is timed on the real executable, headless
+// and with a window.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -95,52 +100,163 @@ void BmFrameSandboxLevel16xProps(benchmark::State& state) {
 }
 BENCHMARK(BmFrameSandboxLevel16xProps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The executable next to this one: build/bench/bench -> build/app/sandbox.
+// The executable next to this one: build/bench/bench -> build/app/sandbox. SANDBOX_STARTUP_EXE
+// names another build's (the figure of a change is compared with its parent's).
 std::string SandboxExecutable() {
     std::error_code ec;
+    if (const char* other = std::getenv("SANDBOX_STARTUP_EXE"); other && *other)
+        return std::filesystem::exists(other, ec) ? std::string(other) : std::string();
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     const auto app = self.parent_path().parent_path() / "app" / "sandbox";
     return std::filesystem::exists(app, ec) ? app.string() : std::string();
 }
 
-// Wall time from launch to exit of a headless run of one frame: process start, registration,
-// the level and its sounds, the first frame, shutdown. The median of seven launches.
-void BmStartupHeadless(benchmark::State& state) {
+std::string TempFolder(const std::string& what) {
+    static int counter = 0;
+    return (std::filesystem::temp_directory_path() /
+            ("sandbox-startup-" + what + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++)))
+        .string();
+}
+
+// A display for the windowed runs: the one this benchmark runs under, else an Xvfb of its own
+// (started once, stopped at exit), so the figure needs no wrapper.
+class Display {
+public:
+    ~Display() {
+        if (_server > 0) {
+            kill(_server, SIGTERM);
+            waitpid(_server, nullptr, 0);
+        }
+    }
+    // The DISPLAY value, or empty when there is none and none could be started.
+    const std::string& Name() {
+        if (!_name.empty() || _tried) return _name;
+        _tried = true;
+        if (const char* d = std::getenv("DISPLAY"); d && *d) return _name = d;
+        int fds[2];
+        if (pipe(fds) != 0) return _name;
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const bool started = posix_spawnp(&_server, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (!started) {
+            _server = 0;
+            close(fds[0]);
+            return _name;
+        }
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(fds[0]);
+        if (!number.empty()) _name = ":" + number;
+        return _name;
+    }
+
+private:
+    pid_t _server = 0;
+    bool _tried = false;
+    std::string _name;
+};
+
+Display g_display;
+
+// Wall time from launch to exit of runs of one frame (process start, registration, the level
+// and what it needs, the first frame, shutdown): the median of seven launches, each timed on
+// its own. A windowed run's first frame is presented on the display (the start screen, as a
+// player starting the game sees it). `freshData` gives every launch an empty data folder (a
+// first start: nothing cached yet); without it the launches share one, as a player's starts
+// do, and the first one, which fills the cache, is left out of the median.
+double MedianStartupMs(benchmark::State& state, bool windowed, bool freshData) {
     const std::string exe = SandboxExecutable();
     if (exe.empty()) {
         state.SkipWithError("no app/sandbox beside the benchmark");
-        return;
+        return 0;
     }
-    const std::string dataDir =
-        (std::filesystem::temp_directory_path() / ("sandbox-startup-" + std::to_string(getpid()))).string();
-    std::vector<std::string> args = {exe, "--headless", "--seconds", "0", "--quiet", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 8) != "DISPLAY=") env.emplace_back(*e);
+    if (windowed) {
+        const std::string& display = g_display.Name();
+        if (display.empty()) {
+            state.SkipWithError("no display and no Xvfb to start one");
+            return 0;
+        }
+        env.push_back("DISPLAY=" + display);
+        env.emplace_back("ALSOFT_DRIVERS=null");
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> folders;
     std::vector<double> ms;
+    const int launches = freshData ? 7 : 8;
     for (auto _ : state) {
-        for (int i = 0; i < 7; ++i) {
+        const std::string shared = TempFolder("shared");
+        folders.push_back(shared);
+        for (int i = 0; i < launches; ++i) {
+            const std::string dataDir = freshData ? TempFolder("fresh") : shared;
+            if (freshData) folders.push_back(dataDir);
+            std::vector<std::string> args = {exe, "--seconds", "0", "--quiet", "--data-dir", dataDir};
+            if (!windowed) args.insert(args.begin() + 1, "--headless");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
             const auto t0 = std::chrono::steady_clock::now();
             pid_t pid = 0;
-            if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
                 state.SkipWithError("cannot start app/sandbox");
-                return;
+                return 0;
             }
             int status = 0;
             waitpid(pid, &status, 0);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            const double took =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 state.SkipWithError("app/sandbox failed");
-                return;
+                return 0;
             }
+            if (freshData || i > 0) ms.push_back(took);
         }
     }
     std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    for (const std::string& f : folders) std::filesystem::remove_all(f, ec);
     std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
-    state.counters["startup_ms_headless"] = ms[ms.size() / 2];
+    return ms[ms.size() / 2];
+}
+
+void BmStartupHeadless(benchmark::State& state) {
+    const double ms = MedianStartupMs(state, false, false);
+    if (ms > 0) state.counters["startup_ms_headless"] = ms;
 }
 BENCHMARK(BmStartupHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BmStartupHeadlessFirstRun(benchmark::State& state) {
+    const double ms = MedianStartupMs(state, false, true);
+    if (ms > 0) state.counters["startup_ms_headless_first_run"] = ms;
+}
+BENCHMARK(BmStartupHeadlessFirstRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BmStartupWindowed(benchmark::State& state) {
+    const double ms = MedianStartupMs(state, true, false);
+    if (ms > 0) state.counters["startup_ms_windowed"] = ms;
+}
+BENCHMARK(BmStartupWindowed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BmStartupWindowedFirstRun(benchmark::State& state) {
+    const double ms = MedianStartupMs(state, true, true);
+    if (ms > 0) state.counters["startup_ms_windowed_first_run"] = ms;
+}
+BENCHMARK(BmStartupWindowedFirstRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

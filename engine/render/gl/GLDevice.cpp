@@ -114,6 +114,10 @@ private:
     std::string _description;
     bool _hdr = false;
     float _aniso = 1.0f;
+    // A renderer that rasterises on the processor: its glGenerateMipmap first compiles a blit
+    // program for every texture layout, a good part of a second before the first frame, so the
+    // device makes the mipmap chains itself (MipChain).
+    bool _cpuRasterizer = false;
     std::unordered_map<std::string, std::unique_ptr<GLProgram>> _programs;
     std::unordered_map<const ShaderInfo*, GLProgram*> _materialPrograms;
     GLProgram* _shadowProgram = nullptr;
@@ -157,6 +161,66 @@ private:
 
 void ReleaseHook(GpuResourceKind kind, uint32_t id, uint32_t context) {
     if (g_liveDevice) g_liveDevice->Release(kind, id, context);
+}
+
+// sRGB encoding by table: the linear value from which each code rounds up, so an encode is a
+// search instead of a power, and agrees with LinearToSrgb8.
+struct SrgbTables {
+    float decode[256];
+    float roundUp[255];
+    SrgbTables() {
+        for (int i = 0; i < 256; ++i) decode[i] = Srgb8ToLinear(static_cast<uint8_t>(i));
+        for (int i = 0; i < 255; ++i) {
+            float lo = decode[i], hi = decode[i + 1];
+            for (int k = 0; k < 40; ++k) {
+                const float mid = 0.5f * (lo + hi);
+                (LinearToSrgb8(mid) > i ? hi : lo) = mid;
+            }
+            roundUp[i] = hi;
+        }
+    }
+    uint8_t Encode(float v) const {
+        return static_cast<uint8_t>(std::upper_bound(std::begin(roundUp), std::end(roundUp), v) - std::begin(roundUp));
+    }
+};
+
+// The levels below level 0, each texel the mean of the (up to) 2x2 texels above it, sRGB colour
+// averaged as light, as a GL's own mipmap generation does; uploaded to the bound texture.
+void UploadMipChain(const Texture& tex, GLint internalFormat, GLenum format) {
+    static const SrgbTables Tables;
+    const int channels = tex.Format() == TextureFormat::R8 ? 1 : 4;
+    const bool srgb = channels == 4 && !tex.linear;
+    int w = tex.Width(), h = tex.Height();
+    std::vector<uint8_t> above(tex.Pixels().begin(), tex.Pixels().end()), below;
+    for (GLint level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        below.resize(static_cast<size_t>(nw) * static_cast<size_t>(nh) * static_cast<size_t>(channels));
+        for (int y = 0; y < nh; ++y) {
+            const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * static_cast<size_t>(w);
+            const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * static_cast<size_t>(w);
+            for (int x = 0; x < nw; ++x) {
+                const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
+                const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+                const uint8_t* t[4] = {&above[(r0 + c0) * channels], &above[(r0 + c1) * channels],
+                                       &above[(r1 + c0) * channels], &above[(r1 + c1) * channels]};
+                uint8_t* out = &below[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) *
+                                      static_cast<size_t>(channels)];
+                for (int c = 0; c < channels; ++c) {
+                    if (srgb && c < 3) {
+                        const float sum = Tables.decode[t[0][c]] + Tables.decode[t[1][c]] + Tables.decode[t[2][c]] +
+                                          Tables.decode[t[3][c]];
+                        out[c] = Tables.Encode(sum * 0.25f);
+                    } else {
+                        out[c] = static_cast<uint8_t>((t[0][c] + t[1][c] + t[2][c] + t[3][c] + 2) / 4);
+                    }
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, internalFormat, nw, nh, 0, format, GL_UNSIGNED_BYTE, below.data());
+        std::swap(above, below);
+        w = nw;
+        h = nh;
+    }
 }
 
 bool HasExtension(const char* name) {
@@ -208,6 +272,7 @@ bool GLDevice::Init(std::string& outError) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _aniso = TextureAnisotropyFor(renderer ? renderer : "", maxAniso);
+    _cpuRasterizer = IsCpuRasterizer(renderer ? renderer : "");
     _description = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?") +
                    (_hdr ? ", HDR targets" : ", 8-bit targets") +
                    (_aniso > 1.0f ? ", " + std::to_string(static_cast<int>(_aniso)) + "x anisotropic"
@@ -358,14 +423,14 @@ GLuint GLDevice::TextureFor(const Texture& tex) {
         if (!gl) glGenTextures(1, &gl);
         glBindTexture(GL_TEXTURE_2D, gl);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (tex.Format() == TextureFormat::R8)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.Width(), tex.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         tex.Pixels().data());
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, tex.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8, tex.Width(), tex.Height(), 0,
-                         GL_RGBA, GL_UNSIGNED_BYTE, tex.Pixels().data());
+        const bool r8 = tex.Format() == TextureFormat::R8;
+        const GLint internalFormat = r8 ? GL_R8 : tex.linear ? GL_RGBA8 : GL_SRGB8_ALPHA8;
+        const GLenum format = r8 ? GL_RED : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, tex.Width(), tex.Height(), 0, format, GL_UNSIGNED_BYTE,
+                     tex.Pixels().data());
         const bool mips = tex.Mipmaps() && tex.filterMode != FilterMode::Point;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips && _cpuRasterizer) UploadMipChain(tex, internalFormat, format);
+        else if (mips) glGenerateMipmap(GL_TEXTURE_2D);
         GLint minF =
             tex.filterMode == FilterMode::Point ? GL_NEAREST
             : mips ? (tex.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
@@ -1076,10 +1141,14 @@ void GLDevice::ReleaseTarget(const RenderTexture& target) {
 
 }  // namespace
 
-float TextureAnisotropyFor(std::string_view renderer, float driverMax) {
+bool IsCpuRasterizer(std::string_view renderer) {
     for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast"})
-        if (renderer.find(cpu) != std::string_view::npos) return 1.0f;
-    return std::clamp(driverMax, 1.0f, 4.0f);
+        if (renderer.find(cpu) != std::string_view::npos) return true;
+    return false;
+}
+
+float TextureAnisotropyFor(std::string_view renderer, float driverMax) {
+    return IsCpuRasterizer(renderer) ? 1.0f : std::clamp(driverMax, 1.0f, 4.0f);
 }
 
 std::unique_ptr<IGraphicsDevice> CreateGLDevice(Window& window, std::string& outError) {

@@ -17,5 +17,7 @@ std::unique_ptr<IGraphicsDevice> CreateGLDevice(Window& window, std::string& out
 // sampling grows with the footprint instead of stopping at the requested maximum, so a
 // single face seen almost edge-on (a wall top at the follow camera's height) took seconds.
 float TextureAnisotropyFor(std::string_view renderer, float driverMax);
+// A GL_RENDERER string of a renderer that rasterises on the processor (llvmpipe, softpipe, swrast).
+bool IsCpuRasterizer(std::string_view renderer);
 
 }  // namespace Engine
