@@ -42,14 +42,23 @@ std::unique_ptr<IAudioBackend> ChooseBackend(const World& world) {
     return std::make_unique<SilentAudioBackend>(AudioSystem::MaxVoices);
 }
 
+bool PrefetchAll(const World& world) { return !world.Options().headless || CapturePath(); }
+
+// The built-in names list the effects first, then the music.
+std::span<const std::string_view> Effects() {
+    const auto all = SoundSynth::Names();
+    return all.first(all.size() - SoundSynth::MusicNames().size());
+}
+
 }  // namespace
 
 AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<AudioMixer>(ChooseBackend(world))) {
     _listeners.reserve(4);
     // Headless runs (tests, benchmarks) make only what they load; a game is going to play all of
-    // it, so every sound is made on worker threads from the start and the level's first
-    // requests find them made (or wait only for the one still being made, never for music).
-    if (!world.Options().headless || CapturePath()) SoundLibrary::Prefetch(SoundSynth::Names());
+    // it, so every effect is made on worker threads from the start and the level's first
+    // requests find them made (or wait only for the one still being made). The music follows
+    // once the first frame is out (Step).
+    if (PrefetchAll(world)) SoundLibrary::Prefetch(Effects());
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -115,6 +124,10 @@ AudioListener* AudioSystem::ActiveListener() const {
 }
 
 void AudioSystem::Step(float unscaledDeltaTime) {
+    if (!_musicAsked) {
+        _musicAsked = true;
+        if (PrefetchAll(_world)) SoundLibrary::Prefetch(SoundSynth::MusicNames());
+    }
     if (AudioListener* listener = ActiveListener()) {
         const Transform* t = listener->GetTransform();
         _mixer->SetListener(t->Position(), t->Rotation(), _masterVolume);

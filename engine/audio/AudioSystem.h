@@ -56,6 +56,9 @@ private:
     std::unique_ptr<AudioMixer> _mixer;
     std::vector<Ref<AudioListener>> _listeners;
     float _masterVolume = 1.0f;
+    // The music is asked for at the end of the first frame: nobody hears it before, and on a
+    // machine with few cores its render (or its read from the cache) would hold up that frame.
+    bool _musicAsked = false;
 };
 
 }  // namespace Engine

@@ -8,6 +8,10 @@
 #include <span>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -253,6 +257,17 @@ bool ReadTiles(std::span<const unsigned char> bytes, dtNavMesh& mesh, int tw, in
     return in.AtEnd();
 }
 
+// The processors this process may run on: a run pinned to one core bakes on one thread rather
+// than switching between as many threads as the machine has cores.
+int UsableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int BitsFor(int count) {
     int bits = 0;
     while ((1 << bits) < count) ++bits;
@@ -452,7 +467,7 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
             ++done;
         }
     };
-    int threads = settings.threads > 0 ? settings.threads : static_cast<int>(std::thread::hardware_concurrency());
+    int threads = settings.threads > 0 ? settings.threads : UsableProcessors();
     threads = std::clamp(threads, 1, std::max(1, total));
     std::vector<std::thread> pool;
     for (int i = 1; i < threads; ++i) pool.emplace_back(work);

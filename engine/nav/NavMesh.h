@@ -39,7 +39,7 @@ struct NavBakeSettings {
     float edgeMaxError = 1.3f;          // cells
     float detailSampleDistance = 2.0f;  // cells
     float detailSampleMaxError = 1.0f;  // cells
-    int threads = 0;                    // 0: one per processor
+    int threads = 0;                    // 0: one per processor the process may run on
     // Only this box is baked, when set (the level's NavMeshBounds).
     std::optional<Bounds> bounds;
 };
