@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/DiskCache.h"
+
 namespace Engine::ProceduralTextures {
 
 namespace {
@@ -167,21 +169,79 @@ std::shared_ptr<Texture> Tiles(int size, int cells, const Color& fill, const Col
     return t;
 }
 
+namespace {
+
+// The generated textures are kept in the disk cache: their recipes are code, so the name is
+// the whole key besides the build. Everything a texture carries is stored.
+uint64_t TextureKey(std::string_view name) {
+    CacheHasher h;
+    h.Add(std::string_view("procedural-texture"));
+    h.Add(name);
+    return h.Value();
+}
+
+std::shared_ptr<Texture> ReadCached(std::string_view name) {
+    if (!DiskCache::Enabled()) return nullptr;
+    const auto bytes = DiskCache::Read("texture-" + std::string(name), TextureKey(name));
+    if (!bytes) return nullptr;
+    CacheReader in(*bytes);
+    int32_t width = 0, height = 0;
+    uint8_t format = 0, mipmaps = 0, filter = 0, wrap = 0, linear = 0;
+    uint32_t nameSize = 0;
+    if (!in.Get(width) || !in.Get(height) || !in.Get(format) || !in.Get(mipmaps) || !in.Get(filter) || !in.Get(wrap) ||
+        !in.Get(linear) || !in.Get(nameSize) || width < 1 || height < 1 || width > 8192 || height > 8192 ||
+        format > static_cast<uint8_t>(TextureFormat::R8) || filter > static_cast<uint8_t>(FilterMode::Trilinear) ||
+        wrap > static_cast<uint8_t>(WrapMode::Clamp) || nameSize > 256)
+        return nullptr;
+    std::string texName(nameSize, '\0');
+    if (!in.GetBytes(texName.data(), nameSize)) return nullptr;
+    auto t = std::make_shared<Texture>(width, height, static_cast<TextureFormat>(format), mipmaps != 0);
+    if (!in.GetBytes(t->Pixels().data(), t->Pixels().size()) || !in.AtEnd()) return nullptr;
+    t->name = std::move(texName);
+    t->filterMode = static_cast<FilterMode>(filter);
+    t->wrapMode = static_cast<WrapMode>(wrap);
+    t->linear = linear != 0;
+    t->Apply();
+    return t;
+}
+
+void WriteCached(std::string_view name, const Texture& t) {
+    if (!DiskCache::Enabled()) return;
+    CacheWriter out;
+    out.Put(static_cast<int32_t>(t.Width()));
+    out.Put(static_cast<int32_t>(t.Height()));
+    out.Put(static_cast<uint8_t>(t.Format()));
+    out.Put(static_cast<uint8_t>(t.Mipmaps()));
+    out.Put(static_cast<uint8_t>(t.filterMode));
+    out.Put(static_cast<uint8_t>(t.wrapMode));
+    out.Put(static_cast<uint8_t>(t.linear));
+    out.Put(static_cast<uint32_t>(t.name.size()));
+    out.PutBytes(t.name.data(), t.name.size());
+    out.PutBytes(t.Pixels().data(), t.Pixels().size());
+    DiskCache::Write("texture-" + std::string(name), TextureKey(name), out.bytes);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> ByName(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::shared_ptr<Texture> t;
-    if (name == "noise") t = Noise();
-    else if (name == "checker") t = Checker();
-    else if (name == "softcircle") t = SoftCircle();
-    else if (name == "roundrect") t = RoundedRect();
-    else if (name == "beam") t = BeamCore();
-    else if (name == "tiles") t = Tiles();
-    else if (name == "white") t = Texture::White();
+    if (name == "white") t = Texture::White();
     else if (name == "black") t = Texture::Black();
-    else return nullptr;
+    else if ((t = ReadCached(name))) {
+    } else {
+        if (name == "noise") t = Noise();
+        else if (name == "checker") t = Checker();
+        else if (name == "softcircle") t = SoftCircle();
+        else if (name == "roundrect") t = RoundedRect();
+        else if (name == "beam") t = BeamCore();
+        else if (name == "tiles") t = Tiles();
+        else return nullptr;
+        WriteCached(name, *t);
+    }
     cache.emplace(std::string(name), t);
     return t;
 }
