@@ -170,17 +170,29 @@ private:
 
 Display g_display;
 
-// Wall time from launch to exit of runs of one frame (process start, registration, the level
-// and what it needs, the first frame, shutdown): the median of seven launches, each timed on
-// its own. A windowed run's first frame is presented on the display (the start screen, as a
-// player starting the game sees it). `freshData` gives every launch an empty data folder (a
-// first start: nothing cached yet); without it the launches share one, as a player's starts
-// do, and the first one, which fills the cache, is left out of the median.
-double MedianStartupMs(benchmark::State& state, bool windowed, bool freshData) {
+struct StartupTimes {
+    double firstFrame = 0;  // launch to the app's line after its first (presented) frame; 0 if none came
+    double exit = 0;        // launch to exit, shutdown included
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Wall times of runs of one frame: process start, registration, the level and what it needs,
+// the first frame (read off the app's start-up line on its console, written as that frame is
+// out), then shutdown: the medians of seven launches, each timed on its own. A windowed run's
+// first frame is presented on the display (the start screen, as a player starting the game sees
+// it). `freshData` gives every launch an empty data folder (a first start: nothing cached yet);
+// without it the launches share one, as a player's starts do, and the first one, which fills the
+// cache, is left out.
+StartupTimes MedianStartup(benchmark::State& state, bool windowed, bool freshData) {
     const std::string exe = SandboxExecutable();
     if (exe.empty()) {
         state.SkipWithError("no app/sandbox beside the benchmark");
-        return 0;
+        return {};
     }
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -189,7 +201,7 @@ double MedianStartupMs(benchmark::State& state, bool windowed, bool freshData) {
         const std::string& display = g_display.Name();
         if (display.empty()) {
             state.SkipWithError("no display and no Xvfb to start one");
-            return 0;
+            return {};
         }
         env.push_back("DISPLAY=" + display);
         env.emplace_back("ALSOFT_DRIVERS=null");
@@ -199,7 +211,7 @@ double MedianStartupMs(benchmark::State& state, bool windowed, bool freshData) {
     envp.push_back(nullptr);
 
     std::vector<std::string> folders;
-    std::vector<double> ms;
+    std::vector<double> firstFrames, exits;
     const int launches = freshData ? 7 : 8;
     for (auto _ : state) {
         const std::string shared = TempFolder("shared");
@@ -207,55 +219,85 @@ double MedianStartupMs(benchmark::State& state, bool windowed, bool freshData) {
         for (int i = 0; i < launches; ++i) {
             const std::string dataDir = freshData ? TempFolder("fresh") : shared;
             if (freshData) folders.push_back(dataDir);
-            std::vector<std::string> args = {exe, "--seconds", "0", "--quiet", "--data-dir", dataDir};
+            std::vector<std::string> args = {exe, "--seconds", "0", "--verbose", "--data-dir", dataDir};
             if (!windowed) args.insert(args.begin() + 1, "--headless");
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
+            int fds[2];
+            if (pipe(fds) != 0) {
+                state.SkipWithError("no pipe for the app's console");
+                return {};
+            }
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+            posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
             const auto t0 = std::chrono::steady_clock::now();
             pid_t pid = 0;
-            if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            const bool started = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+            posix_spawn_file_actions_destroy(&actions);
+            close(fds[1]);
+            if (!started) {
+                close(fds[0]);
                 state.SkipWithError("cannot start app/sandbox");
-                return 0;
+                return {};
             }
+            auto since = [&t0] {
+                return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            };
+            double firstFrame = 0;
+            std::string console;
+            char buffer[4096];
+            for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+                console.append(buffer, static_cast<size_t>(n));
+                if (firstFrame == 0 && console.find("Start-up: first frame") != std::string::npos) firstFrame = since();
+            }
+            close(fds[0]);
             int status = 0;
             waitpid(pid, &status, 0);
-            const double took =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double exit = since();
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 state.SkipWithError("app/sandbox failed");
-                return 0;
+                return {};
             }
-            if (freshData || i > 0) ms.push_back(took);
+            if (freshData || i > 0) {
+                exits.push_back(exit);
+                if (firstFrame > 0) firstFrames.push_back(firstFrame);
+            }
         }
     }
     std::error_code ec;
     for (const std::string& f : folders) std::filesystem::remove_all(f, ec);
-    std::nth_element(ms.begin(), ms.begin() + static_cast<long>(ms.size() / 2), ms.end());
-    return ms[ms.size() / 2];
+    return {Median(firstFrames), Median(exits)};
+}
+
+// A build from before the start-up line reports only its exit times.
+void Report(benchmark::State& state, const StartupTimes& t, const std::string& firstFrame, const std::string& exit) {
+    if (t.firstFrame > 0) state.counters[firstFrame] = t.firstFrame;
+    if (t.exit > 0) state.counters[exit] = t.exit;
 }
 
 void BmStartupHeadless(benchmark::State& state) {
-    const double ms = MedianStartupMs(state, false, false);
-    if (ms > 0) state.counters["startup_ms_headless"] = ms;
+    Report(state, MedianStartup(state, false, false), "startup_ms_headless_first_frame", "startup_ms_headless");
 }
 BENCHMARK(BmStartupHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BmStartupHeadlessFirstRun(benchmark::State& state) {
-    const double ms = MedianStartupMs(state, false, true);
-    if (ms > 0) state.counters["startup_ms_headless_first_run"] = ms;
+    Report(state, MedianStartup(state, false, true), "startup_ms_headless_first_run_first_frame",
+           "startup_ms_headless_first_run");
 }
 BENCHMARK(BmStartupHeadlessFirstRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BmStartupWindowed(benchmark::State& state) {
-    const double ms = MedianStartupMs(state, true, false);
-    if (ms > 0) state.counters["startup_ms_windowed"] = ms;
+    Report(state, MedianStartup(state, true, false), "startup_ms_windowed", "startup_ms_windowed_to_exit");
 }
 BENCHMARK(BmStartupWindowed)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BmStartupWindowedFirstRun(benchmark::State& state) {
-    const double ms = MedianStartupMs(state, true, true);
-    if (ms > 0) state.counters["startup_ms_windowed_first_run"] = ms;
+    Report(state, MedianStartup(state, true, true), "startup_ms_windowed_first_run",
+           "startup_ms_windowed_first_run_to_exit");
 }
 BENCHMARK(BmStartupWindowedFirstRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 
