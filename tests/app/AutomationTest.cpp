@@ -12,6 +12,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/SessionRecorder.h"
 #include "engine/core/Core.h"
+#include "engine/core/DiskCache.h"
 #include "engine/input/InputSystem.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,8 @@ protected:
     }
     void TearDown() override {
         Engine::SetContentRoot(_saved);
+        // The run's cache folder is removed with the rest: later tests of the process cache nothing.
+        Engine::DiskCache::SetFolder({});
         fs::remove_all(_dir);
     }
 
