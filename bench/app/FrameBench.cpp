@@ -26,7 +26,9 @@ using namespace Engine;
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
-constexpr int WarmFrames = 300;  // the copies drop, settle and fall asleep; pools reach their size
+// The copies drop, settle and fall asleep, pools reach their size, and the level's timed start-ups
+// (analytics begins 5 s in) are past: steady frames only.
+constexpr int WarmFrames = 360;
 constexpr int MeasuredFrames = 600;
 
 using Bench::ThreadSeconds;
@@ -84,7 +86,12 @@ void RunLevel(benchmark::State& state, int copies, const char* prefix) {
     }
 }
 
-void BmFrameSandboxLevel(benchmark::State& state) { RunLevel(state, 0, "sandbox_"); }
+void BmFrameSandboxLevel(benchmark::State& state) {
+    RunLevel(state, 0, "sandbox_");
+    // The level played by the autopilot past its start-ups: the steady frames of a round.
+    if (state.counters.count("sandbox_allocs_per_frame"))
+        state.counters["allocs_per_frame_gameplay"] = state.counters["sandbox_allocs_per_frame"];
+}
 BENCHMARK(BmFrameSandboxLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BmFrameSandboxLevel16xProps(benchmark::State& state) {

@@ -8,6 +8,7 @@
 // the methods of that name on this object's components. Root motion goes to OnRootMotion;
 // with nobody listening and root motion applied, it moves this object.
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,12 +99,21 @@ public:
     bool SendEventsToComponents() const { return _sendEvents; }
     void SetSendEventsToComponents(bool on) { _sendEvents = on; }
 
-    // Animate even when not seen (culling is the renderer's business; headless has none).
+    // Animate even when not seen. When off, the animation subsystem keeps the clock, fades and
+    // events running but holds the pose while the model is out of the camera's view, and poses a
+    // far model every second or fourth frame (a model moved by root motion is always posed).
     bool AlwaysAnimate() const { return _alwaysAnimate; }
     void SetAlwaysAnimate(bool on) { _alwaysAnimate = on; }
+    bool MayHoldPose() const { return !_alwaysAnimate && !_applyRootMotion && OnRootMotion.Empty(); }
+    // Radius of the sphere, standing on the model's origin, that holds the model in any pose.
+    static constexpr float DefaultCullRadius = 1.5f;
+    float CullRadius() const {
+        return std::isfinite(_cullRadius) && _cullRadius > 0.0f ? _cullRadius : DefaultCullRadius;
+    }
 
-    // One evaluation; the animation subsystem calls it every frame with the frame time.
-    void Evaluate(float deltaTime);
+    // One evaluation; the animation subsystem calls it every frame with the frame time. With
+    // `pose` false only time moves on: the bones, the animated floats and the IK keep the last pose.
+    void Evaluate(float deltaTime, bool pose = true);
     // Looks up the animated transforms again (after the hierarchy changed).
     void Rebind();
     Humanoid* GetHumanoid() const;
@@ -149,6 +159,7 @@ private:
     float _speed = 1.0f;
     bool _sendEvents = true;
     bool _alwaysAnimate = true;
+    float _cullRadius = DefaultCullRadius;
 
     std::vector<std::unique_ptr<AnimationLayer>> _layers;
     std::vector<std::unique_ptr<AnimationState>> _states;
