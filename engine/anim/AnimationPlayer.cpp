@@ -221,6 +221,8 @@ void AnimationPlayer::OnCreate() {
 }
 
 void AnimationPlayer::OnEnable() {
+    _savedTime = 0.0f;
+    _holding = false;
     if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Add(this);
     if (_playOnEnable.clip) Layer(0).Play(_playOnEnable);
 }
@@ -256,7 +258,9 @@ void AnimationPlayer::UpdateMask(AnimationLayer& layer) {
 void AnimationPlayer::Evaluate(float deltaTime, bool pose) {
     if (!GetGameObject()) return;
     _ctx.Clear();
-    const float step = (std::isfinite(deltaTime) ? deltaTime : 0.0f) * _speed;
+    const float step = ((std::isfinite(deltaTime) ? deltaTime : 0.0f) + _savedTime) * _speed;
+    _savedTime = 0.0f;
+    _holding = !pose;
 
     // Fades and time.
     bool anyPlaying = false;

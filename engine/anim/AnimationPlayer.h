@@ -114,6 +114,11 @@ public:
     // One evaluation; the animation subsystem calls it every frame with the frame time. With
     // `pose` false only time moves on: the bones, the animated floats and the IK keep the last pose.
     void Evaluate(float deltaTime, bool pose = true);
+    // A held model is evaluated every few frames: the frames between save their time for the
+    // next evaluation, so its clock, fades and events lose nothing, only arrive a little later.
+    void SaveTime(float deltaTime) { _savedTime += std::isfinite(deltaTime) ? deltaTime : 0.0f; }
+    // Whether its last frame held the pose (its animator then takes transitions as rarely).
+    bool IsHolding() const { return _holding; }
     // Looks up the animated transforms again (after the hierarchy changed).
     void Rebind();
     Humanoid* GetHumanoid() const;
@@ -160,6 +165,8 @@ private:
     bool _sendEvents = true;
     bool _alwaysAnimate = true;
     float _cullRadius = DefaultCullRadius;
+    float _savedTime = 0.0f;
+    bool _holding = false;
 
     std::vector<std::unique_ptr<AnimationLayer>> _layers;
     std::vector<std::unique_ptr<AnimationState>> _states;

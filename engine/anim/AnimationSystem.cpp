@@ -82,17 +82,32 @@ bool AnimationSystem::WantsPose(const AnimationPlayer& player) const {
     return (_frame + static_cast<uint32_t>(player.InstanceId())) % every == 0;
 }
 
+bool AnimationSystem::HeldTurn(const AnimationPlayer& player) const {
+    return (_frame + static_cast<uint32_t>(player.InstanceId())) % HeldEvaluationInterval == 0;
+}
+
 void AnimationSystem::Step(float deltaTime) {
     _stepping = true;
     _view = &_world.Local<ViewVolume>();
     ++_frame;
     _heldPoses = 0;
     for (size_t i = 0; i < _controllers.size(); ++i)
-        if (AnimatorController* c = _controllers[i]) c->UpdateGraph(deltaTime);
+        if (AnimatorController* c = _controllers[i]) {
+            // A trigger set on an unseen model waits at most a few frames for its transition.
+            const AnimationPlayer* p = c->Player();
+            if (p && p->IsHolding() && !HeldTurn(*p)) continue;
+            c->UpdateGraph(deltaTime);
+        }
     for (size_t i = 0; i < _players.size(); ++i)
         if (AnimationPlayer* p = _players[i]) {
             const bool pose = WantsPose(*p);
-            if (!pose) ++_heldPoses;
+            if (!pose) {
+                ++_heldPoses;
+                if (!HeldTurn(*p)) {
+                    p->SaveTime(deltaTime);
+                    continue;
+                }
+            }
             p->Evaluate(deltaTime, pose);
         }
     _stepping = false;

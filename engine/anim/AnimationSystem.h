@@ -34,9 +34,12 @@ public:
 
     // Seen players farther than this pose every second frame, past twice this every fourth.
     static constexpr float PoseEveryOtherFrameDistance = 40.0f;
+    // A held player (and its animator) is evaluated every this many frames.
+    static constexpr uint32_t HeldEvaluationInterval = 4;
 
 private:
     bool WantsPose(const AnimationPlayer& player) const;
+    bool HeldTurn(const AnimationPlayer& player) const;
 
     World& _world;
     std::vector<AnimationPlayer*> _players;

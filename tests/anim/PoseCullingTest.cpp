@@ -81,11 +81,15 @@ TEST_F(PoseCulling, AHeldModelKeepsItsClockAndShowsTheRightPoseWhenSeenAgain) {
     const float yawHeld = YawOf(m.bone);
     PosedFrames(m, 30);
     EXPECT_FLOAT_EQ(YawOf(m.bone), yawHeld);
-    EXPECT_NEAR(state->Time(), 31 * Dt, 1e-4f);
+    // Held, it is evaluated every few frames; the frames between save their time.
+    const float interval = static_cast<float>(AnimationSystem::HeldEvaluationInterval);
+    EXPECT_LE(state->Time(), 31 * Dt + 1e-4f);
+    EXPECT_GT(state->Time(), (31 - interval) * Dt);
     EXPECT_EQ(GetWorld().Get<AnimationSystem>()->HeldPoses(), 1);
 
     m.root->GetTransform()->SetPosition({0, 0, 10});
     PosedFrames(m, 1);
+    EXPECT_NEAR(state->Time(), 32 * Dt, 1e-4f) << "no time is lost while held";
     EXPECT_NEAR(YawOf(m.bone), 90.0f * state->Time(), 0.05f);
 }
 
