@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/PuppetBuilder.h"
 #include "game/Bots/BotRagdollPart.h"
+#include "game/Bots/RagdollBudget.h"
 
 namespace Bots {
 
@@ -28,6 +29,19 @@ void BotRagdoll::OnCreate() {
 
 void BotRagdoll::OnStart() {
     if (!_initialized) Initialize();
+}
+
+void BotRagdoll::OnEnable() { RagdollBudget::Of(GetWorld()).AddRagdoll(*this); }
+
+void BotRagdoll::OnDisable() { RagdollBudget::Of(GetWorld()).RemoveRagdoll(*this); }
+
+bool BotRagdoll::IsAsleep() const {
+    if (!_active || !_rest.AtRest()) return false;
+    for (const auto& part : _ragdollParts)
+        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr;
+            rb && rb->IsActiveAndEnabled() && !rb->IsSleeping())
+            return false;
+    return true;
 }
 
 bool BotRagdoll::BonesActive() const {
@@ -108,10 +122,17 @@ void BotRagdoll::OnFixedUpdate() {
 // Joint error correction keeps nudging single light limbs above the engine's own sleep
 // thresholds, so a ragdoll would never sleep by itself. The body as a whole lies still: the
 // averages decide, and every body is put to sleep at once. A hit wakes them (forces and contacts
-// do), the averages rise and the ragdoll is watched again.
+// do), the averages rise and the ragdoll is watched again. A touch too light to lift the
+// averages (a prop rolling against a corpse) wakes the bodies all the same: once any body is
+// awake again the watch starts over, or the ragdoll would lie awake for good.
 void BotRagdoll::UpdateRest(float dt) {
+    bool woken = false;
     for (const auto& part : _ragdollParts)
-        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) _rest.Add(*rb);
+        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) {
+            _rest.Add(*rb);
+            woken = woken || !rb->IsSleeping();
+        }
+    if (woken && _rest.AtRest()) _rest.Reset();
     if (!_rest.End(dt, RestSpeed, RestSpin, RestTime)) return;
     for (const auto& part : _ragdollParts)
         if (Engine::Rigidbody* rb = part ? part->Body() : nullptr) rb->Sleep();
