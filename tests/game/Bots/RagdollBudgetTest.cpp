@@ -185,6 +185,25 @@ TEST_F(RagdollBudgetTest, ALightTouchThatWakesTheBodiesLetsThemSleepAgain) {
     for (const auto& part : bot->Ragdoll()->RagdollParts()) EXPECT_TRUE(part->Body()->IsSleeping());
 }
 
+// A crate left lying on a corpse shares its island in the physics: each would keep waking the
+// other. The corpse sleeps again, and the crate with it.
+TEST_F(RagdollBudgetTest, ACorpseSleepsWithAPropLyingOnIt) {
+    BotBehaviour* bot = Corpse({0, 0, 0});
+    bot->StopAllRoutines();
+    GameObject* crate = GetWorld().CreateObject("Crate");
+    crate->SetLayer(LayerMask::NameToLayer("Prop"));
+    crate->GetTransform()->SetPosition(Chest(bot)->Position() + glm::vec3(0, 0.4f, 0));
+    crate->AddComponent<BoxCollider>()->SetSize({0.5f, 0.3f, 0.5f});
+    auto* body = crate->AddComponent<Rigidbody>();
+    body->SetMass(8);
+    Step(30);
+    EXPECT_FALSE(bot->Ragdoll()->IsAsleep()) << "the crate landing woke it";
+    EXPECT_TRUE(SleepsWithin(bot, 6.0f));
+    RunFor(2.0f);
+    EXPECT_TRUE(bot->Ragdoll()->IsAsleep()) << "the crate woke it again";
+    EXPECT_TRUE(body->IsSleeping());
+}
+
 TEST_F(RagdollBudgetTest, AKnockedDownBotIsDownButNoCorpse) {
     BotBehaviour* bot = Bot({0, 0, 0});
     Step(2);
