@@ -27,9 +27,11 @@ struct RagdollBudgetCounts {
 
 class RagdollBudget {
 public:
-    // Thirty-two bodies asleep cost next to nothing; awake at once (a grenade among them) they
-    // cost about as much as the crowd's 200 walkers, which still fits a desktop frame. A phone
-    // keeps twelve: the same wake-up there stays within a third of its frame.
+    // A body asleep costs next to nothing; awake, a bot's ragdoll costs about 0.1 ms of a
+    // desktop core per frame (60 falling at once: 5 to 9 ms). Corpses wake together, under one
+    // grenade: 32 of them then take some 4 ms of the desktop's 16.7 ms frame, beside the crowd.
+    // A phone's core is three to four times slower and also draws the frame: 12 of them take
+    // about as much of it there.
     static constexpr int DesktopCorpseCap = 32;
     static constexpr int PhoneCorpseCap = 12;
     static constexpr int MaxCorpseCap = 200;

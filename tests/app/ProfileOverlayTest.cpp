@@ -1,7 +1,12 @@
 // The --profile panel on screen: it shows the ragdoll budget of its World as it changes, takes
-// no touches, and outlives a level's reload.
+// no touches, and outlives a level's reload; and the command line's corpse cap.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
 #include "app/FrameProfiler.h"
 #include "app/ProfileOverlay.h"
 #include "engine/core/Core.h"
@@ -46,6 +51,36 @@ TEST_F(ProfileOverlayTest, ShowsTheBudgetTakesNoTouchesAndSurvivesAReload) {
     ASSERT_TRUE(loaded.ok) << loaded.error;
     world.Step(0.02f);
     EXPECT_NE(overlay.Root(), nullptr) << "the panel went with the level";
+}
+
+TEST(CorpseCapOption, TakesACapInRangeAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+        int cap;
+    };
+    const Case cases[] = {{{}, true, 0},
+                          {{"--corpse-cap", "7"}, true, 7},
+                          {{"--corpse-cap", "200"}, true, 200},
+                          {{"--corpse-cap", "0"}, false, 0},
+                          {{"--corpse-cap", "201"}, false, 0},
+                          {{"--corpse-cap", "-3"}, false, 0},
+                          {{"--corpse-cap", "many"}, false, 0}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"sandbox"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        Sandbox::AppOptions options;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const std::optional<int> exit = Sandbox::ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options);
+        const std::string said = testing::internal::GetCapturedStderr() + testing::internal::GetCapturedStdout();
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        EXPECT_EQ(!exit.has_value(), c.accepted) << said;
+        if (c.accepted) EXPECT_EQ(options.corpseCap, c.cap);
+        else EXPECT_NE(said.find("--corpse-cap"), std::string::npos) << said;
+    }
 }
 
 }  // namespace
