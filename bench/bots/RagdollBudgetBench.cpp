@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameProfiler.h"
 #include "bench/SandboxCrowd.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
@@ -33,22 +34,31 @@ constexpr float MaxSettleSeconds = 7.0f;  // with the steady frames, short of th
 
 using Bench::ThreadSeconds;
 
+constexpr int Phases = static_cast<int>(Sandbox::ProfilePhase::Count);
+
 struct Run {
     double walkUs = 0, fallUs = 0, steadyUs = 0;
+    double fallPhaseUs[Phases] = {}, steadyPhaseUs[Phases] = {};
     double steadyAllocs = 0;
     double settleSeconds = 0;
     Bots::RagdollBudgetCounts steady;
 };
 
-double Frames(World& world, int frames, uint64_t* outAllocs = nullptr) {
+// The mean frame on this thread's CPU clock, in µs; with `outPhases`, the mean of each phase too.
+double Frames(World& world, int frames, uint64_t* outAllocs = nullptr, double* outPhases = nullptr) {
+    Sandbox::FrameProfiler profiler(world);
     const uint64_t a0 = AllocCounter::Count();
     double cpu = 0;
     for (int f = 0; f < frames; ++f) {
+        profiler.BeginFrame();
         const double t0 = ThreadSeconds();
         world.Step(Dt);
         cpu += ThreadSeconds() - t0;
+        profiler.EndFrame();
     }
     if (outAllocs) *outAllocs = AllocCounter::Count() - a0;
+    if (outPhases)
+        for (int i = 0; i < Phases; ++i) outPhases[i] = profiler.Phase(static_cast<Sandbox::ProfilePhase>(i)).Mean();
     return 1e6 * cpu / frames;
 }
 
@@ -67,7 +77,7 @@ bool RunOnce(int cap, Run& out, std::string& error) {
 
     for (Bots::BotBehaviour* bot : world.FindObjectsOfType<Bots::BotBehaviour>())
         if (Bots::BotHealth* health = bot->GetHealth()) health->Kill();
-    out.fallUs = Frames(world, FallFrames);
+    out.fallUs = Frames(world, FallFrames, nullptr, out.fallPhaseUs);
 
     int frames = FallFrames;
     for (; frames * Dt < MaxSettleSeconds; ++frames) {
@@ -77,7 +87,7 @@ bool RunOnce(int cap, Run& out, std::string& error) {
     }
     out.settleSeconds = frames * Dt;
     uint64_t allocs = 0;
-    out.steadyUs = Frames(world, SteadyFrames, &allocs);
+    out.steadyUs = Frames(world, SteadyFrames, &allocs, out.steadyPhaseUs);
     out.steadyAllocs = static_cast<double>(allocs) / SteadyFrames;
     out.steady = budget.Count();
     return true;
@@ -107,6 +117,11 @@ void BmSixtyKilledAtOnce(benchmark::State& state) {
         state.counters["corpses"] = m.steady.corpses;
         state.counters["asleep"] = m.steady.asleep;
         state.counters["awake"] = m.steady.awake;
+        for (int i = 0; i < Phases; ++i) {
+            const std::string phase = Sandbox::ProfilePhaseName(static_cast<Sandbox::ProfilePhase>(i));
+            state.counters["falling_" + phase + "_us"] = m.fallPhaseUs[i];
+            state.counters["steady_" + phase + "_us"] = m.steadyPhaseUs[i];
+        }
     }
 }
 BENCHMARK(BmSixtyKilledAtOnce)

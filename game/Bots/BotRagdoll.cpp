@@ -122,17 +122,21 @@ void BotRagdoll::OnFixedUpdate() {
 // Joint error correction keeps nudging single light limbs above the engine's own sleep
 // thresholds, so a ragdoll would never sleep by itself. The body as a whole lies still: the
 // averages decide, and every body is put to sleep at once. A hit wakes them (forces and contacts
-// do), the averages rise and the ragdoll is watched again. A touch too light to lift the
-// averages (a prop rolling against a corpse) wakes the bodies all the same: once any body is
-// awake again the watch starts over, or the ragdoll would lie awake for good.
+// do) and the ragdoll is watched again from the start: a touch too light to lift the averages (a
+// prop rolling against a corpse) wakes the bodies all the same, and they must sleep again. While
+// it sleeps, a body woken is all there is to look for.
 void BotRagdoll::UpdateRest(float dt) {
-    bool woken = false;
+    if (_rest.AtRest()) {
+        for (const auto& part : _ragdollParts)
+            if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr;
+                rb && rb->IsActiveAndEnabled() && !rb->IsSleeping()) {
+                _rest.Reset();
+                break;
+            }
+        if (_rest.AtRest()) return;
+    }
     for (const auto& part : _ragdollParts)
-        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) {
-            _rest.Add(*rb);
-            woken = woken || !rb->IsSleeping();
-        }
-    if (woken && _rest.AtRest()) _rest.Reset();
+        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) _rest.Add(*rb);
     if (!_rest.End(dt, RestSpeed, RestSpin, RestTime)) return;
     for (const auto& part : _ragdollParts)
         if (Engine::Rigidbody* rb = part ? part->Body() : nullptr) rb->Sleep();
