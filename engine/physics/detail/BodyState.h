@@ -102,6 +102,10 @@ struct BodyState {
     bool interpolationPending = false;  // on PhysicsWorld::_interpolationPending
     uint64_t interpolationOrder = 0;    // when it started interpolating: its place in that list
     float dampingStep = 0;              // the step length the damping factors were made for
+    // A kinematic body is awake only while code moves it: on PhysicsWorld::_awakeKinematic, and
+    // `stirred` when it was placed or given a target for the coming step.
+    bool kinematicAwake = false;
+    bool stirred = false;
 };
 
 }  // namespace Engine::detail
