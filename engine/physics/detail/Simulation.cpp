@@ -73,6 +73,9 @@ void FilteringDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pair
     const int count = getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = getManifoldByIndexInternal(i);
+        // Only a body of several parts can mix them, and such a body has no single serial: most
+        // manifolds are passed over without reaching our states.
+        if (SingleSerial(m->getBody0()) >= 0 && SingleSerial(m->getBody1()) >= 0) continue;
         const BodyState* b0 = m->getBody0()->getUserIndex() == LinkBody ? BodyOf(m->getBody0()) : nullptr;
         const BodyState* b1 = m->getBody1()->getUserIndex() == LinkBody ? BodyOf(m->getBody1()) : nullptr;
         if (!(b0 && b0->mixed) && !(b1 && b1->mixed)) continue;
