@@ -815,13 +815,11 @@ void PhysicsWorld::MoveTriggers(BodyState& b) {
 }
 
 void PhysicsWorld::SetInterpolating(BodyState& b, bool on) {
-    EraseValue(_interpolating, &b);
     if (b.interpolationPending) EraseValue(_interpolationPending, &b);
     b.interpolationPending = false;
     b.interpolates = false;
     b.shownAtRest = false;
     if (!on || b.world != this) return;
-    _interpolating.push_back(&b);
     b.interpolates = true;
     b.interpolationOrder = ++_interpolationSerial;
     NeedsInterpolation(b);

@@ -185,7 +185,6 @@ private:
     std::vector<detail::BodyState*> _moved;
     std::vector<detail::BodyState*> _kinematicMoved;
     std::vector<detail::BodyState*> _awakeKinematic;
-    std::vector<detail::BodyState*> _interpolating;
     // The interpolated bodies that moved in the last step or are not yet shown at rest, in no
     // particular order until Interpolate sorts them by interpolationOrder.
     std::vector<detail::BodyState*> _interpolationPending;
