@@ -100,6 +100,7 @@ PhysicsWorld::PhysicsWorld(World& world)
       _contacts(std::make_unique<ContactTracker>()),
       _queries(std::make_unique<SceneQueries>(*_sim)) {
     _bodies.reserve(1024);
+    _bodyInWorld.reserve(1024);
     _colliders.reserve(2048);
     _statics.reserve(1024);
     _moved.reserve(1024);
@@ -203,6 +204,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.world = this;
     b.index = static_cast<int>(_bodies.size());
     _bodies.push_back(&b);
+    _bodyInWorld.push_back(b.inWorld ? 1 : 0);
     b.guardFrozen = false;
     b.guardReported = false;
     MarkDirty(b);
@@ -250,6 +252,8 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _bodies[i] = _bodies.back();
     _bodies[i]->index = b.index;
     _bodies.pop_back();
+    _bodyInWorld[i] = _bodyInWorld.back();
+    _bodyInWorld.pop_back();
     b.index = -1;
     EraseValue(_dirtyBodies, &b);
     EraseValue(_moved, &b);
@@ -479,6 +483,7 @@ void PhysicsWorld::RemoveFromWorld(BodyState& b) {
         }
         _sim->GetWorld().removeRigidBody(b.body.get());
         b.inWorld = false;
+        if (b.world == this && b.index >= 0) _bodyInWorld[static_cast<size_t>(b.index)] = 0;
     }
     for (ColliderState* t : b.triggers) RemoveFromWorld(*t);
     if (b.body) {
@@ -675,6 +680,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     _sim->GetWorld().addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
+    _bodyInWorld[static_cast<size_t>(b.index)] = 1;
     if (kinematic) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
         StirKinematic(b);
@@ -932,9 +938,11 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    for (BodyState* bp : _bodies) {
-        BodyState& b = *bp;
-        if (!b.inWorld) continue;
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        // Most bodies of a crowd are out of the simulation (limbs of animated bots): passed over
+        // without reaching their states.
+        if (!_bodyInWorld[i]) continue;
+        BodyState& b = *_bodies[i];
         Transform* t = b.transform;
         const uint32_t v = t->Version();
         if (v != b.seenVersion) {
