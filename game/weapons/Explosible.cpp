@@ -199,10 +199,11 @@ void Explosible::WarmPool(World& world, const GameObject& original, int count) {
                 if (const GameObject* particles = step.spawnTemplate.Get()) WarmTo(*pool, *particles, count);
     if (const GameObject* decal = explosible->_decal.Get()) {
         // Until the ring is full each explosion needs a mark of its own; after that the ring
-        // hands its oldest back before it takes one.
+        // hands its oldest back before it takes one. A full ring's worth is a few small objects
+        // and spares every later explosion a copy.
         const ScorchMarks& scorch = world.Local<ScorchMarks>();
         int held = 0;
         for (const Ref<GameObject>& mark : scorch.marks) held += mark ? 1 : 0;
-        WarmTo(*pool, *decal, std::min(count, MaxScorchMarks - held));
+        WarmTo(*pool, *decal, MaxScorchMarks - held);
     }
 }

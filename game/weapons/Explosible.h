@@ -44,9 +44,10 @@ public:
     // goes back, so whoever listened to one throw never hears the next.
     Engine::Event<> OnExploded;
 
-    // Makes the pool hold `count` copies of `original` (an object carrying an Explosible), and
-    // the particles and scorch marks their explosions will need, so that a salvo of them costs
-    // no allocation. Copies already waiting count towards the number.
+    // Makes the pool hold `count` copies of `original` (an object carrying an Explosible) and
+    // as many of the particles their explosions spawn, and enough scorch marks to fill the
+    // World's ring, so that a salvo of them costs no allocation. Copies already waiting count
+    // towards the numbers.
     static void WarmPool(Engine::World& world, const Engine::GameObject& original, int count);
 
     void OnCreate() override;

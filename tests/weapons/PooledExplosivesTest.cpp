@@ -119,14 +119,14 @@ TEST_F(PooledExplosives, AChargeThatWentOffReturnsFreshAndIsHandedOutAgainAsANew
     EXPECT_TRUE(_pool->IsPooled(*charge));
 }
 
-TEST_F(PooledExplosives, WarmingTopsThePoolUpWithTheBlastsParticlesAndScorchMarks) {
+TEST_F(PooledExplosives, WarmingTopsThePoolUpWithTheBlastsParticlesAndAFullRingOfScorchMarks) {
     std::string error;
     const GameObject* scorch = GetWorld().Assets().LoadTemplate("templates/fx/scorch_decal.json", error);
     ASSERT_NE(scorch, nullptr) << error;
     Explosible::WarmPool(GetWorld(), *_original, 3);
     Explosible::WarmPool(GetWorld(), *_original, 3);
     EXPECT_EQ(_pool->AvailableCount(*_original), 3) << "copies already waiting count";
-    EXPECT_EQ(_pool->AvailableCount(*scorch), 3);
+    EXPECT_EQ(_pool->AvailableCount(*scorch), Explosible::MaxScorchMarks) << "enough to fill the ring";
 
     // The real bomb's fire and smoke, which its explosion spawns from the pool.
     GameObject* bomb = GetWorld().Assets().LoadTemplate("templates/bosses/boss_bomb.json", error);
@@ -138,7 +138,7 @@ TEST_F(PooledExplosives, WarmingTopsThePoolUpWithTheBlastsParticlesAndScorchMark
         ASSERT_NE(particles, nullptr) << error;
         EXPECT_EQ(_pool->AvailableCount(*particles), 4) << fx;
     }
-    EXPECT_EQ(_pool->AvailableCount(*scorch), 4) << "the marks are shared with the charge's";
+    EXPECT_EQ(_pool->AvailableCount(*scorch), Explosible::MaxScorchMarks) << "the marks are shared with the charge's";
     EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
 }
 
