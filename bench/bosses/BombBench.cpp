@@ -1,13 +1,16 @@
 // One boss bomb's whole life, over and over, headless: handed out by the pool, thrown, its fuse
 // burnt down, the burst (sound, fire, smoke, camera shake, a scorch mark, the push and the damage
 // to ten bodies with a Health round it), and its return to the pool a second later. Allocations
-// are counted per life: the first after the pool was warmed, and the lives after that.
+// are counted per life: the first after the pool was warmed, and the lives after that; the
+// warming itself (a heavy boss's salvo of ten, their effects and a ring of scorch marks) is timed
+// on this thread's CPU clock.
 // Each repetition builds its own World.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "engine/fx/ObjectPool.h"
@@ -75,7 +78,9 @@ void BmBossBombLife(benchmark::State& state) {
             return;
         }
         ObjectPool* pool = world.Get<ObjectPool>();
+        const double w0 = Bench::ThreadSeconds();
         Explosible::WarmPool(world, *bomb, Warmed);
+        state.counters["bomb_warm_ms"] = 1e3 * (Bench::ThreadSeconds() - w0);
         world.StepFrames(30, Dt);
 
         uint64_t a0 = AllocCounter::Count();
