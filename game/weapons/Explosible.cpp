@@ -163,7 +163,8 @@ void Explosible::ReturnToPool() {
     _fuse = {};
     _exploded = false;
     OnExploded.Clear();
-    if (Health* h = _health.Get()) {
+    // A Health outside the object (a charge wired to something it sits on) is not its to reset.
+    if (Health* h = _health.Get(); h && h->GetTransform()->IsChildOf(*GetTransform())) {
         h->OnDamaged.Clear();
         h->OnDeath.Clear();
         h->OnDamagedSource.Clear();

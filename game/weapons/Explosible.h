@@ -5,8 +5,9 @@
 // damages everything in range (StaticExploder), leaves a scorch mark, and the object goes 1 s
 // later. A copy handed out by the ObjectPool goes back to its pool instead, made fresh again:
 // full health, no velocity, its body and shape as the template had them, the parts its
-// feedback hid shown again, its fuse out and no listeners left from its last life. Anything
-// else (a placed barrel, an undone or loaded one) is destroyed as always.
+// feedback hid shown again, its fuse out and no listeners left from its last life (its own
+// Health keeps only the Explosible's death listener). Anything else (a placed barrel, an undone
+// or loaded one) is destroyed as always.
 #include <utility>
 #include <vector>
 
