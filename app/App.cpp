@@ -15,6 +15,7 @@
 #include "app/BuildInfo.h"
 #include "app/FrameProfiler.h"
 #include "app/MouseCapture.h"
+#include "app/ProfileOverlay.h"
 #include "app/ProgressBar.h"
 #include "app/RunSummary.h"
 #include "app/ScriptPlayer.h"
@@ -33,6 +34,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/Storage.h"
 #include "engine/ui/UISystem.h"
+#include "game/Bots/RagdollBudget.h"
 #include "game/GameModule.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/GameShell.h"
@@ -121,7 +123,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, AppOptions& out) {
     cli.add_option("--record", out.record, "Record the live input of this session as a script");
     cli.add_option("--summary", out.summary, "Write a JSON run summary to this file at exit");
     cli.add_flag("--autopilot", out.autopilot, "Let the game play itself through the input devices");
-    cli.add_flag("--profile", out.profile, "Print the per-phase frame cost every 5 seconds");
+    cli.add_flag("--profile", out.profile,
+                 "Print the per-phase frame cost every 5 seconds; with a window, also show it and the ragdoll budget");
+    cli.add_option("--corpse-cap", out.corpseCap,
+                   "Dead bots' bodies left lying at once before the oldest fade (default: 12 on a phone, 32 else)")
+        ->check(CLI::Range(1, Bots::RagdollBudget::MaxCorpseCap));
     cli.set_version_flag("--version", fmt::format("sandbox {} (commit {})", GameVersion(), BuildCommit()),
                          "Print the version and the commit of this build, then exit");
     cli.add_option("--screenshot", shots, "Save a screenshot: FILE (at the end) or FILE@SECONDS; repeatable");
@@ -250,6 +256,7 @@ int RunWithOptions(const AppOptions& options) {
     settings.Load(GameSettings::Defaults(PhoneBuild));
     settings.Apply(world, !options.lang.empty());
     touch.layoutScale = settings.touchLayoutSize;
+    if (options.corpseCap > 0) Bots::RagdollBudget::Of(world).SetCorpseCap(options.corpseCap);
     ShellState& shell = ShellState::Of(world);
     shell.level = options.level;
     shell.automation = options.headless || !options.script.empty() || options.autopilot;
@@ -271,6 +278,8 @@ int RunWithOptions(const AppOptions& options) {
     const bool measure = !options.summary.empty() || options.profile;
     std::unique_ptr<FrameProfiler> profiler;
     if (measure) profiler = std::make_unique<FrameProfiler>(world);
+    std::unique_ptr<ProfileOverlay> overlay;
+    if (options.profile && !options.headless) overlay = std::make_unique<ProfileOverlay>(world, *profiler);
 
     std::vector<TimedShot> pendingShots = options.screenshots;
     std::optional<ProgressBar> progress;
@@ -301,6 +310,7 @@ int RunWithOptions(const AppOptions& options) {
             startup.Mark("first frame");
             startup.Report();
         }
+        if (overlay) overlay->Update();
         if (render && render->GetWindow()) {
             // The mouse is a finger under --touch: never the camera's.
             const bool lock = mouse.AfterFrame() && !options.touch;

@@ -45,6 +45,8 @@ struct AppOptions {
     std::string summary;
     bool autopilot = false;
     bool profile = false;
+    // Dead bots' bodies kept lying at once; 0: the device's default.
+    int corpseCap = 0;
     std::vector<TimedShot> screenshots;
 };
 

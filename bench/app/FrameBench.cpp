@@ -23,6 +23,7 @@
 #include "app/FrameProfiler.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/Core.h"
+#include "engine/physics/PhysicsWorld.h"
 
 extern char** environ;
 
@@ -31,8 +32,17 @@ using namespace Engine;
 namespace {
 
 constexpr float Dt = 1.0f / 60.0f;
-constexpr int WarmFrames = 300;  // the copies drop, settle and fall asleep; pools reach their size
+// Pools reach their size and the level's timed start-ups
+// (analytics begins 5 s in) are past: steady frames only.
+constexpr int WarmFrames = 360;
 constexpr int MeasuredFrames = 600;
+// The copies are dropped among the originals and among each other: heaps that take many seconds
+// to come to rest (rolling balls last longest). The frame "with 16x props" is the level with
+// them lying about, as the shipped level's props lie about after its start, so the warm-up goes
+// on until no more than this many bodies are awake (the level's own: the player's body and
+// puppet, the ball yard, a few props the bots keep knocking), for at most a minute.
+constexpr int SettledAwakeBodies = 100;
+constexpr int MostSettleFrames = 3600;
 
 using Bench::ThreadSeconds;
 
@@ -68,6 +78,10 @@ void RunLevel(benchmark::State& state, int copies, const char* prefix) {
         MultiplyProps(world, copies);
         Sandbox::Autopilot autopilot(world);
         world.StepFrames(WarmFrames, Dt);
+        const PhysicsWorld* physics = world.Get<PhysicsWorld>();
+        for (int f = 0; f < MostSettleFrames && physics->Stats().awakeBodies > SettledAwakeBodies; f += 60)
+            world.StepFrames(60, Dt);
+        state.counters[std::string(prefix) + "awake_bodies_at_start"] = physics->Stats().awakeBodies;
         Sandbox::FrameProfiler profiler(world);
         state.ResumeTiming();
         double cpu = 0;
@@ -89,7 +103,12 @@ void RunLevel(benchmark::State& state, int copies, const char* prefix) {
     }
 }
 
-void BmFrameSandboxLevel(benchmark::State& state) { RunLevel(state, 0, "sandbox_"); }
+void BmFrameSandboxLevel(benchmark::State& state) {
+    RunLevel(state, 0, "sandbox_");
+    // The level played by the autopilot past its start-ups: the steady frames of a round.
+    if (state.counters.count("sandbox_allocs_per_frame"))
+        state.counters["allocs_per_frame_gameplay"] = state.counters["sandbox_allocs_per_frame"];
+}
 BENCHMARK(BmFrameSandboxLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BmFrameSandboxLevel16xProps(benchmark::State& state) {

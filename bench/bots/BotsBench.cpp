@@ -13,6 +13,7 @@
 #include "app/FrameProfiler.h"
 #include "bench/SandboxCrowd.h"
 #include "bench/ThreadClock.h"
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/AllocCounter.h"
 #include "engine/core/Core.h"
 #include "game/Bots/AttentionPoint.h"
@@ -38,6 +39,7 @@ struct Measured {
     double allocsPerFrame = 0;
     int bots = 0;
     int down = 0;  // bots lying as ragdolls when the measured frames end
+    double heldPoses = 0;
 };
 
 // The level as shipped, its own bots removed, then `count` bots spread over rings around the
@@ -69,7 +71,9 @@ bool RunBots(int count, Measured& out, std::string& error, int ragdolls = 0) {
         world.Step(Dt);
         cpu += ThreadSeconds() - t0;
         profiler.EndFrame();
+        if (const AnimationSystem* animation = world.Get<AnimationSystem>()) out.heldPoses += animation->HeldPoses();
     }
+    out.heldPoses /= MeasuredFrames;
     for (int i = 0; i < static_cast<int>(Sandbox::ProfilePhase::Count); ++i)
         out.phaseUs[i] = profiler.Phase(static_cast<Sandbox::ProfilePhase>(i)).Mean();
     out.frameMs = 1e3 * cpu / MeasuredFrames;
@@ -110,6 +114,7 @@ void BmBotsWandering(benchmark::State& state) {
         const Measured& down = Median(rDown);
         state.counters["bots_200_ragdolls_30_frame_ms"] = down.frameMs;
         state.counters["bots_200_ragdolls_30_allocs_per_frame"] = down.allocsPerFrame;
+        state.counters["frame_ms_200_bots_30_ragdolls"] = down.frameMs;
         const Measured& m25 = Median(r25);
         const Measured& m100 = Median(r100);
         const Measured& m200 = Median(r200);
@@ -117,6 +122,10 @@ void BmBotsWandering(benchmark::State& state) {
         state.counters["bots_frame_ms_100"] = m100.frameMs;
         state.counters["bots_frame_ms_200"] = m200.frameMs;
         state.counters["bots_scaling_200_vs_100"] = m200.frameMs / m100.frameMs;
+        state.counters["scaling_200_vs_100"] = m200.frameMs / m100.frameMs;
+        // Models out of the camera's view hold their pose; this many on an average frame.
+        state.counters["bots_100_held_poses"] = m100.heldPoses;
+        state.counters["bots_200_held_poses"] = m200.heldPoses;
         state.counters["bots_allocs_per_frame"] = m100.allocsPerFrame;
         state.counters["bots_spawned_200"] = m200.bots;
         state.counters["bots_down_100"] = m100.down;

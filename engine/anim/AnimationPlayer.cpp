@@ -25,6 +25,7 @@ SANDBOX_DESCRIBE(AnimationPlayer) {
         .Field("_speed", &AnimationPlayer::_speed)
         .Field("_sendEvents", &AnimationPlayer::_sendEvents)
         .Field("_alwaysAnimate", &AnimationPlayer::_alwaysAnimate)
+        .Field("_cullRadius", &AnimationPlayer::_cullRadius)
         .Method("Stop", &AnimationPlayer::Stop);
 }
 
@@ -220,6 +221,8 @@ void AnimationPlayer::OnCreate() {
 }
 
 void AnimationPlayer::OnEnable() {
+    _savedTime = 0.0f;
+    _holding = false;
     if (AnimationSystem* s = GetWorld().Get<AnimationSystem>()) s->Add(this);
     if (_playOnEnable.clip) Layer(0).Play(_playOnEnable);
 }
@@ -252,10 +255,12 @@ void AnimationPlayer::UpdateMask(AnimationLayer& layer) {
     layer._rootMask = !m || m->Includes(BodyRegion::Root) ? 1.0f : 0.0f;
 }
 
-void AnimationPlayer::Evaluate(float deltaTime) {
+void AnimationPlayer::Evaluate(float deltaTime, bool pose) {
     if (!GetGameObject()) return;
     _ctx.Clear();
-    const float step = (std::isfinite(deltaTime) ? deltaTime : 0.0f) * _speed;
+    const float step = ((std::isfinite(deltaTime) ? deltaTime : 0.0f) + _savedTime) * _speed;
+    _savedTime = 0.0f;
+    _holding = !pose;
 
     // Fades and time.
     bool anyPlaying = false;
@@ -282,6 +287,17 @@ void AnimationPlayer::Evaluate(float deltaTime) {
                 }
             }
         }
+    }
+
+    if (!pose) {
+        // States bind their tracks as they start playing, seen or not: size the buffers now, so
+        // the frame that shows the model again does not allocate.
+        EnsureBuffers();
+        for (auto& layerPtr : _layers) UpdateMask(*layerPtr);
+        _deltaPosition = glm::vec3(0);
+        _deltaRotation = glm::quat(1, 0, 0, 0);
+        Dispatch();
+        return;
     }
 
     // Pose: each layer over the ones below, by its weight, its mask and how much of its

@@ -8,6 +8,7 @@
 // the methods of that name on this object's components. Root motion goes to OnRootMotion;
 // with nobody listening and root motion applied, it moves this object.
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,12 +99,26 @@ public:
     bool SendEventsToComponents() const { return _sendEvents; }
     void SetSendEventsToComponents(bool on) { _sendEvents = on; }
 
-    // Animate even when not seen (culling is the renderer's business; headless has none).
+    // Animate even when not seen. When off, the animation subsystem keeps the clock, fades and
+    // events running but holds the pose while the model is out of the camera's view, and poses a
+    // far model every second or fourth frame (a model moved by root motion is always posed).
     bool AlwaysAnimate() const { return _alwaysAnimate; }
     void SetAlwaysAnimate(bool on) { _alwaysAnimate = on; }
+    bool MayHoldPose() const { return !_alwaysAnimate && !_applyRootMotion && OnRootMotion.Empty(); }
+    // Radius of the sphere, standing on the model's origin, that holds the model in any pose.
+    static constexpr float DefaultCullRadius = 1.5f;
+    float CullRadius() const {
+        return std::isfinite(_cullRadius) && _cullRadius > 0.0f ? _cullRadius : DefaultCullRadius;
+    }
 
-    // One evaluation; the animation subsystem calls it every frame with the frame time.
-    void Evaluate(float deltaTime);
+    // One evaluation; the animation subsystem calls it every frame with the frame time. With
+    // `pose` false only time moves on: the bones, the animated floats and the IK keep the last pose.
+    void Evaluate(float deltaTime, bool pose = true);
+    // A held model is evaluated every few frames: the frames between save their time for the
+    // next evaluation, so its clock, fades and events lose nothing, only arrive a little later.
+    void SaveTime(float deltaTime) { _savedTime += std::isfinite(deltaTime) ? deltaTime : 0.0f; }
+    // Whether its last frame held the pose (its animator then takes transitions as rarely).
+    bool IsHolding() const { return _holding; }
     // Looks up the animated transforms again (after the hierarchy changed).
     void Rebind();
     Humanoid* GetHumanoid() const;
@@ -149,6 +164,9 @@ private:
     float _speed = 1.0f;
     bool _sendEvents = true;
     bool _alwaysAnimate = true;
+    float _cullRadius = DefaultCullRadius;
+    float _savedTime = 0.0f;
+    bool _holding = false;
 
     std::vector<std::unique_ptr<AnimationLayer>> _layers;
     std::vector<std::unique_ptr<AnimationState>> _states;

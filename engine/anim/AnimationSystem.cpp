@@ -5,6 +5,8 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/Transform.h"
+#include "engine/core/ViewVolume.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -63,12 +65,51 @@ void AnimationSystem::Remove(AnimatorController* controller) {
     }
 }
 
+// The view is last frame's: a model that walks into the edge of the picture this frame is caught
+// by the margin, which also covers a quick turn of the camera and shadows cast from just outside.
+bool AnimationSystem::WantsPose(const AnimationPlayer& player) const {
+    if (!_view->Valid() || !player.MayHoldPose()) return true;
+    const Transform* t = player.GetTransform();
+    const glm::vec3 scale = glm::abs(t->LossyScale());
+    const float radius = player.CullRadius() * std::max({scale.x, scale.y, scale.z});
+    const glm::vec3 centre = t->Position() + glm::vec3(0.0f, radius, 0.0f);
+    if (!_view->SeesSphere(centre, radius * 1.5f + 1.0f)) return false;
+    const float d2 = _view->DistanceSquaredTo(centre);
+    constexpr float Near = PoseEveryOtherFrameDistance;
+    if (d2 <= Near * Near) return true;
+    // Spread the far models' frames over the crowd so no frame takes them all.
+    const uint32_t every = d2 <= 4.0f * Near * Near ? 2u : 4u;
+    return (_frame + static_cast<uint32_t>(player.InstanceId())) % every == 0;
+}
+
+bool AnimationSystem::HeldTurn(const AnimationPlayer& player) const {
+    return (_frame + static_cast<uint32_t>(player.InstanceId())) % HeldEvaluationInterval == 0;
+}
+
 void AnimationSystem::Step(float deltaTime) {
     _stepping = true;
+    _view = &_world.Local<ViewVolume>();
+    ++_frame;
+    _heldPoses = 0;
     for (size_t i = 0; i < _controllers.size(); ++i)
-        if (AnimatorController* c = _controllers[i]) c->UpdateGraph(deltaTime);
+        if (AnimatorController* c = _controllers[i]) {
+            // A trigger set on an unseen model waits at most a few frames for its transition.
+            const AnimationPlayer* p = c->Player();
+            if (p && p->IsHolding() && !HeldTurn(*p)) continue;
+            c->UpdateGraph(deltaTime);
+        }
     for (size_t i = 0; i < _players.size(); ++i)
-        if (AnimationPlayer* p = _players[i]) p->Evaluate(deltaTime);
+        if (AnimationPlayer* p = _players[i]) {
+            const bool pose = WantsPose(*p);
+            if (!pose) {
+                ++_heldPoses;
+                if (!HeldTurn(*p)) {
+                    p->SaveTime(deltaTime);
+                    continue;
+                }
+            }
+            p->Evaluate(deltaTime, pose);
+        }
     _stepping = false;
     if (_dirty) {
         std::erase(_players, nullptr);

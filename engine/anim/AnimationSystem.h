@@ -1,6 +1,8 @@
 #pragma once
 // Runs the Animation phase: animator controllers take their transitions, then every enabled
-// animation player evaluates, in the order the players were created.
+// animation player evaluates, in the order the players were created. A player that may hold its
+// pose is posed only while the main camera sees it, and less often far away.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace Engine {
 
 class AnimationPlayer;
 class AnimatorController;
+class ViewVolume;
 class World;
 
 class AnimationSystem final : public Subsystem {
@@ -26,8 +29,18 @@ public:
     void Add(AnimatorController* controller);
     void Remove(AnimatorController* controller);
     int PlayerCount() const { return static_cast<int>(_players.size()); }
+    // Of the last step: players that held their pose (out of view, or far and not their frame).
+    int HeldPoses() const { return _heldPoses; }
+
+    // Seen players farther than this pose every second frame, past twice this every fourth.
+    static constexpr float PoseEveryOtherFrameDistance = 40.0f;
+    // A held player (and its animator) is evaluated every this many frames.
+    static constexpr uint32_t HeldEvaluationInterval = 4;
 
 private:
+    bool WantsPose(const AnimationPlayer& player) const;
+    bool HeldTurn(const AnimationPlayer& player) const;
+
     World& _world;
     std::vector<AnimationPlayer*> _players;
     std::vector<AnimatorController*> _controllers;
@@ -36,6 +49,9 @@ private:
     std::vector<AnimatorController*> _addedControllers;
     bool _stepping = false;
     bool _dirty = false;
+    const ViewVolume* _view = nullptr;
+    uint32_t _frame = 0;
+    int _heldPoses = 0;
 };
 
 }  // namespace Engine

@@ -66,6 +66,8 @@ void AnimatorController::Build() {
         if (p && s) p->DestroyState(s.Get());
     _states.clear();
     _blendParameter.clear();
+    _transitions.clear();
+    _conditions.clear();
     _values.clear();
     _current = -1;
     if (!_graph || !p) return;
@@ -83,6 +85,26 @@ void AnimatorController::Build() {
         }
         state->SetSpeed(gs.speed);
         _states.emplace_back(state);
+    }
+    for (const GraphTransition& gt : _graph->transitions) {
+        Transition t;
+        t.from = gt.from == "Any" ? -1 : _graph->FindState(gt.from);
+        t.to = _graph->FindState(gt.to);
+        // A transition from a state the graph lacks can never be taken (a checked graph has none).
+        if (gt.from != "Any" && t.from < 0) continue;
+        t.firstCondition = static_cast<uint32_t>(_conditions.size());
+        for (const GraphCondition& gc : gt.conditions) {
+            Condition c;
+            c.parameter = _graph->FindParameter(gc.parameter);
+            c.mode = gc.mode;
+            c.threshold = gc.threshold;
+            c.trigger = c.parameter >= 0 &&
+                        _graph->parameters[static_cast<size_t>(c.parameter)].kind == GraphParameterKind::Trigger;
+            _conditions.push_back(c);
+        }
+        t.conditionCount = static_cast<uint32_t>(_conditions.size()) - t.firstCondition;
+        t.source = &gt;
+        _transitions.push_back(t);
     }
     p->Layer(_layer).Reserve(p->Layer(_layer).States().size() + _states.size());
     Enter(_graph->FindState(_graph->defaultState), 0.0f, FadeMode::FixedDuration);
@@ -142,10 +164,9 @@ void AnimatorController::Enter(int state, float fade, FadeMode mode) {
     p->Layer(_layer).Play(*s, fade, mode);
 }
 
-bool AnimatorController::Holds(const GraphCondition& c) const {
-    const int i = _graph->FindParameter(c.parameter);
-    if (i < 0) return false;
-    const float v = _values[static_cast<size_t>(i)];
+bool AnimatorController::Holds(const Condition& c) const {
+    if (c.parameter < 0) return false;
+    const float v = _values[static_cast<size_t>(c.parameter)];
     switch (c.mode) {
         case GraphConditionMode::If: return v != 0.0f;
         case GraphConditionMode::IfNot: return v == 0.0f;
@@ -161,26 +182,23 @@ void AnimatorController::UpdateGraph(float) {
     if (!_graph || !_player || _states.empty()) return;
     for (size_t i = 0; i < _states.size(); ++i)
         if (_blendParameter[i] >= 0)
-            if (auto* b = dynamic_cast<Blend1DState*>(_states[i].Get()))
-                b->SetParameter(_values[static_cast<size_t>(_blendParameter[i])]);
-    const std::string& current = CurrentStateName();
+            // Build made every state with a blend parameter a 1D blend.
+            if (AnimationState* b = _states[i].Get())
+                static_cast<Blend1DState*>(b)->SetParameter(_values[static_cast<size_t>(_blendParameter[i])]);
     const AnimationState* now = CurrentState();
-    for (const GraphTransition& t : _graph->transitions) {
-        const bool any = t.from == "Any";
-        if (!any && t.from != current) continue;
-        const int target = _graph->FindState(t.to);
-        if (any && target == _current) continue;
-        if (t.exitTime >= 0.0f && (!now || now->NormalizedTime() < t.exitTime)) continue;
-        bool ok = true;
-        for (const GraphCondition& c : t.conditions) ok = ok && Holds(c);
-        if (!ok) continue;
+    for (const Transition& t : _transitions) {
+        const bool any = t.from < 0;
+        if (!any && t.from != _current) continue;
+        if (any && t.to == _current) continue;
+        const GraphTransition& gt = *t.source;
+        if (gt.exitTime >= 0.0f && (!now || now->NormalizedTime() < gt.exitTime)) continue;
+        const Condition* first = _conditions.data() + t.firstCondition;
+        const Condition* last = first + t.conditionCount;
+        if (!std::all_of(first, last, [this](const Condition& c) { return Holds(c); })) continue;
         // The triggers this transition used are spent.
-        for (const GraphCondition& c : t.conditions) {
-            const int i = _graph->FindParameter(c.parameter);
-            if (i >= 0 && _graph->parameters[static_cast<size_t>(i)].kind == GraphParameterKind::Trigger)
-                _values[static_cast<size_t>(i)] = 0.0f;
-        }
-        Enter(target, t.duration, t.fadeMode);
+        for (const Condition* c = first; c != last; ++c)
+            if (c->trigger) _values[static_cast<size_t>(c->parameter)] = 0.0f;
+        Enter(t.to, gt.duration, gt.fadeMode);
         break;
     }
 }

@@ -3,6 +3,7 @@
 // parameters: float, int, bool and trigger. A trigger stays set until a transition uses it.
 // Switching the controller off switches its player off too, so the model holds still (a bot
 // lying as a ragdoll); switching it on resumes.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +55,20 @@ public:
 private:
     void Build();
     int Parameter(std::string_view name, const char* use) const;
-    bool Holds(const GraphCondition& c) const;
+    // The graph's names resolved once at build, so a frame compares indices, not strings.
+    struct Condition {
+        int parameter = -1;
+        GraphConditionMode mode = GraphConditionMode::If;
+        float threshold = 0.0f;
+        bool trigger = false;
+    };
+    struct Transition {
+        int from = -1;  // -1: any state
+        int to = -1;
+        uint32_t firstCondition = 0, conditionCount = 0;
+        const GraphTransition* source = nullptr;
+    };
+    bool Holds(const Condition& c) const;
     void Enter(int state, float fade, FadeMode mode);
 
     std::shared_ptr<AnimatorGraph> _graph;
@@ -64,6 +78,8 @@ private:
     std::vector<float> _values;
     std::vector<Ref<AnimationState>> _states;
     std::vector<int> _blendParameter;
+    std::vector<Transition> _transitions;
+    std::vector<Condition> _conditions;
     int _current = -1;
     mutable std::vector<std::string> _warned;
 };

@@ -56,6 +56,10 @@ World::World(const WorldOptions& options) : _options(options), _random(options.s
         l.pending.reserve(256);
     }
     _objects.reserve(1024);
+    // Delayed calls come and go all the time in a crowd (every bot's contact look-again): room
+    // for a few hundred at once keeps the lists from growing during play.
+    _delayed.reserve(512);
+    _delayedPending.reserve(256);
     BuildDefaultLoop();
 
     auto entries = SubsystemRegistry();

@@ -176,7 +176,10 @@ void FeedbackPlayer::RunSound(const FeedbackEffect& e, const glm::vec3& position
 
 void FeedbackPlayer::RunParticles(const FeedbackEffect& e, const glm::vec3& position) {
     if (const GameObject* templ = e.spawnTemplate.Get()) {
-        GetWorld().Get<ObjectPool>()->Spawn(*templ, position, glm::quat(1, 0, 0, 0));
+        GameObject* copy = GetWorld().Get<ObjectPool>()->Spawn(*templ, position, glm::quat(1, 0, 0, 0));
+        // A copy back from the pool has played before, so waking it does not replay it; left
+        // stopped, it would never report its end and never go back.
+        if (ParticleSystem* ps = copy ? copy->GetComponentInChildren<ParticleSystem>() : nullptr) ps->Play(true);
         return;
     }
     GameObject* target = TargetOf(e);

@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/nav/detail/Steering.h"
 
 namespace Engine {
 
@@ -109,8 +110,7 @@ bool NavMeshAgent::TryPlace(const glm::vec3& position) {
     params.collisionQueryRange = _radius * 12.0f;
     params.pathOptimizationRange = _radius * 30.0f;
     params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.updateFlags = detail::SteeringFlags;
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     params.userData = this;

@@ -9,9 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Transform.h"
+#include "engine/core/ViewVolume.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBounds.h"
+#include "engine/nav/detail/Steering.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -141,6 +143,9 @@ void NavSystem::ResetCrowd() {
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 2;
     _crowd->setObstacleAvoidanceParams(0, &avoidance);
+    // Its "low" quality, for agents nobody sees (ChooseSteering).
+    avoidance.adaptiveDepth = 1;
+    _crowd->setObstacleAvoidanceParams(detail::CoarseAvoidance, &avoidance);
     _crowd->getEditableFilter(0)->setIncludeFlags(_mesh.Filter().getIncludeFlags());
     for (NavMeshAgent* a : _agents) a->TryPlace(a->GetTransform()->Position());
 }
@@ -159,6 +164,28 @@ void NavSystem::Remove(NavMeshAgent* agent) {
     agent->_system = nullptr;
 }
 
+void NavSystem::ChooseSteering() {
+    // A tenth of a second between looks: an agent walking into view is caught by the margin.
+    if (_steeringFrame++ % 6 != 0) return;
+    const ViewVolume& view = _world.Local<ViewVolume>();
+    _coarseAgents = 0;
+    for (NavMeshAgent* a : _agents) {
+        if (a->_crowdIndex < 0) continue;
+        const glm::vec3 p = a->GetTransform()->Position();
+        const float reach = a->_height + 3.0f;
+        const bool coarse = view.Valid() && (!view.SeesSphere(p, reach) ||
+                                             view.DistanceSquaredTo(p) > FineSteeringDistance * FineSteeringDistance);
+        _coarseAgents += coarse ? 1 : 0;
+        const dtCrowdAgent* agent = _crowd->getAgent(a->_crowdIndex);
+        const unsigned char type = coarse ? detail::CoarseAvoidance : 0;
+        if (agent->params.obstacleAvoidanceType == type) continue;
+        dtCrowdAgentParams params = agent->params;
+        params.obstacleAvoidanceType = type;
+        params.updateFlags = coarse ? detail::CoarseSteeringFlags : detail::SteeringFlags;
+        _crowd->updateAgentParameters(a->_crowdIndex, &params);
+    }
+}
+
 void NavSystem::Update(float dt) {
     if (_agents.empty() || dt <= 0.0f) return;
     if (!_crowd) {
@@ -167,6 +194,7 @@ void NavSystem::Update(float dt) {
     }
     for (NavMeshAgent* a : _agents)
         if (a->_crowdIndex < 0) a->TryPlace(a->GetTransform()->Position());
+    ChooseSteering();
     _crowd->update(dt, nullptr);
     for (NavMeshAgent* a : _agents)
         if (a->_crowdIndex >= 0) a->AfterStep(dt);

@@ -10,6 +10,7 @@
 // mesh. Obstacles that bots must meet on their way (jump over or turn away from) are static
 // too but stay out of the bake, or the paths would lead around them: an object carrying one of
 // `ignoredComponents` (by registered type name, "Barrier" by default), or under one, is left out.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ public:
 
     // Moves every agent by `dt` seconds (the crowd step of the frame).
     void Update(float dt);
+    // Agents out of the camera's view or farther than this steer round each other with a coarser
+    // search and skip the per-frame path-shortening ray: nobody sees the difference.
+    static constexpr float FineSteeringDistance = 40.0f;
+    // How many agents steer coarsely now (looked at again every few frames).
+    int CoarseAgents() const { return _coarseAgents; }
     const std::vector<NavMeshAgent*>& Agents() const { return _agents; }
     dtCrowd* Crowd() const { return _crowd.get(); }
 
@@ -63,6 +69,7 @@ private:
     void Remove(NavMeshAgent* agent);
     NavBakeReport Bake(const NavGeometry& geometry);
     void ResetCrowd();
+    void ChooseSteering();
 
     World& _world;
     NavMesh _mesh;
@@ -71,6 +78,8 @@ private:
     std::unique_ptr<dtCrowd, CrowdDeleter> _crowd;
     std::vector<NavMeshAgent*> _agents;
     std::vector<NavMeshAgent*> _byCrowdIndex;
+    uint32_t _steeringFrame = 0;
+    int _coarseAgents = 0;
 };
 
 }  // namespace Engine

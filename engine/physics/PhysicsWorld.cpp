@@ -100,6 +100,7 @@ PhysicsWorld::PhysicsWorld(World& world)
       _contacts(std::make_unique<ContactTracker>()),
       _queries(std::make_unique<SceneQueries>(*_sim)) {
     _bodies.reserve(1024);
+    _bodyInWorld.reserve(1024);
     _colliders.reserve(2048);
     _statics.reserve(1024);
     _moved.reserve(1024);
@@ -115,6 +116,7 @@ PhysicsWorld::~PhysicsWorld() {
     // Components normally leave first (the World destroys objects before subsystems); anything
     // still here is unlinked so that its destructor does not reach back into a dead world.
     for (JointState* j : _joints) {
+        if (!j) continue;
         RemoveFromWorld(*j);
         j->registered = false;
         j->world = nullptr;
@@ -202,6 +204,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     b.world = this;
     b.index = static_cast<int>(_bodies.size());
     _bodies.push_back(&b);
+    _bodyInWorld.push_back(b.inWorld ? 1 : 0);
     b.guardFrozen = false;
     b.guardReported = false;
     MarkDirty(b);
@@ -210,7 +213,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     for (Collider* c : rb.GetGameObject()->GetComponentsInChildren<Collider>())
         if (ColliderState* st = Access::State(*c); st->registered) MarkAttachmentChanged(*st);
     for (JointState* j : _joints)
-        if (j->owner->GetGameObject() == rb.GetGameObject() || j->owner->ConnectedBody() == &rb) MarkDirty(*j);
+        if (j && (j->owner->GetGameObject() == rb.GetGameObject() || j->owner->ConnectedBody() == &rb)) MarkDirty(*j);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -218,7 +221,11 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (b.world != this) return;
     ++_contactEpoch;
     RemoveFromWorld(b);
-    for (JointState* j : b.joints) MarkDirty(*j);
+    for (JointState* j : b.joints) {
+        MarkDirty(*j);
+        for (BodyState*& listed : j->listedOn)
+            if (listed == &b) listed = nullptr;
+    }
     b.joints.clear();
     auto release = [&](std::vector<ColliderState*>& list) {
         for (ColliderState* c : list) {
@@ -245,10 +252,15 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     _bodies[i] = _bodies.back();
     _bodies[i]->index = b.index;
     _bodies.pop_back();
+    _bodyInWorld[i] = _bodyInWorld.back();
+    _bodyInWorld.pop_back();
     b.index = -1;
     EraseValue(_dirtyBodies, &b);
     EraseValue(_moved, &b);
     EraseValue(_kinematicMoved, &b);
+    if (b.kinematicAwake) EraseValue(_awakeKinematic, &b);
+    b.kinematicAwake = false;
+    b.stirred = false;
     SetInterpolating(b, false);
     b.queuedDirty = false;
     b.moved = false;
@@ -304,6 +316,7 @@ void PhysicsWorld::Register(ConfigurableJoint& joint) {
     j.world = this;
     j.registered = true;
     j.missingBodyReported = false;
+    j.index = static_cast<int>(_joints.size());
     _joints.push_back(&j);
     MarkDirty(j);
 }
@@ -312,9 +325,11 @@ void PhysicsWorld::Unregister(ConfigurableJoint& joint) {
     JointState& j = *Access::State(joint);
     if (!j.registered || j.world != this) return;
     RemoveFromWorld(j);
-    for (BodyState* b : _bodies) EraseValue(b->joints, &j);
-    EraseValue(_joints, &j);
-    EraseValue(_dirtyJoints, &j);
+    Unlist(j);
+    _joints[static_cast<size_t>(j.index)] = nullptr;
+    j.index = -1;
+    ++_jointHoles;
+    if (j.queuedDirty) EraseValue(_dirtyJoints, &j);
     j.queuedDirty = false;
     j.registered = false;
     j.world = nullptr;
@@ -468,6 +483,7 @@ void PhysicsWorld::RemoveFromWorld(BodyState& b) {
         }
         _sim->GetWorld().removeRigidBody(b.body.get());
         b.inWorld = false;
+        if (b.world == this && b.index >= 0) _bodyInWorld[static_cast<size_t>(b.index)] = 0;
     }
     for (ColliderState* t : b.triggers) RemoveFromWorld(*t);
     if (b.body) {
@@ -664,8 +680,11 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     _sim->GetWorld().addRigidBody(b.body.get(), b.group, b.mask);
     b.inWorld = true;
-    if (kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
-    else {
+    _bodyInWorld[static_cast<size_t>(b.index)] = 1;
+    if (kinematic) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+        StirKinematic(b);
+    } else {
         b.body->forceActivationState(ACTIVE_TAG);
         b.body->setDeactivationTime(0);
     }
@@ -802,13 +821,11 @@ void PhysicsWorld::MoveTriggers(BodyState& b) {
 }
 
 void PhysicsWorld::SetInterpolating(BodyState& b, bool on) {
-    EraseValue(_interpolating, &b);
     if (b.interpolationPending) EraseValue(_interpolationPending, &b);
     b.interpolationPending = false;
     b.interpolates = false;
     b.shownAtRest = false;
     if (!on || b.world != this) return;
-    _interpolating.push_back(&b);
     b.interpolates = true;
     b.interpolationOrder = ++_interpolationSerial;
     NeedsInterpolation(b);
@@ -828,7 +845,7 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     ConfigurableJoint& cj = *j.owner;
     Transform* t = cj.GetTransform();
     Rigidbody* a = cj.GetComponent<Rigidbody>();
-    for (BodyState* b : _bodies) EraseValue(b->joints, &j);
+    Unlist(j);
     j.bodyA = nullptr;
     j.bodyB = nullptr;
     if (!a) {
@@ -848,8 +865,14 @@ void PhysicsWorld::RebuildJoint(JointState& j) {
     BodyState* sa = Access::State(*a);
     BodyState* sb = other ? Access::State(*other) : nullptr;
     // Both ends list the joint, so either one being rebuilt or removed brings the joint along.
-    if (sa->world == this) sa->joints.push_back(&j);
-    if (sb && sb->world == this) sb->joints.push_back(&j);
+    if (sa->world == this) {
+        sa->joints.push_back(&j);
+        j.listedOn[0] = sa;
+    }
+    if (sb && sb->world == this) {
+        sb->joints.push_back(&j);
+        j.listedOn[1] = sb;
+    }
     // A body that is switched off (a ragdoll limb at rest) holds the joint back until it returns.
     if (!sa->inWorld || (sb && !sb->inWorld)) return;
 
@@ -915,9 +938,11 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies() {
-    for (BodyState* bp : _bodies) {
-        BodyState& b = *bp;
-        if (!b.inWorld) continue;
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        // Most bodies of a crowd are out of the simulation (limbs of animated bots): passed over
+        // without reaching their states.
+        if (!_bodyInWorld[i]) continue;
+        BodyState& b = *_bodies[i];
         Transform* t = b.transform;
         const uint32_t v = t->Version();
         if (v != b.seenVersion) {
@@ -950,6 +975,7 @@ void PhysicsWorld::SyncBodies() {
                 b.motion.pose = ToBt(b.targetPosition, b.targetRotation) * b.comLocal;
                 if (!b.targetApplied) _kinematicMoved.push_back(&b);
                 b.targetApplied = true;
+                StirKinematic(b);
             }
         }
     }
@@ -1022,6 +1048,7 @@ void PhysicsWorld::Teleport(BodyState& b, const glm::vec3& position, const glm::
         b.body->setLinearVelocity(btVector3(0, 0, 0));
         b.body->setAngularVelocity(btVector3(0, 0, 0));
         b.hasTarget = false;
+        StirKinematic(b);
     } else {
         b.body->activate(true);
     }
@@ -1034,7 +1061,27 @@ void PhysicsWorld::Teleport(BodyState& b, const glm::vec3& position, const glm::
     _aabbsStale = true;
 }
 
+void PhysicsWorld::Unlist(JointState& j) {
+    for (BodyState*& b : j.listedOn) {
+        if (b) EraseValue(b->joints, &j);
+        b = nullptr;
+    }
+}
+
+void PhysicsWorld::CompactJoints() {
+    if (_jointHoles == 0) return;
+    size_t kept = 0;
+    for (JointState* j : _joints)
+        if (j) {
+            j->index = static_cast<int>(kept);
+            _joints[kept++] = j;
+        }
+    _joints.resize(kept);
+    _jointHoles = 0;
+}
+
 void PhysicsWorld::ApplyJointDrives(float dt) {
+    CompactJoints();
     for (JointState* j : _joints) {
         if (!j->inWorld) continue;
         const JointDrive& drive = j->owner->AngularDrive();
@@ -1106,6 +1153,40 @@ void PhysicsWorld::Simulate(float dt) {
     // then replaces with the ones the next step starts from.
     _contacts->Gather(_sim->Dispatcher(), _contactEpoch, _events);
     WriteBack();
+    RestKinematics();
+}
+
+void PhysicsWorld::StirKinematic(BodyState& b) {
+    if (!b.inWorld || !b.body->isKinematicObject()) return;
+    b.stirred = true;
+    if (b.kinematicAwake) return;
+    b.kinematicAwake = true;
+    b.body->forceActivationState(DISABLE_DEACTIVATION);
+    _awakeKinematic.push_back(&b);
+}
+
+// The engine lets an awake kinematic body wake whatever it touches at every step, so a bot
+// standing still among props would keep them, and every prop resting on those, awake for good.
+// A kinematic body that was not moved for a whole step goes to sleep like the level's static
+// shapes: the bodies it touches still collide with it, and settle. Its velocity is already zero
+// (the engine measured no motion over that step); moving it again wakes it before the next step.
+void PhysicsWorld::RestKinematics() {
+    size_t kept = 0;
+    for (BodyState* b : _awakeKinematic) {
+        if (b->stirred && b->inWorld && b->body->isKinematicObject()) {
+            b->stirred = false;
+            _awakeKinematic[kept++] = b;
+            continue;
+        }
+        b->kinematicAwake = false;
+        b->stirred = false;
+        if (b->inWorld && b->body->isKinematicObject()) {
+            b->body->setLinearVelocity(btVector3(0, 0, 0));
+            b->body->setAngularVelocity(btVector3(0, 0, 0));
+            b->body->forceActivationState(ISLAND_SLEEPING);
+        }
+    }
+    _awakeKinematic.resize(kept);
 }
 
 void PhysicsWorld::NoteMoved(BodyState& b) {
@@ -1446,9 +1527,9 @@ PhysicsStats PhysicsWorld::Stats() const {
     for (const BodyState* b : _bodies)
         if (b->inWorld && b->body->isActive() && !b->body->isStaticOrKinematicObject()) ++s.awakeBodies;
     for (const BodyState* b : _bodies) s.simulatedBodies += b->inWorld ? 1 : 0;
-    for (const JointState* j : _joints) s.simulatedJoints += j->inWorld ? 1 : 0;
+    for (const JointState* j : _joints) s.simulatedJoints += j && j->inWorld ? 1 : 0;
     s.colliders = static_cast<int>(_colliders.size());
-    s.joints = static_cast<int>(_joints.size());
+    s.joints = static_cast<int>(_joints.size()) - _jointHoles;
     s.contactPairs = _contacts->PairCount();
     s.steps = _steps;
     return s;

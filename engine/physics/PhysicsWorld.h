@@ -138,6 +138,8 @@ private:
     void RebuildOwnObject(detail::ColliderState& c);
     void RebuildStatic(detail::ColliderState& c);
     void RebuildJoint(detail::JointState& j);
+    void Unlist(detail::JointState& j);
+    void CompactJoints();
     void ApplyBodySettings(detail::BodyState& b);
     void RefreshSettings(detail::BodyState& b);
     void RecordVersions(detail::BodyState& b);
@@ -151,6 +153,8 @@ private:
     void WriteBack();
     void Guard(detail::BodyState& b, const char* reason);
     void ReleaseGuard(detail::BodyState& b);
+    void StirKinematic(detail::BodyState& b);
+    void RestKinematics();
 
     // Called by the bodies' motion states while the engine steps.
     void NoteMoved(detail::BodyState& b);
@@ -167,9 +171,13 @@ private:
     std::unique_ptr<detail::SceneQueries> _queries;
 
     std::vector<detail::BodyState*> _bodies;
+    std::vector<uint8_t> _bodyInWorld;               // beside _bodies: that body's `inWorld`
     std::vector<detail::ColliderState*> _colliders;  // every registered collider
     std::vector<detail::ColliderState*> _statics;    // registered, not attached to a body
+    // In registration order, the order the drives are applied in; a joint that leaves leaves a
+    // hole (null) that the next step closes up, keeping that order.
     std::vector<detail::JointState*> _joints;
+    int _jointHoles = 0;
 
     std::vector<detail::BodyState*> _dirtyBodies;
     std::vector<detail::ColliderState*> _dirtyColliders;
@@ -177,7 +185,7 @@ private:
     std::vector<detail::JointState*> _dirtyJoints;
     std::vector<detail::BodyState*> _moved;
     std::vector<detail::BodyState*> _kinematicMoved;
-    std::vector<detail::BodyState*> _interpolating;
+    std::vector<detail::BodyState*> _awakeKinematic;
     // The interpolated bodies that moved in the last step or are not yet shown at rest, in no
     // particular order until Interpolate sorts them by interpolationOrder.
     std::vector<detail::BodyState*> _interpolationPending;

@@ -10,6 +10,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/ViewVolume.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameBuilder.h"
@@ -334,6 +335,7 @@ void RenderSystem::DrawMesh(std::shared_ptr<Mesh> mesh, const glm::mat4& matrix,
 
 void RenderSystem::RenderFrame() {
     _debug.Expire(_world.GetClock().UnscaledTime());
+    PublishView();
     if (!_device) {
         _immediate.clear();
         return;
@@ -348,6 +350,16 @@ void RenderSystem::RenderFrame() {
     if (!shot.SavePng(_pendingScreenshot, error)) Log::Error("{}", error);
     else Log::Info("screenshot written to {}", _pendingScreenshot);
     _pendingScreenshot.clear();
+}
+
+void RenderSystem::PublishView() {
+    ViewVolume& view = _world.Local<ViewVolume>();
+    const Camera* camera = Camera::Main(_world);
+    if (!camera || !camera->GetGameObject()) {
+        view.Clear();
+        return;
+    }
+    view.Set(camera->ViewProjectionMatrix(), camera->GetTransform()->Position());
 }
 
 void RenderSystem::DrawAndPresent(Texture* outCapture) {

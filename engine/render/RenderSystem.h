@@ -137,6 +137,8 @@ private:
     template <class T>
     void Remove(std::vector<T*>& list, T* item, int& index);
     void SetupLights(const Camera& camera, FrameData& frame);
+    // The main camera's frustum for the systems that skip unseen work (animation).
+    void PublishView();
     void DrawAndPresent(Texture* outCapture);
     void BuildShadowCasters(FrameData& frame);
 

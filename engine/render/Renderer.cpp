@@ -22,6 +22,11 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
     _ownCopy.assign(_materials.size(), false);
 }
 
+void Renderer::SwapSharedMaterials(std::vector<std::shared_ptr<Material>>& materials) {
+    _materials.swap(materials);
+    _ownCopy.assign(_materials.size(), false);
+}
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (_materials.empty()) {
         _materials.push_back(std::move(material));

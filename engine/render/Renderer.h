@@ -25,6 +25,9 @@ public:
     // Shared materials: changing one changes every renderer using it.
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // Trades lists with `materials`: a flash that swaps its materials in and out every hit then
+    // reuses both lists instead of making new ones.
+    void SwapSharedMaterials(std::vector<std::shared_ptr<Material>>& materials);
     std::shared_ptr<Material> SharedMaterial() const { return _materials.empty() ? nullptr : _materials[0]; }
     // Replaces material 0 (adds it when the list is empty).
     void SetSharedMaterial(std::shared_ptr<Material> material);

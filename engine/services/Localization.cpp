@@ -16,9 +16,15 @@
 namespace Engine {
 namespace {
 
+// Keys are looked up by view, so asking for a text builds no string.
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct LocalizationState {
     // key -> language -> text
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> table;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>, KeyHash, std::equal_to<>> table;
     std::set<std::string> languages;
     std::string current;
     bool languageChosen = false;
@@ -127,27 +133,27 @@ bool Localization::IsRead() { return State().read; }
 
 std::string Localization::Localize(std::string_view key) { return Localize(key, {}); }
 
-std::string Localization::Localize(std::string_view key, std::span<const std::string> values) {
+namespace {
+// The text shown for `key` in the current language (English when it has none), or null.
+const std::string* Lookup(std::string_view key) {
     LocalizationState& s = State();
-    EnsureLanguage();
-    const auto it = s.table.find(std::string(key));
+    const auto it = s.table.find(key);
     if (it == s.table.end()) {
         WarnOnce(fmt::format("Localization: no text for key \"{}\"", key));
-        return Format(key, values);
+        return nullptr;
     }
     const auto& texts = it->second;
     auto text = texts.find(s.current);
     if (text == texts.end()) {
         WarnOnce(fmt::format("Localization: key \"{}\" has no {} text; showing English", key, s.current));
-        text = texts.find(std::string(DefaultLanguage));
-        if (text == texts.end()) return Format(key, values);
+        text = texts.find(std::string(Localization::DefaultLanguage));
+        if (text == texts.end()) return nullptr;
     }
-    return Format(text->second, values);
+    return &text->second;
 }
 
-std::string Localization::Format(std::string_view text, std::span<const std::string> values) {
-    std::string out;
-    out.reserve(text.size());
+template <class Value>
+void AppendFormatted(std::string& out, std::string_view text, std::span<const Value> values) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '{') {
             size_t j = i + 1;
@@ -162,6 +168,26 @@ std::string Localization::Format(std::string_view text, std::span<const std::str
         }
         out += text[i];
     }
+}
+}  // namespace
+
+std::string Localization::Localize(std::string_view key, std::span<const std::string> values) {
+    EnsureLanguage();
+    const std::string* text = Lookup(key);
+    return Format(text ? std::string_view(*text) : key, values);
+}
+
+void Localization::LocalizeInto(std::string& out, std::string_view key, std::span<const std::string_view> values) {
+    EnsureLanguage();
+    const std::string* text = Lookup(key);
+    out.clear();
+    AppendFormatted(out, text ? std::string_view(*text) : key, values);
+}
+
+std::string Localization::Format(std::string_view text, std::span<const std::string> values) {
+    std::string out;
+    out.reserve(text.size());
+    AppendFormatted(out, text, values);
     return out;
 }
 

@@ -29,6 +29,9 @@ public:
     static std::string Localize(std::string_view key, std::span<const std::string> values);
     // Replaces {0}, {1}, ... by the values in order; a placeholder without a value stays.
     static std::string Format(std::string_view text, std::span<const std::string> values);
+    // The same into `out`, which keeps its storage: a HUD line rewritten every second (a
+    // countdown) then costs no allocation once it has been as long once.
+    static void LocalizeInto(std::string& out, std::string_view key, std::span<const std::string_view> values = {});
 
     static const std::string& CurrentLanguage();
     // Fires OnLanguageChanged when the language actually changes. Unknown codes are kept (the

@@ -5,6 +5,8 @@
 #include "engine/core/SettingCheck.h"
 #include "engine/fx/FeedbackPlayer.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "game/Bots/BotAggression.h"
 #include "game/Bots/BotAudio.h"
 #include "game/Bots/BotBarrierChecker.h"
@@ -14,6 +16,7 @@
 #include "game/Bots/BotRagdoll.h"
 #include "game/Bots/BotRagdollPart.h"
 #include "game/Bots/BotRotation.h"
+#include "game/Bots/RagdollBudget.h"
 #include "game/bosses/BossActivator.h"
 #include "game/bosses/BossCenter.h"
 #include "game/player/CharacterCenter.h"
@@ -190,6 +193,7 @@ void BotBehaviour::OnStart() {
 }
 
 void BotBehaviour::OnDestroy() {
+    if (_isDeath) RagdollBudget::Of(GetWorld()).RemoveCorpse(*this);
     Engine::Transform* bone = _rootBone.Get();
     if (bone && !bone->IsChildOf(*GetTransform())) Engine::Destroy(bone->GetGameObject());
 }
@@ -409,11 +413,38 @@ void BotBehaviour::ReturnDelayed() {
 
 void BotBehaviour::DestroyBot() {
     _isDeath = true;
-    StartRoutine(RemoveAfterDeath());
+    _removal = StartRoutine(RemoveAfterDeath(false));
+    // Last: a cap already full sends the oldest corpse away, which may be this one.
+    RagdollBudget::Of(GetWorld()).AddCorpse(*this);
 }
 
-Engine::Routine BotBehaviour::RemoveAfterDeath() {
-    co_await Engine::Wait(RemoveDelay);
+void BotBehaviour::FadeOut() {
+    if (!_isDeath || _leaving) return;
+    StopRoutine(_removal);
+    _removal = StartRoutine(RemoveAfterDeath(true));
+}
+
+Engine::Routine BotBehaviour::RemoveAfterDeath(bool fade) {
+    if (!fade) {
+        co_await Engine::Wait(RemoveDelay);
+        _leaving = true;
+    } else {
+        // Every renderer of the bot (its body and the gun in its hand) dissolves on its own copies
+        // of its materials, so the other bots wearing the same ones stay whole.
+        _leaving = true;
+        std::vector<std::shared_ptr<Engine::Material>> materials;
+        for (Engine::Renderer* renderer : GetComponentsInChildren<Engine::Renderer>())
+            for (const auto& material : renderer->Materials()) {
+                if (!material) continue;
+                if (material->ShaderName() != "Dissolve") material->SetShader("Dissolve");
+                materials.push_back(material);
+            }
+        for (float t = 0.0f; t < FadeSeconds; t += GetClock().DeltaTime()) {
+            for (const auto& material : materials) material->SetFloat("_Dissolve", t / FadeSeconds);
+            co_await Engine::NextFrame();
+        }
+        for (const auto& material : materials) material->SetFloat("_Dissolve", 1.0f);
+    }
     if (Engine::Transform* bone = _rootBone.Get(); bone && _armatureCenter) {
         bone->SetParent(_armatureCenter.Get(), true);
         _removing = true;

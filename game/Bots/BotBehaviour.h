@@ -2,7 +2,8 @@
 // The bot's brain. Every frame it turns the current decision into an animation speed, an agent
 // speed, a path and a facing; it answers barrier contacts (jump or turn), damage (turn on
 // whoever caused it), the boss's release and death, bumps and tool-gun grabs (fall as a
-// ragdoll, stand up later) and its own death (fall for good, be removed 10 s later).
+// ragdoll, stand up later) and its own death (fall for good, be removed 10 s later, or sooner,
+// fading out, when the World's ragdoll budget has too many corpses).
 #include <functional>
 #include <utility>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     static constexpr float ContactDecisionDelay = 0.2f;
     static constexpr float ReleaseStandUpDelay = 5.0f;
     static constexpr float RemoveDelay = 10.0f;
+    static constexpr float FadeSeconds = 0.8f;  // a corpse the budget sends away dissolves this long
     static constexpr float BossAggressionDelay = 0.5f;
     static constexpr float MovementEaseRate = 5.0f;  // of the remaining way, per second
     static constexpr float WalkStepCooldown = 1.0f;  // the step sounds' cooldown runs at twice the frame time
@@ -55,6 +57,11 @@ public:
     bool IsActive() const { return _isActive; }
     bool IsPreview() const { return _isPreview; }
     bool IsDead() const { return _isDeath; }
+    // A corpse on its way out: fading for the budget, or at its usual removal.
+    bool IsLeaving() const { return _leaving; }
+    // A corpse leaves before its time: its body dissolves over FadeSeconds, then the usual
+    // removal plays. Nothing for a living bot or one already leaving.
+    void FadeOut();
 
     void Deactivate();
     void SetToPreview();
@@ -92,7 +99,7 @@ private:
     void DecisionChanged(BotStates::States state);
     void Jumped();
     void DestroyBot();
-    Engine::Routine RemoveAfterDeath();
+    Engine::Routine RemoveAfterDeath(bool fade);
     void ReturnDelayed();
     void MakeDecisionAfterContact();
     void ScheduleContactDecision();
@@ -131,6 +138,8 @@ private:
     bool _isPreview = false;
     bool _isDeath = false;
     bool _removing = false;  // the skeleton is back under the armature for the removal
+    bool _leaving = false;
+    Engine::RoutineHandle _removal;
     bool _lookedForPlayer = false;
     bool _warnedNoCenter = false;
     float _movementValue = 0.0f;

@@ -37,10 +37,13 @@ void BotHealth::OnDisable() {
 
 void BotHealth::TakeDamageHandler() {
     Health::TakeDamageHandler();
-    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial) {
-        if (!_flashing) _shownMaterials = renderer->SharedMaterials();
+    // The flash trades lists with the renderer: the shown materials wait in _swappedMaterials
+    // and come back by the same trade, so hits make no new lists once the first one has.
+    if (Engine::Renderer* renderer = _renderer.Get(); renderer && _damageMaterial && !_flashing) {
         const size_t slots = std::max<size_t>(1, renderer->SharedMaterials().size());
-        renderer->SetSharedMaterials(std::vector<std::shared_ptr<Engine::Material>>(slots, _damageMaterial));
+        _swappedMaterials.assign(slots, _damageMaterial);
+        renderer->SwapSharedMaterials(_swappedMaterials);
+        _materialsSwapped = true;
     }
     _flashing = true;
     // Every hit schedules its own return: a second hit inside the flash does not lengthen it.
@@ -58,9 +61,9 @@ void BotHealth::ReturnDefaultMaterial() {
     if (!_flashing) return;
     _flashing = false;
     Engine::Renderer* renderer = _renderer.Get();
-    if (!renderer || !_damageMaterial) return;
-    renderer->SetSharedMaterials(std::move(_shownMaterials));
-    _shownMaterials.clear();
+    if (!renderer || !_materialsSwapped) return;
+    renderer->SwapSharedMaterials(_swappedMaterials);
+    _materialsSwapped = false;
 }
 
 }  // namespace Bots

@@ -41,8 +41,9 @@ private:
     // What the renderer showed when the flash began, every slot, shown again after it: a
     // humanoid body draws one material per palette slot and fills them in only when it starts,
     // so the materials at creation would be none.
-    std::vector<std::shared_ptr<Engine::Material>> _shownMaterials;
+    std::vector<std::shared_ptr<Engine::Material>> _swappedMaterials;
     bool _flashing = false;
+    bool _materialsSwapped = false;
     bool _announcedDeath = false;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/puppet/PuppetBuilder.h"
 #include "game/Bots/BotRagdollPart.h"
+#include "game/Bots/RagdollBudget.h"
 
 namespace Bots {
 
@@ -28,6 +29,19 @@ void BotRagdoll::OnCreate() {
 
 void BotRagdoll::OnStart() {
     if (!_initialized) Initialize();
+}
+
+void BotRagdoll::OnEnable() { RagdollBudget::Of(GetWorld()).AddRagdoll(*this); }
+
+void BotRagdoll::OnDisable() { RagdollBudget::Of(GetWorld()).RemoveRagdoll(*this); }
+
+bool BotRagdoll::IsAsleep() const {
+    if (!_active || !_rest.AtRest()) return false;
+    for (const auto& part : _ragdollParts)
+        if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr;
+            rb && rb->IsActiveAndEnabled() && !rb->IsSleeping())
+            return false;
+    return true;
 }
 
 bool BotRagdoll::BonesActive() const {
@@ -108,8 +122,19 @@ void BotRagdoll::OnFixedUpdate() {
 // Joint error correction keeps nudging single light limbs above the engine's own sleep
 // thresholds, so a ragdoll would never sleep by itself. The body as a whole lies still: the
 // averages decide, and every body is put to sleep at once. A hit wakes them (forces and contacts
-// do), the averages rise and the ragdoll is watched again.
+// do) and the ragdoll is watched again from the start: a touch too light to lift the averages (a
+// prop rolling against a corpse) wakes the bodies all the same, and they must sleep again. While
+// it sleeps, a body woken is all there is to look for.
 void BotRagdoll::UpdateRest(float dt) {
+    if (_rest.AtRest()) {
+        for (const auto& part : _ragdollParts)
+            if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr;
+                rb && rb->IsActiveAndEnabled() && !rb->IsSleeping()) {
+                _rest.Reset();
+                break;
+            }
+        if (_rest.AtRest()) return;
+    }
     for (const auto& part : _ragdollParts)
         if (const Engine::Rigidbody* rb = part ? part->Body() : nullptr; rb && rb->IsActiveAndEnabled()) _rest.Add(*rb);
     if (!_rest.End(dt, RestSpeed, RestSpin, RestTime)) return;

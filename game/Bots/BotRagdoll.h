@@ -34,6 +34,8 @@ public:
     bool IsRagdollActive() const { return _active; }
     // The physical ragdoll has been put to sleep at rest.
     bool IsAtRest() const { return _rest.AtRest(); }
+    // At rest and every body still asleep (a contact since then wakes them).
+    bool IsAsleep() const;
 
     Engine::Event<> OnInitialized;
     Engine::Event<bool> OnGrabbed;
@@ -43,6 +45,8 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFixedUpdate() override;
     void OnDestroy() override;
 

@@ -91,6 +91,7 @@ void BossActivator::Spawn() {
     }
     _currentBoss = boss;
     boss->possibleTargets = _wayTargets;
+    boss->WarmPool();
     Unsubscribe();
     if (Health* health = boss->GetComponent<Health>()) {
         _bossHealth = health;

@@ -9,6 +9,7 @@
 #include "engine/anim/ClipState.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/SettingCheck.h"
+#include "engine/fx/ObjectPool.h"
 #include "engine/ik/AimIK.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -160,6 +161,14 @@ void BossBehaviour::RestGuns(float dt) {
         if (!bone || !guns[i] || guns[i]->HasTarget()) continue;
         bone->SetLocalRotation(glm::slerp(bone->LocalRotation(), _gunRest[i], t));
     }
+}
+
+void BossBehaviour::WarmPool() {
+    const Projectile* bomb = _rage._projectile.Get();
+    if (!bomb) return;
+    // A salvo's bombs are all in the air or burning at once at worst; they are back in the pool
+    // long before the next rage.
+    Explosible::WarmPool(GetWorld(), *bomb->GetGameObject(), _rage._projectilesCount);
 }
 
 void BossBehaviour::ProcessDamage() {
@@ -368,7 +377,11 @@ void BossBehaviour::ThrowProjectile() {
     const auto pick = static_cast<size_t>(GetRandom().Range(0, static_cast<int>(rage->_projectileSpawns.size())));
     const Transform* spawn = rage->_projectileSpawns[pick].Get();
     if (!spawn) return;
-    Projectile* copy = Instantiate(*original, spawn->Position(), spawn->Rotation());
+    // From the pool: a bomb that has gone off comes back to it a second later, so a salvo
+    // reuses the last one's bombs instead of building new ones.
+    ObjectPool* pool = GetWorld().Get<ObjectPool>();
+    Projectile* copy = pool ? pool->Spawn(*original, spawn->Position(), spawn->Rotation())
+                            : Instantiate(*original, spawn->Position(), spawn->Rotation());
     if (!copy) return;
     copy->GetGameObject()->SetActive(true);
     // A template kept in the scene stays hidden.

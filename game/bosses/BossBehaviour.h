@@ -133,6 +133,9 @@ public:
     float Side(const glm::vec3& point) const;
     void ProcessDamage();
     void SetDeath();
+    // Puts a salvo's worth of bombs (and what their explosions leave) in the World's pool ahead
+    // of the first rage; the activator calls it when it spawns the boss.
+    void WarmPool();
 
     void OnCreate() override;
     void OnEnable() override;

@@ -50,8 +50,9 @@ StepTone StepSurface::ToneBelow(Engine::World& world, const glm::vec3& feet) {
     const Engine::GameObject* surface = hit.collider->GetGameObject();
     const Engine::Renderer* renderer = surface->GetComponent<Engine::Renderer>();
     if (!renderer) renderer = surface->GetComponentInChildren<Engine::Renderer>();
-    const auto& materials = renderer ? renderer->SharedMaterials() : std::vector<std::shared_ptr<Engine::Material>>{};
-    return materials.empty() || !materials[0] ? StepTone{} : ForMaterial(materials[0]->AssetPath());
+    // Asked per footstep: read the renderer's list in place (a conditional here would copy it).
+    if (!renderer || renderer->SharedMaterials().empty() || !renderer->SharedMaterials()[0]) return {};
+    return ForMaterial(renderer->SharedMaterials()[0]->AssetPath());
 }
 
 }  // namespace Effects

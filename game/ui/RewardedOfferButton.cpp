@@ -88,17 +88,22 @@ void RewardedOfferButton::OnUpdate() {
     else Open();
 }
 
-std::string RewardedOfferButton::StatusText(Offer offer, int secondsLeft) const {
+// Rewritten every second while waiting: into the line's own storage, with no allocation.
+void RewardedOfferButton::WriteStatus(std::string& out, Offer offer, int secondsLeft) const {
     switch (offer) {
-        case Offer::Ready: return Engine::Localization::Localize("hud_offer_watch");
+        case Offer::Ready: Engine::Localization::LocalizeInto(out, "hud_offer_watch"); return;
         case Offer::Waiting: {
-            const std::string values[] = {Clock(secondsLeft)};
-            return Engine::Localization::Localize("hud_offer_wait", values);
+            char clock[16];
+            const int seconds = std::max(secondsLeft, 0);
+            const auto written = fmt::format_to_n(clock, sizeof clock, "{}:{:02}", seconds / 60, seconds % 60);
+            const std::string_view values[] = {std::string_view(clock, std::min(written.size, sizeof clock))};
+            Engine::Localization::LocalizeInto(out, "hud_offer_wait", values);
+            return;
         }
-        case Offer::Loading: return Engine::Localization::Localize("hud_offer_loading");
+        case Offer::Loading: Engine::Localization::LocalizeInto(out, "hud_offer_loading"); return;
         case Offer::NoAds: break;
     }
-    return Engine::Localization::Localize("reward_unavailable");
+    Engine::Localization::LocalizeInto(out, "reward_unavailable");
 }
 
 // Texts change a few times a minute at most; they are rebuilt only then.
@@ -109,7 +114,7 @@ void RewardedOfferButton::Refresh(bool force) {
     _shownOffer = static_cast<int>(offer);
     _shownSeconds = seconds;
     const bool ready = offer == Offer::Ready;
-    if (Engine::Text* status = _statusText.Get()) status->SetText(StatusText(offer, seconds));
+    if (Engine::Text* status = _statusText.Get()) WriteStatus(status->text, offer, seconds);
     if (PurchaseAvailableColor* colour = _availableColor.Get()) colour->SetAvailable(ready);
     if (Engine::Button* agree = _agreeButton.Get()) agree->SetInteractable(ready);
 }

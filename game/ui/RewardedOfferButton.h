@@ -40,7 +40,7 @@ private:
     void Refresh(bool force);
     void Relocalize() { Refresh(true); }
     void Toast(const std::string& text);
-    std::string StatusText(Offer offer, int secondsLeft) const;
+    void WriteStatus(std::string& out, Offer offer, int secondsLeft) const;
 
     Engine::Ref<PurchasePanelRewarded> _panel;
     Engine::Ref<Engine::GameObject> _purchaser;  // the object with the IPurchaserBase

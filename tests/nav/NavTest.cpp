@@ -12,6 +12,10 @@
 #include "support/TestTypes.h"
 #include "support/TestWorld.h"
 
+#include <DetourCrowd.h>
+
+#include "engine/render/Camera.h"
+
 using namespace Engine;
 using Json = nlohmann::json;
 
@@ -228,6 +232,39 @@ TEST_F(Navigation, AgentWalksRoundTheWallToItsDestination) {
     EXPECT_LE(fastest, 4.0f + 1e-3f);
     EXPECT_EQ(agent->Destination(), East) << "reads back as set";
     EXPECT_EQ(_log.Count(LogLevel::Warning), 0);
+}
+
+// Unseen agents steer with the coarse search and without the path-shortening ray, and still
+// walk round the wall; in view, or with no camera at all, they steer finely.
+TEST_F(Navigation, AgentsNobodySeesSteerCoarselyAndStillArrive) {
+    Load(FloorAndWall());
+    NavMeshAgent* agent = Agent(West, {{"speed", 4.0f}, {"stoppingDistance", 0.2f}});
+    ASSERT_NE(agent, nullptr);
+    GameObject* eye = GetWorld().CreateObject("Eye");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    eye->GetTransform()->SetPosition({0, 5, -25});
+    eye->GetTransform()->LookAt(glm::vec3(0));
+    const dtCrowdAgent* crowdAgent = Nav().Crowd()->getAgent(0);
+    auto coarse = [&] { return crowdAgent->params.obstacleAvoidanceType != 0; };
+    Step(12);
+    EXPECT_EQ(Nav().CoarseAgents(), 0);
+    EXPECT_FALSE(coarse());
+    EXPECT_TRUE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+
+    eye->GetTransform()->LookAt(glm::vec3(0, 5, -50));
+    Step(12);
+    EXPECT_EQ(Nav().CoarseAgents(), 1);
+    EXPECT_TRUE(coarse());
+    EXPECT_FALSE(crowdAgent->params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+    EXPECT_TRUE(agent->SetDestination(East));
+    EXPECT_TRUE(WalkUntilArrived(agent, 10.0f));
+    EXPECT_LE(glm::distance(agent->GetTransform()->Position(), East), 0.25f);
+    EXPECT_FLOAT_EQ(crowdAgent->params.maxSpeed, 4.0f) << "the agent's own settings stay";
+
+    eye->SetActive(false);
+    Step(12);
+    EXPECT_FALSE(coarse());
 }
 
 TEST_F(Navigation, AnAgentThatTurnsItsObjectFacesTheWayItWalks) {

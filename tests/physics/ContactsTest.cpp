@@ -100,6 +100,50 @@ TEST_F(PhysicsContacts, ABodyWalkingThroughATriggerEntersAndLeavesOnce) {
     EXPECT_EQ(walkerProbe->exits, std::vector<std::string>{"Zone"});
 }
 
+// Triggers learn only whether a shape touches them: they must still hear it when the surfaces
+// meet (not only once the shapes overlap deeply), hear it leave when they part, and hear nothing
+// more while it stays deep inside.
+TEST_F(PhysicsContacts, ATriggerHearsAShapeWhenTheSurfacesMeetAndPart) {
+    struct Case {
+        const char* name;
+        float reach;  // from the walker's centre to its surface, along +x
+    };
+    const Case cases[] = {{"Sphere", 0.3f}, {"Capsule", 0.3f}, {"Box", 0.3f}, {"TurnedBox", 0.3f * std::sqrt(2.0f)}};
+    float z = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z += 10;
+        GameObject* zone = TriggerBox("Zone", {0, 1, z}, {2, 2, 2});
+        auto* probe = zone->AddComponent<ContactProbe>();
+        GameObject* walker = Object(c.name, {-3, 1, z}, Layer::Player);
+        const std::string name = c.name;
+        if (name == "Sphere") walker->AddComponent<SphereCollider>()->SetRadius(0.3f);
+        if (name == "Capsule") {
+            auto* capsule = walker->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.3f);
+            capsule->SetHeight(1.2f);
+        }
+        if (name == "Box" || name == "TurnedBox") walker->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.6f));
+        if (name == "TurnedBox") walker->GetTransform()->SetRotation(Math::AngleAxis(45, {0, 1, 0}));
+        auto* rb = walker->AddComponent<Rigidbody>();
+        rb->SetIsKinematic(true);
+        float enteredAt = 0, leftAt = 0;
+        // Through the trigger in 1 cm steps, with a long stay in the middle.
+        for (int i = 0; i < 700; ++i) {
+            const float x = -3 + 0.01f * static_cast<float>(std::min(i, 300) + std::max(0, i - 400));
+            rb->MovePosition({x, 1, z});
+            const size_t enters = probe->enters.size(), exits = probe->exits.size();
+            Steps(1);
+            if (probe->enters.size() > enters) enteredAt = x;
+            if (probe->exits.size() > exits) leftAt = x;
+        }
+        EXPECT_EQ(probe->enters.size(), 1u);
+        EXPECT_EQ(probe->exits.size(), 1u) << "none while deep inside";
+        EXPECT_NEAR(enteredAt, -1 - c.reach, 0.025f);
+        EXPECT_NEAR(leftAt, 1 + c.reach, 0.025f);
+    }
+}
+
 TEST_F(PhysicsContacts, SwitchingATriggerOffOrDestroyingItsObjectSendsNoExit) {
     GameObject* zone = TriggerBox("Zone", {0, 0, 0}, {4, 4, 4});
     auto* probe = zone->AddComponent<ContactProbe>();

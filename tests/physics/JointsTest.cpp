@@ -142,5 +142,49 @@ TEST_F(PhysicsJoints, AJointWaitsWhileItsConnectedBodyIsSwitchedOff) {
     EXPECT_TRUE(_log.Contains(LogLevel::Error, "ConfigurableJoint on 'Loose' needs a Rigidbody on the same object"));
 }
 
+// Ragdolls come and go: joints and bodies leave in any order, in the same frame, and the joints
+// left behind keep holding while new ones join.
+TEST_F(PhysicsJoints, JointsAndBodiesLeaveInAnyOrderAndTheRestHold) {
+    auto pendulum = [&](const std::string& name, float x) {
+        Rigidbody* bob = DynamicBox(name, {x, 2, 0}, glm::vec3(0.2f));
+        auto* joint = bob->GetGameObject()->AddComponent<ConfigurableJoint>();
+        joint->SetAnchor({0, 1, 0});
+        joint->SetSwingLimits(180, 180);
+        joint->SetTwistLimits(-180, 180);
+        return joint;
+    };
+    ConfigurableJoint* kept = pendulum("Kept", 0);
+    ConfigurableJoint* removed = pendulum("Removed", 2);
+    ConfigurableJoint* withBody = pendulum("WithBody", 4);
+    ConfigurableJoint* lastOfAll = pendulum("LastOfAll", 6);
+    // One joint between two bodies, whose connected body goes.
+    Rigidbody* holder = DynamicBox("Holder", {8, 3, 0}, glm::vec3(0.2f));
+    holder->SetIsKinematic(true);
+    Rigidbody* hanging = DynamicBox("Hanging", {8, 2, 0}, glm::vec3(0.2f));
+    auto* link = hanging->GetGameObject()->AddComponent<ConfigurableJoint>();
+    link->SetConnectedBody(holder);
+    link->SetAnchor({0, 1, 0});
+    Steps(1);
+    ASSERT_EQ(_physics->Stats().joints, 5);
+
+    Rigidbody* removedBody = removed->GetComponent<Rigidbody>();
+    Destroy(removed);
+    Destroy(withBody->GetGameObject());
+    Destroy(holder->GetGameObject());
+    Destroy(lastOfAll);
+    Steps(1);
+    EXPECT_EQ(_physics->Stats().joints, 2);
+    EXPECT_TRUE(link->IsConnected()) << "with its partner gone it holds on to the world";
+
+    ConfigurableJoint* added = pendulum("Added", 10);
+    Steps(50);
+    EXPECT_EQ(_physics->Stats().joints, 3);
+    EXPECT_TRUE(kept->IsConnected());
+    EXPECT_TRUE(added->IsConnected());
+    EXPECT_NEAR(glm::distance(kept->GetComponent<Rigidbody>()->Position(), glm::vec3(0, 3, 0)), 1.0f, 0.02f);
+    EXPECT_NEAR(glm::distance(added->GetComponent<Rigidbody>()->Position(), glm::vec3(10, 3, 0)), 1.0f, 0.02f);
+    EXPECT_LT(removedBody->Position().y, 0.0f) << "the body whose joint went falls free";
+}
+
 }  // namespace
 }  // namespace Testing

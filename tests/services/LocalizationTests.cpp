@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Storage.h"
@@ -54,6 +55,25 @@ TEST_F(LocalizationTest, MissingTextsShowAFallbackAndWarnOnce) {
     EXPECT_EQ(Localization::Localize("no_such_key"), "no_such_key");
     EXPECT_EQ(Localization::Localize("no_such_key"), "no_such_key");
     EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+}
+
+// A HUD countdown rewrites its line every second: into its own storage, the same text as
+// Localize gives, and no allocation once the line has been as long.
+TEST_F(LocalizationTest, LocalizingIntoALineGivesTheSameTextWithoutAllocating) {
+    Localization::ReadFolder(_dir.Path());
+    Localization::SetCurrentLanguage("ru");
+    std::string line;
+    const std::string_view views[] = {"a", "3"};
+    const std::string values[] = {"a", "3"};
+    for (const char* key : {"greeting", "count", "english_only", "no_such_key_of_some_length"}) {
+        Localization::LocalizeInto(line, key, views);
+        EXPECT_EQ(line, Localization::Localize(key, values)) << key;
+    }
+    line.reserve(64);
+    const uint64_t before = AllocCounter::Count();
+    for (int i = 0; i < 100; ++i) Localization::LocalizeInto(line, i % 2 ? "count" : "greeting", views);
+    EXPECT_EQ(AllocCounter::Count(), before);
+    EXPECT_EQ(line, "a x3");
 }
 
 TEST_F(LocalizationTest, ATableGivenAsTextReplacesTheLoadedOnesAndKeepsItsGoodEntries) {

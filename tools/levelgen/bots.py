@@ -96,7 +96,9 @@ def bot(v):
         "children": [
             {"name": "Model", "components": [
                 {"type": "Humanoid", "_height": h, "_bulk": v["bulk"], "_palette": v["palette"]},
-                {"type": "AnimationPlayer"},
+                # Out of view the pose holds (the clock and the step sounds go on); a crowd
+                # mostly stands behind the camera.
+                {"type": "AnimationPlayer", "_alwaysAnimate": False, "_cullRadius": round(0.6 * h, 3)},
                 {"type": "AnimatorController", "_graph": {"asset": "clips/animators/bot.json"}},
                 {"type": "SegmentedRenderer"},
                 {"type": "HumanoidBody", "_material": {"asset": "materials/default.json"}},

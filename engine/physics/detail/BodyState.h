@@ -98,10 +98,14 @@ struct BodyState {
     // Interpolation wrote the current pose while the body stood still (previous == current);
     // until it moves again its Transform needs nothing more from interpolation.
     bool shownAtRest = false;
-    bool interpolates = false;          // on PhysicsWorld::_interpolating
+    bool interpolates = false;          // Rigidbody::Interpolation is on
     bool interpolationPending = false;  // on PhysicsWorld::_interpolationPending
     uint64_t interpolationOrder = 0;    // when it started interpolating: its place in that list
     float dampingStep = 0;              // the step length the damping factors were made for
+    // A kinematic body is awake only while code moves it: on PhysicsWorld::_awakeKinematic, and
+    // `stirred` when it was placed or given a target for the coming step.
+    bool kinematicAwake = false;
+    bool stirred = false;
 };
 
 }  // namespace Engine::detail

@@ -4,6 +4,7 @@
 
 #include "engine/physics/detail/Access.h"
 #include "engine/physics/detail/Link.h"
+#include "engine/physics/detail/Simulation.h"
 
 namespace Engine::detail {
 namespace {
@@ -31,7 +32,7 @@ btVector3 PointVelocity(const ColliderState& c, const btVector3& point) {
 
 ContactTracker::ContactTracker() = default;
 
-void ContactTracker::Gather(btCollisionDispatcher& dispatcher, uint32_t epoch, std::vector<ContactEvent>& outEvents) {
+void ContactTracker::Gather(FilteringDispatcher& dispatcher, uint32_t epoch, std::vector<ContactEvent>& outEvents) {
     ++_step;
     _epoch = epoch;
     const int count = dispatcher.getNumManifolds();
@@ -41,7 +42,60 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher, uint32_t epoch, s
         if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         Process(*m, outEvents);
     }
+    for (const TriggerTouch& t : dispatcher.triggerTouches) ProcessTouch(t.a, t.b, outEvents);
     Sweep(outEvents);
+}
+
+void ContactTracker::ProcessTouch(const btCollisionObject* o0, const btCollisionObject* o1,
+                                  std::vector<ContactEvent>& outEvents) {
+    const int s0 = SingleSerial(o0);
+    const int s1 = SingleSerial(o1);
+    PairSlot* e = nullptr;
+    uint64_t key = 0;
+    if (s0 >= 0 && s1 >= 0) {
+        key = PairTable::Key(static_cast<uint32_t>(s0), static_cast<uint32_t>(s1));
+        e = _pairs.Find(key);
+        if (e && (e->stamp == _step || e->stamp + 1 == _step)) {
+            e->stamp = _step;
+            return;
+        }
+    }
+    ColliderState* a = ColliderAt(o0, -1);
+    ColliderState* b = ColliderAt(o1, -1);
+    if (!a || !b) return;
+    if (s0 < 0 || s1 < 0) {
+        key = PairTable::Key(a->serial, b->serial);
+        e = _pairs.Find(key);
+        if (e && (e->stamp == _step || e->stamp + 1 == _step)) {
+            e->stamp = _step;
+            return;
+        }
+    }
+    Start(*a, *b, key, e, outEvents);
+}
+
+PairSlot* ContactTracker::Start(ColliderState& a, ColliderState& b, uint64_t key, PairSlot* e,
+                                std::vector<ContactEvent>& outEvents) {
+    if (!e) e = _pairs.Insert(key);
+    const bool aFirst = a.serial < b.serial;
+    const ColliderState* lo = aFirst ? &a : &b;
+    const ColliderState* hi = aFirst ? &b : &a;
+    e->stamp = _step;
+    e->epoch = _epoch;
+    PairData& d = _pairs.Data(e);
+    d.serialA = lo->serial;
+    d.serialB = hi->serial;
+    d.colliderA = lo->owner->GetHandle();
+    d.colliderB = hi->owner->GetHandle();
+    d.trigger = a.isTrigger || b.isTrigger;
+    d.objectA = EngineObject(*lo);
+    d.objectB = EngineObject(*hi);
+
+    ContactEvent& ev = outEvents.emplace_back();
+    ev.kind = d.trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
+    ev.colliderA = a.owner->GetHandle();
+    ev.colliderB = b.owner->GetHandle();
+    return e;
 }
 
 void ContactTracker::Process(const btPersistentManifold& m, std::vector<ContactEvent>& outEvents) {
@@ -89,26 +143,9 @@ void ContactTracker::Process(const btPersistentManifold& m, std::vector<ContactE
         }
         // Touching, not merely inside the engine's contact margin, starts a contact.
         if (l.minDistance > TouchDistance) continue;
-        if (!e) e = _pairs.Insert(key);
-        const bool aFirst = l.a->serial < l.b->serial;
-        const ColliderState* lo = aFirst ? l.a : l.b;
-        const ColliderState* hi = aFirst ? l.b : l.a;
-        e->stamp = _step;
-        e->epoch = _epoch;
-        PairData& d = _pairs.Data(e);
-        d.serialA = lo->serial;
-        d.serialB = hi->serial;
-        d.colliderA = lo->owner->GetHandle();
-        d.colliderB = hi->owner->GetHandle();
-        d.trigger = l.a->isTrigger || l.b->isTrigger;
-        d.objectA = EngineObject(*lo);
-        d.objectB = EngineObject(*hi);
-
-        ContactEvent& ev = outEvents.emplace_back();
-        ev.kind = d.trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
-        ev.colliderA = l.a->owner->GetHandle();
-        ev.colliderB = l.b->owner->GetHandle();
-        if (d.trigger) continue;
+        e = Start(*l.a, *l.b, key, e, outEvents);
+        if (_pairs.Data(e).trigger) continue;
+        ContactEvent& ev = outEvents.back();
         for (int p = l.first; p < points && ev.contactCount < Collision::MaxContacts; ++p) {
             const btManifoldPoint& pt = m.getContactPoint(p);
             if (ColliderAt(o0, pt.m_index0) != l.a || ColliderAt(o1, pt.m_index1) != l.b) continue;

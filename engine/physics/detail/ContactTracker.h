@@ -15,6 +15,7 @@
 namespace Engine::detail {
 
 struct ColliderState;
+class FilteringDispatcher;
 
 struct ContactEvent {
     enum class Kind : uint8_t { TriggerEnter, TriggerExit, CollisionEnter };
@@ -39,7 +40,7 @@ public:
 
     // Reads the dispatcher's manifolds after a step and appends the step's events. `epoch` changes
     // whenever a collider has left the world.
-    void Gather(btCollisionDispatcher& dispatcher, uint32_t epoch, std::vector<ContactEvent>& outEvents);
+    void Gather(FilteringDispatcher& dispatcher, uint32_t epoch, std::vector<ContactEvent>& outEvents);
     // Forgets every pair (world teardown).
     void Clear() { _pairs.Clear(); }
     int PairCount() const { return _pairs.Count(); }
@@ -56,6 +57,11 @@ private:
     };
 
     void Process(const btPersistentManifold& m, std::vector<ContactEvent>& outEvents);
+    // A trigger touching a convex shape, found without a manifold.
+    void ProcessTouch(const btCollisionObject* o0, const btCollisionObject* o1, std::vector<ContactEvent>& outEvents);
+    // Records a pair that starts touching (its slot `e` may hold a stale pair of the same key).
+    PairSlot* Start(ColliderState& a, ColliderState& b, uint64_t key, PairSlot* e,
+                    std::vector<ContactEvent>& outEvents);
     void Sweep(std::vector<ContactEvent>& outEvents);
 
     PairTable _pairs;

@@ -19,6 +19,8 @@ class Rigidbody;
 
 namespace Engine::detail {
 
+struct BodyState;
+
 struct JointState {
     ConfigurableJoint* owner = nullptr;
     PhysicsWorld* world = nullptr;
@@ -32,6 +34,10 @@ struct JointState {
     bool framesValid = false;
     btTransform frameInObjectA = btTransform::getIdentity();  // joint frame in this body's object frame
     btTransform frameInObjectB = btTransform::getIdentity();  // in the connected object's frame, or the world
+    // The bodies whose `joints` lists hold this joint (its own, the connected one), so leaving
+    // them costs two short list edits however many bodies the world has.
+    BodyState* listedOn[2] = {nullptr, nullptr};
+    int index = -1;  // in PhysicsWorld::_joints
     bool registered = false;
     bool dirty = true;
     bool queuedDirty = false;

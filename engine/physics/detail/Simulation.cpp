@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/EngineHeap.h"
 #include "engine/physics/detail/Link.h"
 
@@ -23,13 +26,56 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return b0 != nullptr || b1 != nullptr;
 }
 
+namespace {
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const btCollisionShape* s0 = o0->getCollisionShape();
+    const btCollisionShape* s1 = o1->getCollisionShape();
+    // A pair that already has the engine's algorithm keeps it, so its manifold never goes stale.
+    if ((!IsTriggerObject(o0) && !IsTriggerObject(o1)) || !s0->isConvex() || !s1->isConvex() || pair.m_algorithm) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    if (ConvexShapesTouch(*static_cast<const btConvexShape*>(s0), o0->getWorldTransform(),
+                          *static_cast<const btConvexShape*>(s1), o1->getWorldTransform(),
+                          ContactTracker::TouchDistance))
+        static_cast<FilteringDispatcher&>(dispatcher).triggerTouches.push_back({o0, o1});
+}
+
+}  // namespace
+
+bool ConvexShapesTouch(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1,
+                       float touchDistance) {
+    btGjkEpaSolver2::sResults r;
+    btVector3 guess = t1.getOrigin() - t0.getOrigin();
+    if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
+    // The distance between the shapes' cores; each shape's margin lies round its core.
+    if (btGjkEpaSolver2::Distance(&s0, t0, &s1, t1, guess, r))
+        return r.distance - s0.getMargin() - s1.getMargin() <= touchDistance;
+    if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+    // The cores' test gave up (they barely touch or are degenerate): the full test decides.
+    return btGjkEpaSolver2::Penetration(&s0, t0, &s1, t1, guess, r);
+}
+
+FilteringDispatcher::FilteringDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&NearCallback);
+    triggerTouches.reserve(256);
+}
+
 void FilteringDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                     btDispatcher* dispatcher) {
+    triggerTouches.clear();
     btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
     if (mixedBodies <= 0) return;
     const int count = getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = getManifoldByIndexInternal(i);
+        // Only a body of several parts can mix them, and such a body has no single serial: most
+        // manifolds are passed over without reaching our states.
+        if (SingleSerial(m->getBody0()) >= 0 && SingleSerial(m->getBody1()) >= 0) continue;
         const BodyState* b0 = m->getBody0()->getUserIndex() == LinkBody ? BodyOf(m->getBody0()) : nullptr;
         const BodyState* b1 = m->getBody1()->getUserIndex() == LinkBody ? BodyOf(m->getBody1()) : nullptr;
         if (!(b0 && b0->mixed) && !(b1 && b1->mixed)) continue;

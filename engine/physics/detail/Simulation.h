@@ -3,6 +3,7 @@
 // pairs filtered by layer bits and by our trigger and body rules, per-shape filtering and
 // material combination for bodies made of differing colliders.
 #include <memory>
+#include <vector>
 
 #include "engine/physics/detail/BulletMath.h"
 
@@ -16,15 +17,30 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// A trigger found touching another object in this step.
+struct TriggerTouch {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+};
+
 // Removes contacts between compound parts whose own layers must not collide and applies the
 // parts' own materials; only does work while such bodies exist.
+// A trigger needs no contact points, only whether it touches: a trigger and a convex shape are
+// tested for that alone (no penetration depth, no manifold to keep) and listed in
+// `triggerTouches`; concave and compound shapes go the engine's usual way.
 class FilteringDispatcher final : public btCollisionDispatcher {
 public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit FilteringDispatcher(btCollisionConfiguration* config);
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override;
     int mixedBodies = 0;
+    std::vector<TriggerTouch> triggerTouches;
 };
+
+// Whether two convex shapes touch: closer than `touchDistance` (metres, margins included) or
+// overlapping.
+bool ConvexShapesTouch(const btConvexShape& s0, const btTransform& t0, const btConvexShape& s1, const btTransform& t1,
+                       float touchDistance);
 
 class Simulation {
 public:

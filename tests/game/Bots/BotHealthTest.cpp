@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AllocCounter.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -95,6 +96,16 @@ TEST_F(BotHealthTest, ASecondHitDoesNotLengthenTheFlash) {
     Step(12);
     EXPECT_EQ(_renderer->SharedMaterials(), normal);
     EXPECT_EQ(Sounds(), 2);  // one damage sound per hit
+
+    // Later flashes trade the same two lists: a crowd under fire makes no new ones. (The
+    // fixture's own sound counter would count into a set meanwhile.)
+    _counter->SetEnabled(false);
+    const uint64_t before = AllocCounter::Count();
+    _health->ApplyDamage(10);
+    EXPECT_TRUE(Flashing());
+    Step(12);
+    EXPECT_EQ(AllocCounter::Count(), before);
+    EXPECT_EQ(_renderer->SharedMaterials(), normal);
 }
 
 TEST_F(BotHealthTest, DeathIsAnnouncedOnceWithoutFlashOrDamageSound) {
