@@ -15,7 +15,7 @@ struct LayerTable {
     bool loaded = false;
 };
 
-LayerTable& Table() {
+LayerTable& LayerNames() {
     static LayerTable table;
     if (!table.loaded) {
         table.loaded = true;
@@ -40,7 +40,7 @@ LayerTable& Table() {
 
 int Layers::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;
-    const auto& t = Table();
+    const auto& t = LayerNames();
     for (int i = 0; i < Count; ++i)
         if (t.names[static_cast<size_t>(i)] == name) return i;
     return -1;
@@ -49,7 +49,7 @@ int Layers::NameToLayer(std::string_view name) {
 const std::string& Layers::LayerToName(int layer) {
     static const std::string Empty;
     if (layer < 0 || layer >= Count) return Empty;
-    return Table().names[static_cast<size_t>(layer)];
+    return LayerNames().names[static_cast<size_t>(layer)];
 }
 
 uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
@@ -62,6 +62,6 @@ uint32_t Layers::GetMask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-void Layers::Reload() { Table().loaded = false; }
+void Layers::Reload() { LayerNames().loaded = false; }
 
 }  // namespace Engine

@@ -18,7 +18,7 @@ struct HandleTable {
     uint64_t serial = 0;
 };
 
-HandleTable& Table() {
+HandleTable& Handles() {
     static HandleTable table;
     return table;
 }
@@ -26,7 +26,7 @@ HandleTable& Table() {
 }  // namespace
 
 Object::Object() {
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     uint32_t index;
     if (t.freeHead != 0) {
         index = t.freeHead;
@@ -42,7 +42,7 @@ Object::Object() {
 }
 
 Object::~Object() {
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     Slot& s = t.slots[_handle.index];
     s.object = nullptr;
     ++s.generation;
@@ -54,12 +54,12 @@ Object::~Object() {
 
 Object* Object::Resolve(Handle h) {
     if (h.index == 0) return nullptr;
-    HandleTable& t = Table();
+    HandleTable& t = Handles();
     if (h.index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[h.index];
     return s.generation == h.generation ? s.object : nullptr;
 }
 
-uint32_t Object::LiveCount() { return Table().live; }
+uint32_t Object::LiveCount() { return Handles().live; }
 
 }  // namespace Engine
