@@ -10,28 +10,6 @@
 namespace Engine::Synth {
 namespace {
 
-// The clip as ClipBaker lays it out before sampling: the same tracks, curves and sizes.
-std::shared_ptr<AnimationClip> Layout(const ClipGenerator& generator, std::string name, float framesPerSecond) {
-    auto clip = std::make_shared<AnimationClip>();
-    const float length = generator.Length();
-    const int frames = std::max(2, static_cast<int>(std::ceil(length * framesPerSecond)) + 1);
-    std::vector<AnimationClip::Track> tracks;
-    tracks.reserve(HumanBoneCount);
-    for (int i = 0; i < HumanBoneCount; ++i) {
-        AnimationClip::Track t;
-        t.path = std::string(HumanBones::Name(HumanBones::At(i)));
-        t.bone = HumanBones::At(i);
-        t.rotation = 0;
-        t.position = i == 0 ? 0 : -1;
-        tracks.push_back(std::move(t));
-    }
-    for (const std::string& c : generator.CurveNames()) clip->AddCurve(c);
-    clip->Allocate(std::move(name), length, frames, std::move(tracks), generator.RootMotion());
-    clip->SetLooping(generator.Loop());
-    clip->SetReferenceHeight(HumanoidRig::ReferenceHeight);
-    return clip;
-}
-
 // Every sampled value, frame by frame, in a fixed order.
 template <class Visit>
 void ForEachKey(AnimationClip& clip, Visit&& visit) {
@@ -61,7 +39,7 @@ std::shared_ptr<AnimationClip> CachedClipBaker::Bake(const ClipGenerator& genera
     const std::string entry = fmt::format("clip-{}-{:08x}", name, static_cast<uint32_t>(key));
 
     if (const auto bytes = DiskCache::Read(entry, key)) {
-        std::shared_ptr<AnimationClip> clip = Layout(generator, name, framesPerSecond);
+        std::shared_ptr<AnimationClip> clip = ClipBaker::Layout(generator, name, framesPerSecond);
         CacheReader in(*bytes);
         bool ok = true;
         ForEachKey(*clip, [&](auto& value) { ok = ok && in.Get(value); });

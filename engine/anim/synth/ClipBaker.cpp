@@ -5,12 +5,11 @@
 
 namespace Engine::Synth {
 
-std::shared_ptr<AnimationClip> ClipBaker::Bake(const ClipGenerator& generator, std::string name,
-                                               float framesPerSecond) {
+std::shared_ptr<AnimationClip> ClipBaker::Layout(const ClipGenerator& generator, std::string name,
+                                                 float framesPerSecond) {
     auto clip = std::make_shared<AnimationClip>();
     const float length = generator.Length();
     const int frames = std::max(2, static_cast<int>(std::ceil(length * framesPerSecond)) + 1);
-
     std::vector<AnimationClip::Track> tracks;
     tracks.reserve(HumanBoneCount);
     for (int i = 0; i < HumanBoneCount; ++i) {
@@ -21,13 +20,21 @@ std::shared_ptr<AnimationClip> ClipBaker::Bake(const ClipGenerator& generator, s
         t.position = i == 0 ? 0 : -1;
         tracks.push_back(std::move(t));
     }
-    const std::vector<std::string> curveNames = generator.CurveNames();
-    for (const std::string& c : curveNames) clip->AddCurve(c);
+    for (const std::string& c : generator.CurveNames()) clip->AddCurve(c);
     clip->Allocate(std::move(name), length, frames, std::move(tracks), generator.RootMotion());
     clip->SetLooping(generator.Loop());
     clip->SetReferenceHeight(HumanoidRig::ReferenceHeight);
+    return clip;
+}
 
-    std::vector<float> curveValues(curveNames.size());
+std::shared_ptr<AnimationClip> ClipBaker::Bake(const ClipGenerator& generator, std::string name,
+                                               float framesPerSecond) {
+    std::shared_ptr<AnimationClip> clip = Layout(generator, std::move(name), framesPerSecond);
+    const float length = generator.Length();
+    const int frames = clip->FrameCount();
+    const size_t curveCount = generator.CurveNames().size();
+
+    std::vector<float> curveValues(curveCount);
     HumanPose pose;
     glm::quat previous[HumanBoneCount];
     for (int f = 0; f < frames; ++f) {

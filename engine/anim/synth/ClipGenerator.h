@@ -28,6 +28,10 @@ public:
     // one rotation track per humanoid bone and a position track for the hips.
     static std::shared_ptr<AnimationClip> Bake(const ClipGenerator& generator, std::string name,
                                                float framesPerSecond = 60.0f);
+    // The clip Bake fills, laid out but not sampled: its tracks, curves, frames and flags (a
+    // cache fills it from disk instead).
+    static std::shared_ptr<AnimationClip> Layout(const ClipGenerator& generator, std::string name,
+                                                 float framesPerSecond = 60.0f);
 };
 
 }  // namespace Engine::Synth
