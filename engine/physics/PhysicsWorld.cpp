@@ -210,7 +210,10 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     MarkDirty(b);
     if (rb.Interpolation() != RigidbodyInterpolation::None) SetInterpolating(b, true);
     // Colliders already in the world below this object may now belong to it.
-    for (Collider* c : rb.GetGameObject()->GetComponentsInChildren<Collider>())
+    // (A bot's bump body comes and goes with every knock-down: the list is kept, not made.)
+    _colliderScratch.clear();
+    rb.GetGameObject()->GetComponentsInChildren(_colliderScratch);
+    for (Collider* c : _colliderScratch)
         if (ColliderState* st = Access::State(*c); st->registered) MarkAttachmentChanged(*st);
     for (JointState* j : _joints)
         if (j && (j->owner->GetGameObject() == rb.GetGameObject() || j->owner->ConnectedBody() == &rb)) MarkDirty(*j);

@@ -172,6 +172,7 @@ private:
 
     std::vector<detail::BodyState*> _bodies;
     std::vector<uint8_t> _bodyInWorld;               // beside _bodies: that body's `inWorld`
+    std::vector<Collider*> _colliderScratch;         // Register's look below a new body
     std::vector<detail::ColliderState*> _colliders;  // every registered collider
     std::vector<detail::ColliderState*> _statics;    // registered, not attached to a body
     // In registration order, the order the drives are applied in; a joint that leaves leaves a
