@@ -149,14 +149,22 @@ def board_hud(root=ROOT):
     import hud
     tree = copy.deepcopy(hud.hud())
 
-    def walk(n):
+    def walk(n, overlay=False):
         if n.get("name") in HIDDEN: n["active"] = False
+        # The first-start card tells the board's controls, not the sandbox's.
+        overlay = overlay or n.get("name") == "ControlsOverlay"
+        if overlay:
+            for comp in n["components"]:
+                key = comp.get("LocalizationKey", "")
+                if comp.get("type") == "LocalizedTextExt" and key.startswith("overlay_") and key[8:].startswith(
+                        ("keyboard_", "gamepad_", "touch_")):
+                    comp["LocalizationKey"] = "skins_" + key
         # The weapon button feeds <Gamepad>/buttonNorth, the board's key; the shoot button digs.
         if n.get("name") in RELABEL and any(c.get("type") == "TouchButton" for c in n["components"]):
             for c in n.get("children", []):
                 for comp in c["components"]:
                     if comp.get("type") == "LocalizedTextExt": comp["LocalizationKey"] = RELABEL[n["name"]]
-        for c in n.get("children", []): walk(c)
+        for c in n.get("children", []): walk(c, overlay)
     walk(tree)
     path = os.path.join(root, "content", TEMPLATES, "hud.json")
     with open(path, "w") as f:
