@@ -69,10 +69,12 @@ void AnimationSystem::Remove(AnimatorController* controller) {
 // by the margin, which also covers a quick turn of the camera and shadows cast from just outside.
 bool AnimationSystem::WantsPose(const AnimationPlayer& player) const {
     if (!_view->Valid() || !player.MayHoldPose()) return true;
-    const Transform* t = player.GetTransform();
-    const glm::vec3 scale = glm::abs(t->LossyScale());
-    const float radius = player.CullRadius() * std::max({scale.x, scale.y, scale.z});
-    const glm::vec3 centre = t->Position() + glm::vec3(0.0f, radius, 0.0f);
+    // The world matrix the position needs anyway gives the scale too, without a walk up the parents.
+    const glm::mat4& m = player.GetTransform()->LocalToWorldMatrix();
+    const float scale =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float radius = player.CullRadius() * scale;
+    const glm::vec3 centre = glm::vec3(m[3]) + glm::vec3(0.0f, radius, 0.0f);
     if (!_view->SeesSphere(centre, radius * 1.5f + 1.0f)) return false;
     const float d2 = _view->DistanceSquaredTo(centre);
     constexpr float Near = PoseEveryOtherFrameDistance;

@@ -357,6 +357,15 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
         if (!report.ok) Clear();
         return report;
     };
+    // A finished mesh, baked or read back, becomes this one with its query.
+    auto adopt = [&](std::unique_ptr<dtNavMesh, MeshDeleter> mesh) {
+        std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+        if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))
+            return finish("the navigation query could not be set up");
+        _mesh = std::move(mesh);
+        _query = std::move(query);
+        return finish({});
+    };
     const bool sane = settings.cellSize > 0.01f && settings.cellHeight > 0.01f && settings.agentHeight > 0.0f &&
                       settings.agentRadius >= 0.0f && settings.agentMaxClimb >= 0.0f && settings.tileSize >= 8 &&
                       settings.agentMaxSlope > 0.0f && settings.agentMaxSlope < 90.0f;
@@ -442,12 +451,7 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
         if (const auto bytes = DiskCache::Read(cacheName, cacheKey)) {
             if (ReadTiles(*bytes, *mesh, tw, th, params.maxPolys, report) && report.polygons > 0) {
                 report.fromCache = true;
-                std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-                if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))
-                    return finish("the navigation query could not be set up");
-                _mesh = std::move(mesh);
-                _query = std::move(query);
-                return finish({});
+                return adopt(std::move(mesh));
             }
             Log::Warning("Navigation: the cached mesh in {} does not fit its level; baking it again",
                          DiskCache::PathOf(cacheName));
@@ -509,13 +513,7 @@ NavBakeReport NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& 
         std::memcpy(out.bytes.data(), &cachedTiles, sizeof cachedTiles);
         DiskCache::Write(cacheName, cacheKey, out.bytes);
     }
-
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))
-        return finish("the navigation query could not be set up");
-    _mesh = std::move(mesh);
-    _query = std::move(query);
-    return finish({});
+    return adopt(std::move(mesh));
 }
 
 bool NavMesh::FindNearest(const glm::vec3& point, const glm::vec3& extents, glm::vec3& outPoint) const {
